@@ -1,0 +1,606 @@
+#include "map/map_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kClusterAnimationMs = 500;
+constexpr double kClusterFitPadding = 50;
+constexpr double kTapSlop = 6;       // px a press may wander and still be a tap
+constexpr qint64 kTapMaxMs = 500;
+constexpr double kClusterBox = 40;
+constexpr double kQueryMarginPx = 48;
+}  // namespace
+
+QEasingCurve fastOutSlowIn() {
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
+    return c;
+}
+
+// ---- controller ----
+
+MapController::MapController(QObject *parent) : QObject(parent) {}
+
+MapController::~MapController() = default;
+
+bool MapController::isReady() const { return view_ && view_->isLaidOut(); }
+
+bool MapController::move(LatLng center, double zoom) { return view_ && view_->moveCamera(center, zoom); }
+
+bool MapController::fitCamera(const LatLngBounds &bounds, double padding, double maxZoom, double minZoom) {
+    return view_ && view_->fitCamera(bounds, padding, maxZoom, minZoom);
+}
+
+bool MapController::animateTo(LatLng center, double zoom, int durationMs, const QEasingCurve &curve) {
+    return view_ && view_->animateCamera(center, zoom, durationMs, curve);
+}
+
+bool MapController::animateFit(const LatLngBounds &bounds, double padding, double maxZoom, double minZoom,
+                               int durationMs, const QEasingCurve &curve) {
+    if (!isReady() || bounds.isEmpty())
+        return false;
+    const auto fit = MapGeometry::fitBounds(bounds, view_->size(), padding, std::max(minZoom, view_->minZoom()),
+                                            std::min(maxZoom, view_->maxZoom()));
+    return view_->animateCamera(fit.center, fit.zoom, durationMs, curve);
+}
+
+LatLng MapController::center() const { return view_ ? view_->center() : lastCenter_; }
+
+double MapController::zoom() const { return view_ ? view_->zoom() : lastZoom_; }
+
+// ---- view ----
+
+MapView::MapView(const MapViewOptions &options, MapController *controller, QWidget *parent)
+    : QWidget(parent), options_(options), controller_(controller) {
+    camera_.center = {MapGeometry::clampLatitude(options.initialCenter.lat), options.initialCenter.lon};
+    if (!camera_.center.isFinite())
+        camera_.center = {50.0755, 14.4378};
+    camera_.zoom = MapGeometry::clampZoom(options.initialZoom, options_.minZoom, options_.maxZoom);
+    if (controller_) {
+        controller_->view_ = this;
+        controller_->lastCenter_ = camera_.center;
+        controller_->lastZoom_ = camera_.zoom;
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+    setFocusPolicy(Qt::ClickFocus);
+    animTimer_.setInterval(16);
+    connect(&animTimer_, &QTimer::timeout, this, &MapView::stepAnimation);
+}
+
+MapView::~MapView() {
+    animTimer_.stop();
+    anim_.done = nullptr;
+}
+
+// -- camera --
+
+bool MapView::moveCamera(LatLng center, double zoom) {
+    if (!laidOut_ || !center.isFinite() || std::isnan(zoom))
+        return false;
+    stopAnimation();
+    setCameraUnit(MapGeometry::toUnit(center), zoom);
+    return true;
+}
+
+bool MapView::fitCamera(const LatLngBounds &bounds, double padding, double maxZoom, double minZoom) {
+    if (!laidOut_ || bounds.isEmpty())
+        return false;
+    const auto fit = MapGeometry::fitBounds(bounds, size(), padding, std::max(minZoom, options_.minZoom),
+                                            std::min(maxZoom, options_.maxZoom));
+    return moveCamera(fit.center, fit.zoom);
+}
+
+bool MapView::animateCamera(LatLng center, double zoom, int durationMs, const QEasingCurve &curve,
+                            std::function<void()> done) {
+    if (!laidOut_ || !center.isFinite() || std::isnan(zoom))
+        return false;
+    startAnimation(MapGeometry::toUnit(center), zoom, durationMs, curve, std::move(done), false);
+    return true;
+}
+
+void MapView::setCameraUnit(QPointF centerUnit, double zoom) {
+    centerUnit.setX(std::clamp(centerUnit.x(), 0.0, 1.0));
+    centerUnit.setY(std::clamp(centerUnit.y(), 0.0, 1.0));
+    camera_.center = MapGeometry::fromUnit(centerUnit);
+    camera_.zoom = MapGeometry::clampZoom(zoom, options_.minZoom, options_.maxZoom);
+    cameraUpdated();
+}
+
+void MapView::cameraUpdated() {
+    if (spread_ && markerLevel() != spreadLevel_)
+        spread_.reset();  // a zoom step gathers a spread cluster
+    if (controller_) {
+        controller_->lastCenter_ = camera_.center;
+        controller_->lastZoom_ = camera_.zoom;
+    }
+    if (tileLayer_)
+        tileLayer_->cameraChanged(camera_);
+    update();
+    QPointer<MapView> self(this);
+    emit cameraChanged();
+    if (self && controller_)
+        emit controller_->cameraChanged();
+}
+
+void MapView::startAnimation(QPointF toCenter, double toZoom, int durationMs, const QEasingCurve &curve,
+                             std::function<void()> done, bool clusterMotion) {
+    stopAnimation();
+    if (durationMs <= 0) {
+        setCameraUnit(toCenter, toZoom);
+        if (done)
+            done();
+        return;
+    }
+    anim_.active = true;
+    anim_.fromCenter = camera_.centerUnit();
+    anim_.toCenter = toCenter;
+    anim_.fromZoom = camera_.zoom;
+    anim_.toZoom = MapGeometry::clampZoom(toZoom, options_.minZoom, options_.maxZoom);
+    anim_.duration = durationMs;
+    anim_.curve = curve;
+    anim_.done = std::move(done);
+    anim_.clusterMotion = clusterMotion;
+    anim_.clock.start();
+    animTimer_.start();
+}
+
+void MapView::stopAnimation() {
+    if (!anim_.active)
+        return;
+    anim_.active = false;
+    anim_.done = nullptr;
+    animTimer_.stop();
+}
+
+void MapView::stepAnimation() {
+    if (!anim_.active) {
+        animTimer_.stop();
+        return;
+    }
+    const double t = std::min(1.0, double(anim_.clock.elapsed()) / anim_.duration);
+    const double k = anim_.curve.valueForProgress(t);
+    // Zoom and centre move together; the centre is eased on the scale so zooming in does not
+    // overshoot the target at the start.
+    const double zoom = anim_.fromZoom + (anim_.toZoom - anim_.fromZoom) * k;
+    const QPointF c = anim_.fromCenter + (anim_.toCenter - anim_.fromCenter) * k;
+    if (t >= 1.0) {
+        auto done = std::move(anim_.done);
+        anim_ = Animation{};
+        animTimer_.stop();
+        setCameraUnit(c, zoom);
+        if (done)
+            done();
+        return;
+    }
+    setCameraUnit(c, zoom);
+}
+
+void MapView::zoomAround(QPointF screenPos, double newZoom, bool animated) {
+    newZoom = MapGeometry::clampZoom(newZoom, options_.minZoom, options_.maxZoom);
+    const QPointF anchor = camera_.toUnit(screenPos);
+    const QPointF offset = screenPos - QPointF(width() / 2.0, height() / 2.0);
+    const QPointF newCenter = anchor - offset / MapGeometry::worldSize(newZoom);
+    if (animated)
+        startAnimation(newCenter, newZoom, 250, QEasingCurve::OutCubic, {}, false);
+    else {
+        stopAnimation();
+        setCameraUnit(newCenter, newZoom);
+    }
+}
+
+// -- layers --
+
+void MapView::setTileLayer(const TileLayer::Options &options, std::shared_ptr<TileProvider> provider) {
+    if (tileLayer_ && tileLayer_->options().identity == options.identity &&
+        tileLayer_->options().urlTemplate == options.urlTemplate) {
+        tileLayer_->setProvider(std::move(provider));
+        tileLayer_->cameraChanged(camera_);
+        return;
+    }
+    clearTileLayer();
+    tileLayer_ = new TileLayer(options, std::move(provider), this);
+    connect(tileLayer_, &TileLayer::repaintNeeded, this, qOverload<>(&QWidget::update));
+    if (laidOut_)
+        tileLayer_->cameraChanged(camera_);
+    update();
+}
+
+void MapView::clearTileLayer() {
+    delete tileLayer_;  // its pending tiles' callbacks die with it
+    tileLayer_ = nullptr;
+    update();
+}
+
+MapView::Shape MapView::makeShape(const QVector<LatLng> &points) {
+    Shape s;
+    s.unit.reserve(points.size());
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const LatLng &p : points) {
+        if (!p.isFinite())
+            continue;
+        const QPointF u = MapGeometry::toUnit(p);
+        s.unit.push_back(u);
+        x0 = std::min(x0, u.x());
+        y0 = std::min(y0, u.y());
+        x1 = std::max(x1, u.x());
+        y1 = std::max(y1, u.y());
+    }
+    if (!s.unit.isEmpty())
+        s.bounds = QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    return s;
+}
+
+void MapView::setPolygons(const QVector<MapPolygon> &polygons) {
+    polygons_ = polygons;
+    polygonShapes_.clear();
+    for (const MapPolygon &p : polygons_)
+        polygonShapes_.push_back(makeShape(p.points));
+    update();
+}
+
+void MapView::setPolylines(const QVector<MapPolyline> &polylines) {
+    polylines_ = polylines;
+    polylineShapes_.clear();
+    for (const MapPolyline &p : polylines_)
+        polylineShapes_.push_back(makeShape(p.points));
+    update();
+}
+
+void MapView::setMarkers(const QVector<MapMarker> &markers) {
+    bool samePositions = markers.size() == markers_.size();
+    for (int i = 0; samePositions && i < markers.size(); ++i)
+        samePositions = markers[i].position == markers_[i].position;
+    markers_ = markers;
+    if (!samePositions) {
+        markerUnits_.resize(markers_.size());
+        for (int i = 0; i < markers_.size(); ++i)
+            markerUnits_[i] = markers_[i].position.isFinite() ? MapGeometry::toUnit(markers_[i].position)
+                                                               : QPointF(qQNaN(), qQNaN());
+        clustersValid_ = false;
+        clusters_.clear();
+        spread_.reset();
+    }
+    if (options_.clustering && !clustersValid_) {
+        QVector<LatLng> positions;
+        positions.reserve(markers_.size());
+        for (const MapMarker &m : markers_)
+            positions.push_back(m.position);
+        clusters_.build(positions, 80.0);
+        clustersValid_ = true;
+    }
+    update();
+}
+
+void MapView::setClustering(bool on) {
+    if (options_.clustering == on)
+        return;
+    options_.clustering = on;
+    spread_.reset();
+    clustersValid_ = false;
+    setMarkers(QVector<MapMarker>(markers_));
+}
+
+int MapView::markerLevel() const {
+    return std::min(ClusterIndex::levelForZoom(camera_.zoom), ClusterIndex::kMaxZoom);
+}
+
+// -- painting --
+
+void MapView::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), options_.background);
+    camera_.size = size();
+    if (tileLayer_)
+        tileLayer_->paint(p, camera_);
+
+    const QRectF viewUnit(camera_.toUnit({-kQueryMarginPx, -kQueryMarginPx}),
+                          camera_.toUnit({width() + kQueryMarginPx, height() + kQueryMarginPx}));
+    const double scale = camera_.scale();
+    const QPointF origin = camera_.toScreen(QPointF(0, 0));
+    p.setRenderHint(QPainter::Antialiasing);
+    QPolygonF poly;
+    for (int i = 0; i < polygons_.size(); ++i) {
+        const Shape &s = polygonShapes_[i];
+        if (s.unit.isEmpty() || !s.bounds.adjusted(-1e-12, -1e-12, 1e-12, 1e-12).intersects(viewUnit))
+            continue;
+        poly.resize(s.unit.size());
+        for (int k = 0; k < s.unit.size(); ++k)
+            poly[k] = origin + s.unit[k] * scale;
+        const MapPolygon &pg = polygons_[i];
+        p.setPen(pg.borderWidth > 0 ? QPen(pg.borderColor, pg.borderWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+                                    : QPen(Qt::NoPen));
+        if (poly.size() >= 3) {
+            p.setBrush(pg.fillColor);
+            p.drawPolygon(poly);
+        } else {
+            p.drawPolyline(poly);  // too few corners for an area: its outline only
+        }
+    }
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < polylines_.size(); ++i) {
+        const Shape &s = polylineShapes_[i];
+        if (s.unit.isEmpty() || !s.bounds.adjusted(-1e-12, -1e-12, 1e-12, 1e-12).intersects(viewUnit))
+            continue;
+        poly.resize(s.unit.size());
+        for (int k = 0; k < s.unit.size(); ++k)
+            poly[k] = origin + s.unit[k] * scale;
+        const MapPolyline &pl = polylines_[i];
+        p.setPen(QPen(pl.color, pl.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (poly.size() == 1)
+            p.drawPoint(poly[0]);
+        else
+            p.drawPolyline(poly);
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+    paintMarkers(p);
+}
+
+void MapView::drawMarker(QPainter &p, int index, QPointF screen) {
+    const MapMarker &m = markers_[index];
+    const QPixmap &pm = painter_.marker(m.look, m.color, m.selected);
+    const double box = MarkerStyles::size(m.look, m.selected);
+    p.drawPixmap(QPointF(std::round(screen.x() - pm.width() / 2.0), std::round(screen.y() - pm.height() / 2.0)), pm);
+    hits_.push_back({QRectF(screen.x() - box / 2, screen.y() - box / 2, box, box), HitResult::Marker, index, {}});
+}
+
+void MapView::paintMarkers(QPainter &p) {
+    hits_.clear();
+    if (markers_.isEmpty())
+        return;
+    const double scale = camera_.scale();
+    const QPointF origin = camera_.toScreen(QPointF(0, 0));
+    const QRectF viewUnit(camera_.toUnit({-kQueryMarginPx, -kQueryMarginPx}),
+                          camera_.toUnit({width() + kQueryMarginPx, height() + kQueryMarginPx}));
+    std::vector<int> selected;
+    if (!options_.clustering) {
+        for (int i = 0; i < markers_.size(); ++i) {
+            const QPointF &u = markerUnits_[i];
+            if (!viewUnit.contains(u))
+                continue;
+            if (markers_[i].selected)
+                selected.push_back(i);
+            else
+                drawMarker(p, i, origin + u * scale);
+        }
+    } else {
+        const int level = markerLevel();
+        clusters_.query(level, viewUnit, queryScratch_);
+        for (const ClusterIndex::Ref &ref : queryScratch_) {
+            const ClusterIndex::Node &n = clusters_.node(ref);
+            const QPointF screen = origin + QPointF(n.x, n.y) * scale;
+            if (n.count == 1 && n.pointIndex >= 0) {
+                if (markers_[n.pointIndex].selected)
+                    selected.push_back(n.pointIndex);
+                else
+                    drawMarker(p, n.pointIndex, origin + markerUnits_[n.pointIndex] * scale);
+                continue;
+            }
+            if (spread_ && spread_->ref.level == ref.level && spread_->ref.index == ref.index)
+                continue;  // drawn below, on top of everything else
+            const QPixmap &pm = painter_.cluster(n.count);
+            p.drawPixmap(QPointF(std::round(screen.x() - pm.width() / 2.0), std::round(screen.y() - pm.height() / 2.0)), pm);
+            hits_.push_back({QRectF(screen.x() - kClusterBox / 2, screen.y() - kClusterBox / 2, kClusterBox, kClusterBox),
+                             HitResult::Cluster, -1, ref});
+        }
+    }
+    for (int i : selected)
+        drawMarker(p, i, origin + markerUnits_[i] * scale);
+    if (spread_) {
+        const QPointF c = origin + spread_->centerUnit * scale;
+        const QVector<QPointF> offsets = MapGeometry::spreadOffsets(int(spread_->members.size()));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0, 0, 0, 90), 1.0));
+        for (const QPointF &o : offsets)
+            p.drawLine(c, c + o);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (size_t k = 0; k < spread_->members.size(); ++k)
+            drawMarker(p, spread_->members[k], c + offsets[int(k)]);
+    }
+}
+
+QVector<QPair<QPointF, int>> MapView::drawnClusters() const {
+    QVector<QPair<QPointF, int>> out;
+    for (const Hit &h : hits_)
+        if (h.kind == HitResult::Cluster)
+            out.push_back({h.rect.center(), clusters_.node(h.ref).count});
+    return out;
+}
+
+// -- taps --
+
+MapView::HitResult MapView::hitTest(QPointF pos) const {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        if (!it->rect.contains(pos))
+            continue;
+        HitResult r;
+        r.kind = it->kind;
+        r.markerIndex = it->markerIndex;
+        if (it->kind == HitResult::Cluster)
+            r.clusterCount = clusters_.node(it->ref).count;
+        return r;
+    }
+    return {};
+}
+
+void MapView::tapAt(QPointF pos) {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        if (!it->rect.contains(pos))
+            continue;
+        if (anim_.active && anim_.clusterMotion)
+            return;  // taps on markers and clusters wait for the cluster motion to end
+        if (it->kind == HitResult::Cluster)
+            onClusterTap(it->ref);
+        else
+            onMarkerTap(it->markerIndex);
+        return;
+    }
+    emit mapTapped(camera_.toLatLng(pos));
+}
+
+void MapView::onMarkerTap(int markerIndex) {
+    if (markerIndex < 0 || markerIndex >= markers_.size())
+        return;
+    const QString key = markers_[markerIndex].key;
+    const LatLng position = markers_[markerIndex].position;
+    QPointer<MapView> self(this);
+    emit markerTapped(key);
+    if (!self)
+        return;  // the handler closed the map
+    if (options_.centerOnMarkerTap && laidOut_)
+        startAnimation(MapGeometry::toUnit(position), camera_.zoom, kClusterAnimationMs, fastOutSlowIn(), {}, true);
+}
+
+void MapView::onClusterTap(ClusterIndex::Ref ref) {
+    if (spread_ && spread_->ref.level == ref.level && spread_->ref.index == ref.index) {
+        spread_.reset();  // second tap gathers
+        update();
+        return;
+    }
+    std::vector<int> members;
+    clusters_.leaves(ref, members);
+    if (members.empty())
+        return;
+    LatLngBounds bounds;
+    for (int i : members)
+        bounds.extend(markers_[i].position);
+    const bool oneSpot = bounds.southWest() == bounds.northEast();
+    const double maxZoom = options_.maxZoom;
+    const auto fit = MapGeometry::fitBounds(bounds, size(), kClusterFitPadding, options_.minZoom, maxZoom);
+    if (!oneSpot && fit.zoom < maxZoom) {
+        startAnimation(MapGeometry::toUnit(fit.center), fit.zoom, kClusterAnimationMs, fastOutSlowIn(), {}, true);
+        return;
+    }
+    const ClusterIndex::Node &n = clusters_.node(ref);
+    const QPointF centre(n.x, n.y);
+    std::sort(members.begin(), members.end());
+    QPointer<MapView> self(this);
+    auto spreadOut = [this, self, centre, members] {
+        if (!self)
+            return;
+        // At the highest zoom, find the cluster holding these markers and lay it out.
+        const int level = markerLevel();
+        std::vector<ClusterIndex::Ref> found;
+        const double r = 1.0 / camera_.scale();
+        clusters_.query(level, QRectF(centre - QPointF(40 * r, 40 * r), centre + QPointF(40 * r, 40 * r)), found);
+        std::optional<ClusterIndex::Ref> best;
+        double bestD = INFINITY;
+        for (const auto &f : found) {
+            const auto &node = clusters_.node(f);
+            if (node.count < 2)
+                continue;
+            const double d = std::hypot(node.x - centre.x(), node.y - centre.y());
+            if (d < bestD) {
+                bestD = d;
+                best = f;
+            }
+        }
+        if (!best)
+            return;
+        Spread s;
+        s.ref = *best;
+        clusters_.leaves(*best, s.members);
+        const auto &node = clusters_.node(*best);
+        s.centerUnit = QPointF(node.x, node.y);
+        spread_ = std::move(s);
+        spreadLevel_ = level;
+        update();
+    };
+    startAnimation(centre, maxZoom, kClusterAnimationMs, fastOutSlowIn(), spreadOut, true);
+}
+
+// -- input --
+
+void MapView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    camera_.size = size();
+    laidOut_ = !size().isEmpty();
+    if (laidOut_)
+        cameraUpdated();
+}
+
+void MapView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (anim_.active && !anim_.clusterMotion)
+        stopAnimation();  // a press catches a fling
+    pressed_ = true;
+    dragging_ = false;
+    pressPos_ = lastPos_ = event->position();
+    pressClock_.start();
+    samples_.clear();
+    samples_.push_back({event->position(), 0});
+    event->accept();
+}
+
+void MapView::mouseMoveEvent(QMouseEvent *event) {
+    if (!pressed_)
+        return;
+    const QPointF pos = event->position();
+    if (!dragging_ && (pos - pressPos_).manhattanLength() > kTapSlop && options_.interactive) {
+        dragging_ = true;
+        if (anim_.active)
+            stopAnimation();
+    }
+    if (dragging_) {
+        const QPointF delta = pos - lastPos_;
+        setCameraUnit(camera_.centerUnit() - delta / camera_.scale(), camera_.zoom);
+        samples_.push_back({pos, pressClock_.elapsed()});
+        while (samples_.size() > 2 && samples_.back().t - samples_.front().t > 100)
+            samples_.erase(samples_.begin());
+    }
+    lastPos_ = pos;
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton || !pressed_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    pressed_ = false;
+    if (!dragging_) {
+        if (pressClock_.elapsed() <= kTapMaxMs)
+            tapAt(event->position());
+        return;
+    }
+    dragging_ = false;
+    // A short fling from the speed of the last 100 ms of the drag.
+    samples_.push_back({event->position(), pressClock_.elapsed()});
+    const Sample &a = samples_.front(), &b = samples_.back();
+    const double dt = std::max<qint64>(1, b.t - a.t) / 1000.0;
+    const QPointF v = (b.pos - a.pos) / dt;  // px/s
+    const double speed = std::hypot(v.x(), v.y());
+    if (speed > 300 && b.t - a.t > 0) {
+        const double travel = std::min(speed * 0.25, 1200.0);
+        const QPointF dir = v / speed;
+        startAnimation(camera_.centerUnit() - dir * travel / camera_.scale(), camera_.zoom, 600,
+                       QEasingCurve::OutCubic, {}, false);
+    }
+}
+
+void MapView::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (!options_.interactive || event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    pressed_ = false;
+    zoomAround(event->position(), std::round(camera_.zoom) + 1, true);
+}
+
+void MapView::wheelEvent(QWheelEvent *event) {
+    if (!options_.interactive) {
+        event->ignore();
+        return;
+    }
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps == 0)
+        return;
+    zoomAround(event->position(), camera_.zoom + steps * 0.5, false);
+    event->accept();
+}

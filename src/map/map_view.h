@@ -1,0 +1,225 @@
+#pragma once
+// The slippy-map view of the program: Web Mercator with 256 px tiles, fractional zoom 0..19,
+// drag with fling, wheel and double-click zoom, taps; layers drawn in one paint: raster tiles,
+// polygons, polylines, and markers grouped into clusters. A screen drives its camera through a
+// MapController, which turns into a no-op once its view is gone.
+#include "map/map_geometry.h"
+#include "map/marker_cluster.h"
+#include "map/marker_painter.h"
+#include "map/tile_layer.h"
+
+#include <QColor>
+#include <QEasingCurve>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MapView;
+
+struct MapPolygon {
+    QVector<LatLng> points;
+    QColor borderColor;
+    double borderWidth = 2.0;
+    QColor fillColor;  // carries its own opacity (areas: the border colour at 15 %)
+};
+
+struct MapPolyline {
+    QVector<LatLng> points;
+    QColor color;
+    double width = 2.0;  // pixels; round caps and joins
+};
+
+struct MapMarker {
+    QString key;  // handed back by markerTapped, e.g. "find_12"
+    LatLng position;
+    QColor color;
+    MarkerLook look = MarkerLook::circle;
+    bool selected = false;
+};
+
+struct MapViewOptions {
+    LatLng initialCenter{50.0755, 14.4378};
+    double initialZoom = 13.0;
+    double minZoom = MapGeometry::kMinZoom;
+    double maxZoom = MapGeometry::kMaxZoom;
+    QColor background{0xE0, 0xE0, 0xE0};
+    bool interactive = true;      // drag, fling, wheel and double-click zoom
+    bool clustering = true;       // markers grouped into clusters of 80 px
+    bool centerOnMarkerTap = true;  // a marker tap glides the centre to it, keeping the zoom
+};
+
+// The fast-out-slow-in curve of Material motion.
+QEasingCurve fastOutSlowIn();
+
+class MapController : public QObject {
+    Q_OBJECT
+public:
+    explicit MapController(QObject *parent = nullptr);
+    ~MapController() override;
+
+    MapView *view() const { return view_; }
+    // A view that is gone or not laid out yet refuses camera changes (false).
+    bool isReady() const;
+    bool move(LatLng center, double zoom);
+    bool fitCamera(const LatLngBounds &bounds, double padding, double maxZoom = MapGeometry::kMaxZoom,
+                   double minZoom = MapGeometry::kMinZoom);
+    bool animateTo(LatLng center, double zoom, int durationMs, const QEasingCurve &curve = fastOutSlowIn());
+    bool animateFit(const LatLngBounds &bounds, double padding, double maxZoom, double minZoom, int durationMs,
+                    const QEasingCurve &curve = fastOutSlowIn());
+    // The camera as last seen, also after the view has gone.
+    LatLng center() const;
+    double zoom() const;
+
+signals:
+    void cameraChanged();
+
+private:
+    friend class MapView;
+    QPointer<MapView> view_;
+    LatLng lastCenter_;
+    double lastZoom_ = 0;
+};
+
+class MapView : public QWidget {
+    Q_OBJECT
+public:
+    explicit MapView(const MapViewOptions &options = {}, MapController *controller = nullptr,
+                     QWidget *parent = nullptr);
+    ~MapView() override;
+
+    MapController *controller() const { return controller_; }
+    const MapCamera &camera() const { return camera_; }
+    LatLng center() const { return camera_.center; }
+    double zoom() const { return camera_.zoom; }
+    bool isLaidOut() const { return laidOut_; }
+    double minZoom() const { return options_.minZoom; }
+    double maxZoom() const { return options_.maxZoom; }
+
+    // Camera, as the controller uses it; false while the view is not laid out.
+    bool moveCamera(LatLng center, double zoom);
+    bool fitCamera(const LatLngBounds &bounds, double padding, double maxZoom, double minZoom);
+    bool animateCamera(LatLng center, double zoom, int durationMs, const QEasingCurve &curve,
+                       std::function<void()> done = {});
+    bool isAnimating() const { return anim_.active; }
+
+    // Tiles: a layer with another identity (style) replaces the current one and all its tiles;
+    // the same identity keeps the tiles and takes the new provider.
+    void setTileLayer(const TileLayer::Options &options, std::shared_ptr<TileProvider> provider);
+    void clearTileLayer();
+    TileLayer *tileLayer() const { return tileLayer_; }
+
+    void setPolygons(const QVector<MapPolygon> &polygons);
+    void setPolylines(const QVector<MapPolyline> &polylines);
+    // The cluster index is rebuilt only when the positions change (a new selection or colour
+    // alone reuses it).
+    void setMarkers(const QVector<MapMarker> &markers);
+    const QVector<MapMarker> &markers() const { return markers_; }
+    void setClustering(bool on);
+    const ClusterIndex &clusterIndex() const { return clusters_; }
+
+    // What a tap at a view position would hit, for tests and tools.
+    struct HitResult {
+        enum Kind { None, Marker, Cluster } kind = None;
+        int markerIndex = -1;
+        int clusterCount = 0;
+    };
+    HitResult hitTest(QPointF pos) const;
+    // Handles a tap at a view position as a click would.
+    void tapAt(QPointF pos);
+    bool isSpread() const { return spread_.has_value(); }
+    // Screen centre of every cluster currently drawn (count > 1), for tests.
+    QVector<QPair<QPointF, int>> drawnClusters() const;
+
+signals:
+    void cameraChanged();
+    void mapTapped(LatLng position);
+    void markerTapped(const QString &key);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    struct Shape {
+        QVector<QPointF> unit;
+        QRectF bounds;
+    };
+    struct Hit {
+        QRectF rect;
+        HitResult::Kind kind;
+        int markerIndex;
+        ClusterIndex::Ref ref;
+    };
+    struct Spread {
+        ClusterIndex::Ref ref;
+        std::vector<int> members;  // marker indexes
+        QPointF centerUnit;
+    };
+    struct Animation {
+        bool active = false;
+        QPointF fromCenter, toCenter;  // unit square
+        double fromZoom = 0, toZoom = 0;
+        int duration = 0;
+        QEasingCurve curve;
+        QElapsedTimer clock;
+        std::function<void()> done;
+        bool clusterMotion = false;
+    };
+
+    void setCameraUnit(QPointF centerUnit, double zoom);
+    void cameraUpdated();
+    void stopAnimation();
+    void stepAnimation();
+    void startAnimation(QPointF toCenter, double toZoom, int durationMs, const QEasingCurve &curve,
+                        std::function<void()> done, bool clusterMotion);
+    void zoomAround(QPointF screenPos, double newZoom, bool animated);
+    void onClusterTap(ClusterIndex::Ref ref);
+    void onMarkerTap(int markerIndex);
+    void paintMarkers(QPainter &p);
+    void drawMarker(QPainter &p, int index, QPointF screen);
+    int markerLevel() const;
+    static Shape makeShape(const QVector<LatLng> &points);
+
+    MapViewOptions options_;
+    QPointer<MapController> controller_;
+    MapCamera camera_;
+    bool laidOut_ = false;
+
+    TileLayer *tileLayer_ = nullptr;
+    QVector<MapPolygon> polygons_;
+    QVector<Shape> polygonShapes_;
+    QVector<MapPolyline> polylines_;
+    QVector<Shape> polylineShapes_;
+    QVector<MapMarker> markers_;
+    std::vector<QPointF> markerUnits_;
+    ClusterIndex clusters_;
+    bool clustersValid_ = false;
+    MarkerPainter painter_;
+    mutable std::vector<Hit> hits_;
+    std::vector<ClusterIndex::Ref> queryScratch_;
+    std::optional<Spread> spread_;
+    int spreadLevel_ = -1;
+
+    Animation anim_;
+    QTimer animTimer_;
+
+    // Pointer state.
+    bool pressed_ = false;
+    bool dragging_ = false;
+    QPointF pressPos_, lastPos_;
+    QElapsedTimer pressClock_;
+    struct Sample {
+        QPointF pos;
+        qint64 t;
+    };
+    std::vector<Sample> samples_;
+};

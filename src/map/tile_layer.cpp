@@ -1,0 +1,213 @@
+#include "map/tile_layer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+TileLayer::Options TileLayer::forStyle(MapTileStyle style, const MapTileServices &services) {
+    Options o;
+    o.identity = MapTileStyles::toText(style);
+    o.urlTemplate = services.urlTemplate(style);
+    o.maxNativeZoom = MapTileStyles::maxNativeZoom(style);
+    return o;
+}
+
+TileLayer::TileLayer(Options options, std::shared_ptr<TileProvider> provider, QObject *parent)
+    : QObject(parent), options_(std::move(options)) {
+    setProvider(std::move(provider));
+    throttle_.setSingleShot(true);
+    connect(&throttle_, &QTimer::timeout, this, [this] {
+        if (hasPending_) {
+            apply(pending_);
+            throttle_.start(options_.throttleMs);
+        }
+    });
+    fadeTimer_.setInterval(16);
+    connect(&fadeTimer_, &QTimer::timeout, this, [this] {
+        emit repaintNeeded();
+        if (!fading())
+            fadeTimer_.stop();
+    });
+    clock_.start();
+}
+
+void TileLayer::setProvider(std::shared_ptr<TileProvider> provider) {
+    provider_ = std::move(provider);
+    if (provider_ && provider_->userAgent().isEmpty())
+        provider_->setUserAgent(TileProviders::defaultUserAgent());
+}
+
+int TileLayer::tileZoomFor(double zoom) const {
+    const int z = std::clamp(int(std::lround(zoom)), options_.minZoom, options_.maxZoom);
+    return std::min(z, options_.maxNativeZoom);
+}
+
+TileLayer::Range TileLayer::visibleRange(const MapCamera &camera, int z, int margin) const {
+    Range r;
+    r.z = z;
+    const double n = std::exp2(z);
+    const QPointF a = camera.toUnit({0, 0}) * n;
+    const QPointF b = camera.toUnit({camera.size.width(), camera.size.height()}) * n;
+    const int last = int(n) - 1;
+    r.x0 = std::clamp(int(std::floor(a.x())) - margin, 0, last);
+    r.y0 = std::clamp(int(std::floor(a.y())) - margin, 0, last);
+    r.x1 = std::clamp(int(std::ceil(b.x())) - 1 + margin, 0, last);
+    r.y1 = std::clamp(int(std::ceil(b.y())) - 1 + margin, 0, last);
+    return r;
+}
+
+void TileLayer::cameraChanged(const MapCamera &camera) {
+    pending_ = camera;
+    hasPending_ = true;
+    if (options_.throttleMs <= 0) {
+        apply(camera);
+        return;
+    }
+    if (!throttle_.isActive()) {
+        apply(camera);
+        throttle_.start(options_.throttleMs);
+    }
+}
+
+void TileLayer::apply(const MapCamera &camera) {
+    hasPending_ = false;
+    if (camera.size.isEmpty() || options_.urlTemplate.isEmpty())
+        return;
+    const int z = tileZoomFor(camera.zoom);
+    currentZoom_ = z;
+    visible_ = visibleRange(camera, z, 0);
+    const Range load = visibleRange(camera, z, options_.panBuffer);
+    const Range keep = visibleRange(camera, z, options_.keepBuffer);
+
+    // Prune this zoom's tiles beyond the keep buffer; failed ones go too, so they are tried
+    // again when they come back into view.
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        if (it->z == z && !keep.contains(it->x, it->y))
+            it = tiles_.erase(it);
+        else
+            ++it;
+    }
+
+    struct Want {
+        int x, y;
+        double d;
+    };
+    std::vector<Want> wanted;
+    const double cx = (visible_.x0 + visible_.x1 + 1) / 2.0, cy = (visible_.y0 + visible_.y1 + 1) / 2.0;
+    for (int y = load.y0; y <= load.y1; ++y)
+        for (int x = load.x0; x <= load.x1; ++x)
+            if (!tiles_.contains(keyOf(z, x, y)))
+                wanted.push_back({x, y, std::hypot(x + 0.5 - cx, y + 0.5 - cy)});
+    std::sort(wanted.begin(), wanted.end(), [](const Want &a, const Want &b) { return a.d < b.d; });
+    for (const Want &w : wanted) {
+        const quint64 key = keyOf(z, w.x, w.y);
+        Tile t;
+        t.z = z;
+        t.x = w.x;
+        t.y = w.y;
+        tiles_.insert(key, t);
+        if (!provider_) {
+            tiles_[key].state = State::Failed;
+            continue;
+        }
+        provider_->fetch(MapTileStyles::tileUrl(options_.urlTemplate, z, w.x, w.y), this,
+                         [this, key](const TileResult &r) { onLoaded(key, r); });
+    }
+    pruneOtherZooms();
+    if (isSettled())
+        emit settled();
+}
+
+void TileLayer::onLoaded(quint64 key, const TileResult &result) {
+    auto it = tiles_.find(key);
+    if (it == tiles_.end() || it->state != State::Loading)
+        return;  // pruned meanwhile
+    if (result.ok && !result.image.isNull()) {
+        it->state = State::Loaded;
+        it->pixmap = QPixmap::fromImage(result.image);
+        it->loadedAt = clock_.elapsed();
+        if (options_.fadeInMs > 0 && !fadeTimer_.isActive())
+            fadeTimer_.start();
+    } else {
+        it->state = State::Failed;
+    }
+    pruneOtherZooms();
+    emit repaintNeeded();
+    if (isSettled())
+        emit settled();
+}
+
+void TileLayer::pruneOtherZooms() {
+    // Tiles of other zooms stand in while this zoom loads; once every visible tile of this zoom
+    // has settled they go.
+    for (int y = visible_.y0; y <= visible_.y1; ++y)
+        for (int x = visible_.x0; x <= visible_.x1; ++x) {
+            auto it = tiles_.constFind(keyOf(currentZoom_, x, y));
+            if (it == tiles_.cend() || it->state == State::Loading)
+                return;
+        }
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        if (it->z != currentZoom_)
+            it = tiles_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TileLayer::paint(QPainter &painter, const MapCamera &camera) const {
+    if (tiles_.isEmpty())
+        return;
+    const QRectF view(QPointF(0, 0), camera.size);
+    const qint64 now = clock_.elapsed();
+    std::vector<const Tile *> order;
+    order.reserve(tiles_.size());
+    for (const Tile &t : tiles_)
+        if (t.state == State::Loaded)
+            order.push_back(&t);
+    // Farthest zooms first, this zoom last, so the sharpest tiles end on top.
+    std::sort(order.begin(), order.end(), [this](const Tile *a, const Tile *b) {
+        const int da = std::abs(a->z - currentZoom_), db = std::abs(b->z - currentZoom_);
+        return da != db ? da > db : a->z < b->z;
+    });
+    painter.save();
+    const bool scaled = std::abs(camera.zoom - std::round(camera.zoom)) > 1e-9 ||
+                        tileZoomFor(camera.zoom) != int(std::lround(camera.zoom));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+    for (const Tile *t : order) {
+        const double n = std::exp2(t->z);
+        const QPointF a = camera.toScreen(QPointF(t->x / n, t->y / n));
+        const QPointF b = camera.toScreen(QPointF((t->x + 1) / n, (t->y + 1) / n));
+        const QRectF target(QPointF(std::round(a.x()), std::round(a.y())),
+                            QPointF(std::round(b.x()), std::round(b.y())));
+        if (!target.intersects(view))
+            continue;
+        double opacity = 1.0;
+        if (t->z == currentZoom_ && options_.fadeInMs > 0)
+            opacity = std::clamp(double(now - t->loadedAt) / options_.fadeInMs, 0.0, 1.0);
+        painter.setOpacity(opacity);
+        painter.drawPixmap(target, t->pixmap, QRectF(t->pixmap.rect()));
+    }
+    painter.restore();
+}
+
+int TileLayer::loadedCount() const {
+    return int(std::count_if(tiles_.begin(), tiles_.end(), [](const Tile &t) { return t.state == State::Loaded; }));
+}
+int TileLayer::loadingCount() const {
+    return int(std::count_if(tiles_.begin(), tiles_.end(), [](const Tile &t) { return t.state == State::Loading; }));
+}
+int TileLayer::failedCount() const {
+    return int(std::count_if(tiles_.begin(), tiles_.end(), [](const Tile &t) { return t.state == State::Failed; }));
+}
+bool TileLayer::isSettled() const { return loadingCount() == 0; }
+
+bool TileLayer::fading() const {
+    if (options_.fadeInMs <= 0)
+        return false;
+    const qint64 now = clock_.elapsed();
+    for (const Tile &t : tiles_)
+        if (t.state == State::Loaded && now - t.loadedAt < options_.fadeInMs)
+            return true;
+    return false;
+}

@@ -1,0 +1,170 @@
+#include "map/tile_provider.h"
+
+#include "utils/implementation_settings.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace MapTileStyles {
+QString toText(MapTileStyle style) {
+    switch (style) {
+    case MapTileStyle::osm: return QStringLiteral("MapTileStyle.osm");
+    case MapTileStyle::openTopo: return QStringLiteral("MapTileStyle.openTopo");
+    case MapTileStyle::esriSatellite: return QStringLiteral("MapTileStyle.esriSatellite");
+    }
+    return {};
+}
+
+QString pathTemplate(MapTileStyle style) {
+    switch (style) {
+    case MapTileStyle::osm:
+    case MapTileStyle::openTopo: return QStringLiteral("/{z}/{x}/{y}.png");
+    case MapTileStyle::esriSatellite:
+        return QStringLiteral("/ArcGIS/rest/services/World_Imagery/MapServer/tile/{z}/{y}/{x}");
+    }
+    return {};
+}
+
+int maxNativeZoom(MapTileStyle style) {
+    switch (style) {
+    case MapTileStyle::osm: return 19;
+    case MapTileStyle::openTopo: return 17;
+    case MapTileStyle::esriSatellite: return 18;
+    }
+    return 19;
+}
+
+QString tileUrl(const QString &urlTemplate, int z, int x, int y) {
+    QString url = urlTemplate;
+    url.replace(QLatin1String("{z}"), QString::number(z));
+    url.replace(QLatin1String("{x}"), QString::number(x));
+    url.replace(QLatin1String("{y}"), QString::number(y));
+    return url;
+}
+}  // namespace MapTileStyles
+
+MapTileServices MapTileServices::defaults() {
+    return {QString::fromLatin1(ImplementationSettings::kOsmTileTemplate),
+            QString::fromLatin1(ImplementationSettings::kOpenTopoTileTemplate),
+            QString::fromLatin1(ImplementationSettings::kEsriSatelliteTileTemplate)};
+}
+
+MapTileServices MapTileServices::atAddress(const QString &address) {
+    return {address + MapTileStyles::pathTemplate(MapTileStyle::osm),
+            address + MapTileStyles::pathTemplate(MapTileStyle::openTopo),
+            address + MapTileStyles::pathTemplate(MapTileStyle::esriSatellite)};
+}
+
+QString MapTileServices::urlTemplate(MapTileStyle style) const {
+    switch (style) {
+    case MapTileStyle::osm: return osm;
+    case MapTileStyle::openTopo: return openTopo;
+    case MapTileStyle::esriSatellite: return esriSatellite;
+    }
+    return osm;
+}
+
+// ---- caching provider ----
+
+CachingTileProvider::CachingTileProvider(std::shared_ptr<TileStore> store, const QString &clientName,
+                                         const QString &applicationId, TileClock clock)
+    : store_(std::move(store)),
+      clock_(clock ? std::move(clock) : systemTileClock()),
+      network_(new QNetworkAccessManager()) {
+    if (!clientName.isEmpty() && !applicationId.isEmpty())
+        userAgent_ = clientName + QStringLiteral(" (") + applicationId + QLatin1Char(')');
+    network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+CachingTileProvider::~CachingTileProvider() {
+    // Replies still running are aborted with their manager; their callbacks never run.
+    delete network_;
+}
+
+QString CachingTileProvider::keyFor(const QString &url) { return url; }
+
+namespace {
+QImage decode(const QByteArray &data) {
+    QImage img;
+    if (!data.isEmpty())
+        img.loadFromData(data);
+    return img;
+}
+}  // namespace
+
+void CachingTileProvider::fetch(const QString &url, QObject *context, Callback done) {
+    const QString key = keyFor(url);
+    const QDateTime now = clock_();
+    std::optional<CachedTile> stored = store_ ? store_->read(key) : std::nullopt;
+    QPointer<QObject> guard(context);
+    if (stored && stored->staleAt > now) {
+        QImage img = decode(stored->data);
+        if (!img.isNull()) {
+            stored->staleAt = now.addSecs(kStaleSeconds);
+            store_->write(*stored);
+            // Delivered from the event loop, like a network answer, so callers see one order.
+            QTimer::singleShot(0, context, [guard, done, img] {
+                if (guard)
+                    done({true, img, true});
+            });
+            return;
+        }
+        store_->remove(key);
+        stored.reset();
+    }
+
+    QNetworkRequest request{QUrl(url)};
+    if (!userAgent_.isEmpty())
+        request.setHeader(QNetworkRequest::UserAgentHeader, userAgent_);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(30000);
+    QNetworkReply *reply = network_->get(request);
+    ++requestsStarted_;
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    // The store is held by the request itself: it outlives the screen that made it.
+    std::shared_ptr<TileStore> store = store_;
+    TileClock clock = clock_;
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, store, clock, key, stored, done] {
+        const QVariant statusVar = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int status = statusVar.isValid() ? statusVar.toInt() : 0;
+        const QByteArray body = reply->readAll();
+        try {
+            if (status == 200) {
+                QImage img = decode(body);
+                if (!img.isNull()) {
+                    if (store)
+                        store->write({key, body, clock().addSecs(kStaleSeconds)});
+                    done({true, img, false});
+                    return;
+                }
+            }
+            const bool noAnswer = status == 0;
+            if ((noAnswer || status == 404 || status == 304) && stored) {
+                QImage img = decode(stored->data);
+                if (!img.isNull()) {
+                    done({true, img, true});
+                    return;
+                }
+            }
+            done({false, {}, false});
+        } catch (const std::exception &e) {
+            qWarning("tile callback failed: %s", e.what());
+        }
+    });
+}
+
+namespace TileProviders {
+QString defaultUserAgent() { return ImplementationSettings::userAgent(); }
+
+std::shared_ptr<CachingTileProvider> forDetailMap(const QString &clientName, const QString &applicationId,
+                                                  const QString &cacheFolder) {
+    std::shared_ptr<TileStore> store;
+    if (auto files = FileTileStore::open(cacheFolder))
+        store = std::make_shared<TwoLevelTileStore>(std::make_shared<MemoryTileStore>(8 * 1024 * 1024), files);
+    else
+        store = std::make_shared<MemoryTileStore>(8 * 1024 * 1024);
+    return std::make_shared<CachingTileProvider>(store, clientName, applicationId);
+}
+}  // namespace TileProviders
