@@ -71,9 +71,40 @@ QDateTime Row::readDateTime(const QString &column) const { return nonNull(*this,
 
 // ---- Connection ----
 
+namespace {
+constexpr int kMaxCachedStatements = 64;
+}
+
 Connection::~Connection() {
+    dropCache();
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+sqlite3_stmt *Connection::takeCached(const QString &sql) const {
+    auto it = m_cache.find(sql);
+    if (it == m_cache.end() || it->isEmpty())
+        return nullptr;
+    --m_cachedCount;
+    return it->takeLast();
+}
+
+bool Connection::giveBack(const QString &sql, sqlite3_stmt *stmt) const {
+    if (!m_db || m_cachedCount >= kMaxCachedStatements)
+        return false;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    m_cache[sql].append(stmt);
+    ++m_cachedCount;
+    return true;
+}
+
+void Connection::dropCache() {
+    for (const QList<sqlite3_stmt *> &list : std::as_const(m_cache))
+        for (sqlite3_stmt *stmt : list)
+            sqlite3_finalize(stmt);
+    m_cache.clear();
+    m_cachedCount = 0;
 }
 
 void Connection::open(const QString &filePath) {
@@ -96,6 +127,7 @@ void Connection::open(const QString &filePath) {
 void Connection::close() {
     if (!m_db)
         return;
+    dropCache();
     const int rc = sqlite3_close(m_db);
     if (rc != SQLITE_OK)
         throwFrom(m_db, rc);
@@ -121,11 +153,22 @@ bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(
 // ---- Statement ----
 
 Statement::Statement(const Connection &connection, const QString &sql)
-    : Statement(connection.handle(), sql) {}
+    : m_owner(&connection), m_db(connection.handle()), m_sql(sql) {
+    if (!m_db)
+        throw StateError(QStringLiteral("The database connection is not open"));
+    m_stmt = connection.takeCached(sql);
+    if (!m_stmt)
+        prepare(sql);
+}
 
 Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql) {
     if (!db)
         throw StateError(QStringLiteral("The database connection is not open"));
+    prepare(sql);
+}
+
+void Statement::prepare(const QString &sql) {
+    sqlite3 *db = m_db;
     const QByteArray utf8 = sql.toUtf8();
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()) + 1, &m_stmt, &tail);
@@ -141,20 +184,21 @@ Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql) {
 }
 
 Statement::~Statement() {
-    if (m_stmt)
+    if (m_stmt && !(m_owner && m_owner->handle() == m_db && m_owner->giveBack(m_sql, m_stmt)))
         sqlite3_finalize(m_stmt);
 }
 
 Statement::Statement(Statement &&other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)),
+    : m_owner(other.m_owner), m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)),
       m_names(std::move(other.m_names)) {
     other.m_stmt = nullptr;
 }
 
 Statement &Statement::operator=(Statement &&other) noexcept {
     if (this != &other) {
-        if (m_stmt)
+        if (m_stmt && !(m_owner && m_owner->handle() == m_db && m_owner->giveBack(m_sql, m_stmt)))
             sqlite3_finalize(m_stmt);
+        m_owner = other.m_owner;
         m_db = other.m_db;
         m_stmt = other.m_stmt;
         m_sql = std::move(other.m_sql);

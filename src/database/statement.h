@@ -65,12 +65,22 @@ public:
     bool inTransaction() const;
 
 private:
+    friend class Statement;
+    // Prepared statements kept for reuse by SQL text; a Statement built on the Connection takes
+    // one from here and hands it back, reset, when it ends.
+    sqlite3_stmt *takeCached(const QString &sql) const;
+    bool giveBack(const QString &sql, sqlite3_stmt *stmt) const;
+    void dropCache();
+
     sqlite3 *m_db = nullptr;
+    mutable QHash<QString, QList<sqlite3_stmt *>> m_cache;
+    mutable int m_cachedCount = 0;
 };
 
 class Statement {
 public:
     // Prepares one statement; throws SqliteException (also for text holding more than one).
+    // On a Connection the prepared statement is reused by later Statements of the same text.
     Statement(const Connection &connection, const QString &sql);
     Statement(sqlite3 *db, const QString &sql);
     ~Statement();
@@ -110,7 +120,9 @@ public:
 
 private:
     [[noreturn]] void fail(int rc) const;
+    void prepare(const QString &sql);
 
+    const Connection *m_owner = nullptr;
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
