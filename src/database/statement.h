@@ -67,14 +67,19 @@ public:
 private:
     friend class Statement;
     // Prepared statements kept for reuse by SQL text; a Statement built on the Connection takes
-    // one from here and hands it back, reset, when it ends.
-    sqlite3_stmt *takeCached(const QString &sql) const;
-    bool giveBack(const QString &sql, sqlite3_stmt *stmt) const;
-    void dropCache();
+    // one from here and hands it back, reset, when it ends. Statements hold the cache weakly,
+    // so one that outlives its Connection just finalises its statement.
+    struct StatementCache {
+        sqlite3 *db = nullptr;
+        QHash<QString, QList<sqlite3_stmt *>> statements;
+        int count = 0;
+        sqlite3_stmt *take(const QString &sql);
+        bool giveBack(sqlite3 *owner, const QString &sql, sqlite3_stmt *stmt);
+        void clear();
+    };
 
     sqlite3 *m_db = nullptr;
-    mutable QHash<QString, QList<sqlite3_stmt *>> m_cache;
-    mutable int m_cachedCount = 0;
+    std::shared_ptr<StatementCache> m_cache = std::make_shared<StatementCache>();
 };
 
 class Statement {
@@ -121,8 +126,9 @@ public:
 private:
     [[noreturn]] void fail(int rc) const;
     void prepare(const QString &sql);
+    void release();
 
-    const Connection *m_owner = nullptr;
+    std::weak_ptr<Connection::StatementCache> m_cache;
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;

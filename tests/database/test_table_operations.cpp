@@ -279,6 +279,15 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SqliteException, m_db->executeSql(insert, {std::nullopt}));
         m_db->executeSql(insert, {QString("ok")});
         QCOMPARE(m_db->getAllCategories().size(), 4);
+
+        // A statement that outlives its database ends without harm.
+        std::optional<Statement> late;
+        {
+            AppDatabase other(m_dir.filePath("outlived.db"));
+            late.emplace(other.connection(), QStringLiteral("SELECT 1"));
+            QVERIFY(late->step());
+        }
+        late.reset();
     }
 
     void transactionRollsBack() {
