@@ -380,10 +380,13 @@ void MapView::paintMarkers(QPainter &p) {
                     drawMarker(p, n.pointIndex, origin + markerUnits_[n.pointIndex] * scale);
                 continue;
             }
-            if (spread_ && spread_->ref.level == ref.level && spread_->ref.index == ref.index)
-                continue;  // drawn below, on top of everything else
+            // A spread cluster keeps a faint symbol at its centre: tapping it gathers the markers.
+            const bool isSpread = spread_ && spread_->ref.level == ref.level && spread_->ref.index == ref.index;
             const QPixmap &pm = painter_.cluster(n.count);
+            if (isSpread)
+                p.setOpacity(0.5);
             p.drawPixmap(QPointF(std::round(screen.x() - pm.width() / 2.0), std::round(screen.y() - pm.height() / 2.0)), pm);
+            p.setOpacity(1.0);
             hits_.push_back({QRectF(screen.x() - kClusterBox / 2, screen.y() - kClusterBox / 2, kClusterBox, kClusterBox),
                              HitResult::Cluster, -1, ref});
         }
