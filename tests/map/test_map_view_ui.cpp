@@ -366,9 +366,9 @@ private slots:
         const QColor palette[] = {kBlue, kGreen, QColor(0xFF, 0x98, 0x00), QColor(0x79, 0x55, 0x48)};
         for (int i = 0; i < 40; ++i)  // a dense group that clusters
             ms.push_back(marker(QString::number(i), at(700 + rng.bounded(120), 200 + rng.bounded(100)), palette[i % 4]));
-        for (int i = 0; i < 12; ++i) {  // scattered singles in the three looks
+        for (int i = 0; i < 9; ++i) {  // singles beyond the cluster radius, in the three looks
             const MarkerLook look = i % 3 == 0 ? MarkerLook::circle : i % 3 == 1 ? MarkerLook::pin : MarkerLook::dot;
-            ms.push_back(marker(QString::number(100 + i), at(120 + i * 70, 560 - (i % 4) * 25), palette[i % 4], look, i == 4));
+            ms.push_back(marker(QString::number(100 + i), at(80 + i * 100, 600 - (i % 2) * 60), palette[i % 4], look, i == 4));
         }
         v.view.setMarkers(ms);
         QVector<LatLng> track;
