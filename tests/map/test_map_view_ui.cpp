@@ -298,6 +298,20 @@ private slots:
             QVERIFY2(p.contains("/tile/18/"), qPrintable(p));  // zoom-18 imagery scaled up
     }
 
+    void layerGivesAProviderWithoutHeaderTheProgramsOwn() {
+        View v;
+        auto bare = std::make_shared<CachingTileProvider>(std::make_shared<MemoryTileStore>(), QString(), QString());
+        QVERIFY(bare->userAgent().isEmpty());
+        v.view.setTileLayer(TileLayer::forStyle(MapTileStyle::openTopo, MapTileServices::atAddress(server_.address())), bare);
+        QTRY_VERIFY(v.view.tileLayer()->isSettled() && server_.requestCount() > 0);
+        const QStringList agents = server_.userAgents();
+        QCOMPARE(QSet<QString>(agents.begin(), agents.end()), QSet<QString>{ImplementationSettings::userAgent()});
+        // A provider with a header of its own keeps it.
+        auto own = std::make_shared<CachingTileProvider>(std::make_shared<MemoryTileStore>(), "Other/2", "x.y");
+        TileLayer layer(TileLayer::forStyle(MapTileStyle::osm, MapTileServices::defaults()), own);
+        QCOMPARE(own->userAgent(), "Other/2 (x.y)");
+    }
+
     void tileUpdatesAreThrottled() {
         View v(MapViewOptions{kCenter, 10});
         v.view.setTileLayer(TileLayer::forStyle(MapTileStyle::osm, MapTileServices::atAddress(server_.address())),
