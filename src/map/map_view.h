@@ -131,6 +131,8 @@ public:
     // Handles a tap at a view position as a click would.
     void tapAt(QPointF pos);
     bool isSpread() const { return spread_.has_value(); }
+    // Clusters are splitting or merging after a zoom step.
+    bool isClusterTransitionRunning() const { return inTransition(); }
     // Screen centre of every cluster currently drawn (count > 1), for tests.
     QVector<QPair<QPointF, int>> drawnClusters() const;
 
@@ -185,7 +187,9 @@ private:
     void onClusterTap(ClusterIndex::Ref ref);
     void onMarkerTap(int markerIndex);
     void paintMarkers(QPainter &p);
-    void drawMarker(QPainter &p, int index, QPointF screen);
+    void drawMarker(QPainter &p, int index, QPointF screen, double opacity = 1.0);
+    void drawCluster(QPainter &p, ClusterIndex::Ref ref, QPointF screen, double opacity);
+    bool inTransition() const;
     int markerLevel() const;
     static Shape makeShape(const QVector<LatLng> &points);
 
@@ -208,6 +212,14 @@ private:
     std::vector<ClusterIndex::Ref> queryScratch_;
     std::optional<Spread> spread_;
     int spreadLevel_ = -1;
+    // Clusters splitting and merging when the zoom crosses a whole level.
+    struct Transition {
+        int fromLevel = -1, toLevel = -1;
+        QElapsedTimer clock;
+        bool active = false;
+    } transition_;
+    int shownLevel_ = -1;
+    QTimer transitionTimer_;
 
     Animation anim_;
     QTimer animTimer_;

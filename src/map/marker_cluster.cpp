@@ -69,6 +69,8 @@ void ClusterIndex::clear() {
     }
     for (auto &c : childIds_)
         c.clear();
+    for (auto &c : parents_)
+        c.clear();
     pointCount_ = 0;
     built_ = false;
 }
@@ -129,6 +131,8 @@ void ClusterIndex::build(const QVector<LatLng> &points, double radiusPx) {
         out.reserve(n);
         children.clear();
         children.reserve(n);
+        std::vector<int32_t> &parents = parents_[z + 1];
+        parents.assign(n, 0);
 
         for (size_t i = 0; i < n; ++i) {
             const int32_t self = posOf[i];
@@ -181,6 +185,8 @@ void ClusterIndex::build(const QVector<LatLng> &points, double radiusPx) {
                 c.count = count;
             }
             c.childCount = int32_t(children.size()) - c.childStart;
+            for (int32_t k = c.childStart; k < c.childStart + c.childCount; ++k)
+                parents[size_t(children[size_t(k)])] = int32_t(out.size());
             out.push_back(c);
         }
     }
@@ -246,4 +252,20 @@ void ClusterIndex::leaves(Ref ref, std::vector<int> &out) const {
     const std::vector<int32_t> &children = childIds_[ref.level];
     for (int32_t k = 0; k < n.childCount; ++k)
         leaves({ref.level + 1, children[n.childStart + k]}, out);
+}
+
+ClusterIndex::Ref ClusterIndex::ancestor(Ref ref, int zoom) const {
+    while (built_ && ref.level > zoom && ref.level > kMinZoom)
+        ref = {ref.level - 1, parents_[ref.level][size_t(ref.index)]};
+    return ref;
+}
+
+bool ClusterIndex::unchangedUpTo(Ref ref, int zoom) const {
+    while (built_ && ref.level < zoom && ref.level < kPointLevel) {
+        const Node &n = node(ref);
+        if (n.childCount != 1)
+            return false;
+        ref = {ref.level + 1, childIds_[ref.level][size_t(n.childStart)]};
+    }
+    return true;
 }

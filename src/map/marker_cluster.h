@@ -42,6 +42,10 @@ public:
     void query(int zoom, const QRectF &unitBox, std::vector<Ref> &out) const;
     // Input indexes of every point under an entry.
     void leaves(Ref ref, std::vector<int> &out) const;
+    // The entry holding `ref` at a lower (or the same) zoom.
+    Ref ancestor(Ref ref, int zoom) const;
+    // Whether the entry is the same group at a higher zoom (nothing merged in between).
+    bool unchangedUpTo(Ref ref, int zoom) const;
     static int levelForZoom(double zoom);
 
 private:
@@ -66,6 +70,7 @@ private:
 
     std::vector<Level> levels_;  // index = zoom, 0..20
     std::vector<int32_t> childIds_[kPointLevel + 1];
+    std::vector<int32_t> parents_[kPointLevel + 1];  // parent at the zoom below
     int pointCount_ = 0;
     bool built_ = false;
 };

@@ -178,12 +178,36 @@ private slots:
         const QVector<QPointF> offsets = MapGeometry::spreadOffsets(count);
         for (const QPointF &o : offsets)
             QCOMPARE(v.view.hitTest(centre + o).kind, MapView::HitResult::Marker);
-        // A second tap on the cluster gathers it.
+        // A second tap on the cluster gathers it (once the clusters have settled).
+        QTRY_VERIFY(!v.view.isClusterTransitionRunning());
         QTest::mouseClick(&v.view, Qt::LeftButton, {}, centre.toPoint());
         QVERIFY(!v.view.isSpread());
         QCOMPARE(taps.size(), 0);
         v.shot();
         QCOMPARE(v.view.hitTest(centre + offsets[0]).kind, MapView::HitResult::None);
+    }
+
+    void zoomStepSplitsClustersWithMotionAndHoldsTaps() {
+        View v(MapViewOptions{kCenter, 12});
+        const MapCamera cam = v.cam();
+        const LatLng a = cam.toLatLng({380, 300}), b = cam.toLatLng({430, 300});  // 50 px apart at 12
+        v.view.setMarkers({marker("find_1", a), marker("find_2", b)});
+        v.shot();
+        QCOMPARE(v.view.drawnClusters().size(), 1);
+        QVERIFY(!v.view.isClusterTransitionRunning());
+        QVERIFY(v.controller.move(kCenter, 13));  // 100 px apart: two markers
+        QVERIFY(v.view.isClusterTransitionRunning());
+        const QPointF finalA = v.cam().toScreen(a);
+        QSignalSpy taps(&v.view, &MapView::markerTapped);
+        v.shot();
+        QCOMPARE(v.view.drawnClusters().size(), 0);
+        v.view.tapAt(finalA);  // held while the markers move
+        QCOMPARE(taps.size(), 0);
+        QTRY_VERIFY(!v.view.isClusterTransitionRunning());
+        v.shot();
+        v.view.tapAt(finalA);
+        QCOMPARE(taps.size(), 1);
+        QCOMPARE(taps[0][0].toString(), "find_1");
     }
 
     void controllerRefusesUntilLaidOutAndAfterViewIsGone() {
