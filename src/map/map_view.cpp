@@ -186,12 +186,13 @@ void MapView::stepAnimation() {
     // overshoot the target at the start.
     const double zoom = anim_.fromZoom + (anim_.toZoom - anim_.fromZoom) * k;
     const QPointF c = anim_.fromCenter + (anim_.toCenter - anim_.fromCenter) * k;
+    QPointer<MapView> self(this);
     if (t >= 1.0) {
         auto done = std::move(anim_.done);
         anim_ = Animation{};
         animTimer_.stop();
         setCameraUnit(c, zoom);
-        if (done)
+        if (self && done)
             done();
         return;
     }
@@ -503,6 +504,17 @@ MapView::HitResult MapView::hitTest(QPointF pos) const {
 }
 
 void MapView::tapAt(QPointF pos) {
+    // The handlers are the screen's; whatever they throw stops here, not in the event loop.
+    try {
+        tapAtUnguarded(pos);
+    } catch (const std::exception &e) {
+        qWarning("map tap handler failed: %s", e.what());
+    } catch (...) {
+        qWarning("map tap handler failed");
+    }
+}
+
+void MapView::tapAtUnguarded(QPointF pos) {
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
         if (!it->rect.contains(pos))
             continue;
@@ -608,9 +620,9 @@ void MapView::mousePressEvent(QMouseEvent *event) {
     pressed_ = true;
     dragging_ = false;
     pressPos_ = lastPos_ = event->position();
-    pressClock_.start();
+    pressTime_ = qint64(event->timestamp());
     samples_.clear();
-    samples_.push_back({event->position(), 0});
+    samples_.push_back({event->position(), pressTime_});
     event->accept();
 }
 
@@ -626,7 +638,7 @@ void MapView::mouseMoveEvent(QMouseEvent *event) {
     if (dragging_) {
         const QPointF delta = pos - lastPos_;
         setCameraUnit(camera_.centerUnit() - delta / camera_.scale(), camera_.zoom);
-        samples_.push_back({pos, pressClock_.elapsed()});
+        samples_.push_back({pos, qint64(event->timestamp())});
         while (samples_.size() > 2 && samples_.back().t - samples_.front().t > 100)
             samples_.erase(samples_.begin());
     }
@@ -640,13 +652,13 @@ void MapView::mouseReleaseEvent(QMouseEvent *event) {
     }
     pressed_ = false;
     if (!dragging_) {
-        if (pressClock_.elapsed() <= kTapMaxMs)
+        if (qint64(event->timestamp()) - pressTime_ <= kTapMaxMs)
             tapAt(event->position());
         return;
     }
     dragging_ = false;
     // A short fling from the speed of the last 100 ms of the drag.
-    samples_.push_back({event->position(), pressClock_.elapsed()});
+    samples_.push_back({event->position(), qint64(event->timestamp())});
     const Sample &a = samples_.front(), &b = samples_.back();
     const double dt = std::max<qint64>(1, b.t - a.t) / 1000.0;
     const QPointF v = (b.pos - a.pos) / dt;  // px/s

@@ -184,6 +184,7 @@ private:
     void startAnimation(QPointF toCenter, double toZoom, int durationMs, const QEasingCurve &curve,
                         std::function<void()> done, bool clusterMotion);
     void zoomAround(QPointF screenPos, double newZoom, bool animated);
+    void tapAtUnguarded(QPointF pos);
     void onClusterTap(ClusterIndex::Ref ref);
     void onMarkerTap(int markerIndex);
     void paintMarkers(QPainter &p);
@@ -228,7 +229,7 @@ private:
     bool pressed_ = false;
     bool dragging_ = false;
     QPointF pressPos_, lastPos_;
-    QElapsedTimer pressClock_;
+    qint64 pressTime_ = 0;  // event timestamps, ms
     struct Sample {
         QPointF pos;
         qint64 t;

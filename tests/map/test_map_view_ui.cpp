@@ -44,8 +44,8 @@ std::shared_ptr<CachingTileProvider> tileProvider() {
 struct View {
     MapController controller;
     MapView view;
-    explicit View(MapViewOptions o = {}) : view(o, &controller) {
-        view.resize(800, 600);
+    explicit View(MapViewOptions o = {}, QSize size = QSize(800, 600)) : view(o, &controller) {
+        view.resize(size);
         view.show();
     }
     MapCamera cam() const { return cameraFor(view); }
@@ -97,6 +97,14 @@ private slots:
         QVERIFY((clusters[0].first - QPointF(602.5, 151)).manhattanLength() < 0.5);
         QVERIFY2(near(img.pixelColor(596, 144), MarkerStyles::kClusterColor, 10), qPrintable(describe(img.pixelColor(596, 144))));
         QVERIFY(!near(img.pixelColor(600, 150), kBlue, 30));
+    }
+
+    void throwingHandlerStaysInTheView() {
+        View v;
+        connect(&v.view, &MapView::mapTapped, this, [] { throw std::runtime_error("screen failed"); });
+        v.shot();
+        QTest::ignoreMessage(QtWarningMsg, "map tap handler failed: screen failed");
+        QTest::mouseClick(&v.view, Qt::LeftButton, {}, QPoint(100, 100));
     }
 
     void tapsReachMarkersAndMap() {
@@ -262,14 +270,19 @@ private slots:
         View v;
         const LatLng start = v.view.center();
         QTest::mousePress(&v.view, Qt::LeftButton, {}, QPoint(400, 300));
-        QTest::mouseMove(&v.view, QPoint(420, 310));
-        QTest::mouseMove(&v.view, QPoint(460, 330));
+        // Pointer events 10 ms apart give the drag a speed.
+        QTest::mouseMove(&v.view, QPoint(420, 310), 10);
+        QTest::mouseMove(&v.view, QPoint(460, 330), 10);
         // The point that was at the centre follows the pointer.
         QVERIFY((v.cam().toScreen(start) - QPointF(460, 330)).manhattanLength() < 1e-6);
         QSignalSpy taps(&v.view, &MapView::mapTapped);
-        QTest::mouseRelease(&v.view, Qt::LeftButton, {}, QPoint(460, 330));
+        QTest::mouseRelease(&v.view, Qt::LeftButton, {}, QPoint(460, 330), 10);
         QCOMPARE(taps.size(), 0);  // a drag is no tap
+        // A quick drag flings on in its direction for a moment.
+        QVERIFY(v.view.isAnimating());
         QTRY_VERIFY(!v.view.isAnimating());
+        const QPointF landed = v.cam().toScreen(start);
+        QVERIFY(landed.x() > 460 && landed.y() > 330);
 
         const QPointF at(300, 200);
         const LatLng under = v.cam().toLatLng(at);
@@ -295,15 +308,15 @@ private slots:
     }
 
     void tilesCarryUserAgentAndFollowTheStyle() {
-        View v(MapViewOptions{kCenter, 13});
+        View v(MapViewOptions{kCenter, 13}, QSize(256, 256));
         const MapTileServices services = MapTileServices::atAddress(server_.address());
         auto provider = tileProvider();
         v.view.setTileLayer(TileLayer::forStyle(MapTileStyle::osm, services), provider);
         TileLayer *osm = v.view.tileLayer();
         QTRY_VERIFY(osm->isSettled() && osm->loadedCount() > 0);
         QVERIFY(server_.paths().contains("/13/4424/2775.png"));
-        // Visible 800 x 600 at zoom 13 plus the pan buffer of 2 all round.
-        QVERIFY(server_.requestCount() >= 7 * 6);
+        // The visible tiles plus the pan buffer of 2 all round.
+        QVERIFY(server_.requestCount() >= 5 * 5);
         const QStringList agents = server_.userAgents();
         QCOMPARE(QSet<QString>(agents.begin(), agents.end()),
                  QSet<QString>{"KelmoraDesktop/1.0 (app.kelmora.desktop)"});
@@ -323,7 +336,7 @@ private slots:
     }
 
     void layerGivesAProviderWithoutHeaderTheProgramsOwn() {
-        View v;
+        View v({}, QSize(256, 256));
         auto bare = std::make_shared<CachingTileProvider>(std::make_shared<MemoryTileStore>(), QString(), QString());
         QVERIFY(bare->userAgent().isEmpty());
         v.view.setTileLayer(TileLayer::forStyle(MapTileStyle::openTopo, MapTileServices::atAddress(server_.address())), bare);
@@ -337,7 +350,7 @@ private slots:
     }
 
     void tileUpdatesAreThrottled() {
-        View v(MapViewOptions{kCenter, 10});
+        View v(MapViewOptions{kCenter, 10}, QSize(256, 256));
         v.view.setTileLayer(TileLayer::forStyle(MapTileStyle::osm, MapTileServices::atAddress(server_.address())),
                             tileProvider());
         QTRY_VERIFY(v.view.tileLayer()->isSettled());
@@ -354,7 +367,7 @@ private slots:
     }
 
     void failedTilesShowNothingAndAreRetriedLater() {
-        View v(MapViewOptions{kCenter, 13});
+        View v(MapViewOptions{kCenter, 13}, QSize(256, 256));
         server_.setMode(TileServer::Mode::NotFound);
         auto options = TileLayer::forStyle(MapTileStyle::osm, MapTileServices::atAddress(server_.address()));
         options.throttleMs = 0;
@@ -362,7 +375,7 @@ private slots:
         QTRY_VERIFY(v.view.tileLayer()->isSettled());
         QVERIFY(v.view.tileLayer()->failedCount() > 0);
         QCOMPARE(v.view.tileLayer()->loadedCount(), 0);
-        QVERIFY(near(v.shot().pixelColor(400, 300), QColor(0xE0, 0xE0, 0xE0), 0));
+        QVERIFY(near(v.shot().pixelColor(128, 128), QColor(0xE0, 0xE0, 0xE0), 0));
         // Still in view: not asked again. Away beyond the keep buffer and back: asked again.
         server_.setMode(TileServer::Mode::Tile);
         const int asked = server_.requestCount();
@@ -373,14 +386,14 @@ private slots:
         QVERIFY(v.controller.move(kCenter, 13));
         QTRY_VERIFY(v.view.tileLayer()->isSettled() && v.view.tileLayer()->loadedCount() > 0);
         QVERIFY(server_.requestCount() > asked);
-        QVERIFY(!near(v.shot().pixelColor(400, 300), QColor(0xE0, 0xE0, 0xE0), 0));
+        QVERIFY(!near(v.shot().pixelColor(128, 128), QColor(0xE0, 0xE0, 0xE0), 0));
     }
 
     void viewGoneWithRequestsInFlight() {
         server_.setMode(TileServer::Mode::NoAnswer);
         auto provider = tileProvider();
         {
-            View v;
+            View v({}, QSize(256, 256));
             v.view.setTileLayer(TileLayer::forStyle(MapTileStyle::osm, MapTileServices::atAddress(server_.address())),
                                 provider);
             QTRY_VERIFY(server_.requestCount() > 0);
@@ -408,6 +421,7 @@ private slots:
             const MarkerLook look = i % 3 == 0 ? MarkerLook::circle : i % 3 == 1 ? MarkerLook::pin : MarkerLook::dot;
             ms.push_back(marker(QString::number(100 + i), at(80 + i * 100, 600 - (i % 2) * 60), palette[i % 4], look, i == 4));
         }
+        ms.push_back(marker("detail", at(300, 120), kBlue, MarkerLook::locationPin));  // the detail's marker
         v.view.setMarkers(ms);
         QVector<LatLng> track;
         for (int i = 0; i <= 60; ++i)
