@@ -3,6 +3,16 @@
 // drag with fling, wheel and double-click zoom, taps; layers drawn in one paint: raster tiles,
 // polygons, polylines, and markers grouped into clusters. A screen drives its camera through a
 // MapController, which turns into a no-op once its view is gone.
+//
+// A screen's use:
+//   auto *controller = new MapController(this);
+//   auto *view = new MapView(MapViewOptions{firstFind, 13}, controller, this);
+//   view->setTileLayer(TileLayer::forStyle(style, MapTileServices::defaults()), provider);
+//   view->setPolygons(...); view->setPolylines(...); view->setMarkers(...);
+//   connect(view, &MapView::markerTapped, ...); connect(view, &MapView::mapTapped, ...);
+//   controller->fitCamera(bounds, 50, 19, 0);  // false while the view is not laid out
+// The find detail's small map turns clustering and the marker glide off and shows one
+// MarkerLook::locationPin marker over TileProviders::forDetailMap tiles.
 #include "map/map_geometry.h"
 #include "map/marker_cluster.h"
 #include "map/marker_painter.h"
