@@ -436,6 +436,16 @@ void MapView::paintMarkers(QPainter &p) {
             }
             hits_.clear();  // only what stays counts
         }
+        if (splitting) {
+            // The former clusters fade out where they stood while their parts move out.
+            clusters_.query(transition_.fromLevel, viewUnit, queryScratch_);
+            for (const ClusterIndex::Ref &ref : queryScratch_) {
+                const ClusterIndex::Node &n = clusters_.node(ref);
+                if (n.count > 1 && !clusters_.unchangedUpTo(ref, level))
+                    drawCluster(p, ref, origin + QPointF(n.x, n.y) * scale, 1.0 - k);
+            }
+            hits_.clear();
+        }
         clusters_.query(level, viewUnit, queryScratch_);
         for (const ClusterIndex::Ref &ref : queryScratch_) {
             const ClusterIndex::Node &n = clusters_.node(ref);
