@@ -78,14 +78,19 @@ int main(int argc, char *argv[]) {
     const QVector<LatLng> pts = czechFinds();
 
     // ---- cluster index build ----
-    double ours = 1e300;
+    // Best of five for both sides; the first build also pays for fresh memory pages.
+    double ours = 1e300, first = 0;
     ClusterIndex index;
     for (int r = 0; r < kRuns; ++r) {
         QElapsedTimer t;
         t.start();
         index.build(pts, 80.0);
-        ours = std::min(ours, t.nsecsElapsed() / 1e6);
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (r == 0)
+            first = ms;
+        ours = std::min(ours, ms);
     }
+    std::fprintf(stderr, "bench_map: first cluster build %.1f ms\n", first);
 
     QTemporaryDir tmp;
     const QString file = tmp.filePath(QStringLiteral("points.json"));
