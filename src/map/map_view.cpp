@@ -13,6 +13,7 @@ constexpr double kTapSlop = 6;       // px a press may wander and still be a tap
 constexpr qint64 kTapMaxMs = 500;
 constexpr double kClusterBox = 40;
 constexpr double kQueryMarginPx = 48;
+constexpr int kTransitionMs = 500;
 }  // namespace
 
 QEasingCurve fastOutSlowIn() {
@@ -70,6 +71,14 @@ MapView::MapView(const MapViewOptions &options, MapController *controller, QWidg
     setFocusPolicy(Qt::ClickFocus);
     animTimer_.setInterval(16);
     connect(&animTimer_, &QTimer::timeout, this, &MapView::stepAnimation);
+    transitionTimer_.setInterval(16);
+    connect(&transitionTimer_, &QTimer::timeout, this, [this] {
+        update();
+        if (!inTransition()) {
+            transition_.active = false;
+            transitionTimer_.stop();
+        }
+    });
 }
 
 MapView::~MapView() {
@@ -112,8 +121,17 @@ void MapView::setCameraUnit(QPointF centerUnit, double zoom) {
 }
 
 void MapView::cameraUpdated() {
-    if (spread_ && markerLevel() != spreadLevel_)
+    const int level = markerLevel();
+    if (spread_ && level != spreadLevel_)
         spread_.reset();  // a zoom step gathers a spread cluster
+    if (options_.clustering && shownLevel_ >= 0 && level != shownLevel_ && !clusters_.isEmpty()) {
+        transition_.fromLevel = shownLevel_;
+        transition_.toLevel = level;
+        transition_.active = true;
+        transition_.clock.start();
+        transitionTimer_.start();
+    }
+    shownLevel_ = level;
     if (controller_) {
         controller_->lastCenter_ = camera_.center;
         controller_->lastZoom_ = camera_.zoom;
@@ -168,12 +186,13 @@ void MapView::stepAnimation() {
     // overshoot the target at the start.
     const double zoom = anim_.fromZoom + (anim_.toZoom - anim_.fromZoom) * k;
     const QPointF c = anim_.fromCenter + (anim_.toCenter - anim_.fromCenter) * k;
+    QPointer<MapView> self(this);
     if (t >= 1.0) {
         auto done = std::move(anim_.done);
         anim_ = Animation{};
         animTimer_.stop();
         setCameraUnit(c, zoom);
-        if (done)
+        if (self && done)
             done();
         return;
     }
@@ -340,12 +359,31 @@ void MapView::paintEvent(QPaintEvent *) {
     paintMarkers(p);
 }
 
-void MapView::drawMarker(QPainter &p, int index, QPointF screen) {
+bool MapView::inTransition() const {
+    return transition_.active && transition_.clock.elapsed() < kTransitionMs;
+}
+
+void MapView::drawMarker(QPainter &p, int index, QPointF screen, double opacity) {
     const MapMarker &m = markers_[index];
     const QPixmap &pm = painter_.marker(m.look, m.color, m.selected);
     const double box = MarkerStyles::size(m.look, m.selected);
+    if (opacity < 1.0)
+        p.setOpacity(opacity);
     p.drawPixmap(QPointF(std::round(screen.x() - pm.width() / 2.0), std::round(screen.y() - pm.height() / 2.0)), pm);
+    if (opacity < 1.0)
+        p.setOpacity(1.0);
     hits_.push_back({QRectF(screen.x() - box / 2, screen.y() - box / 2, box, box), HitResult::Marker, index, {}});
+}
+
+void MapView::drawCluster(QPainter &p, ClusterIndex::Ref ref, QPointF screen, double opacity) {
+    const QPixmap &pm = painter_.cluster(clusters_.node(ref).count);
+    if (opacity < 1.0)
+        p.setOpacity(opacity);
+    p.drawPixmap(QPointF(std::round(screen.x() - pm.width() / 2.0), std::round(screen.y() - pm.height() / 2.0)), pm);
+    if (opacity < 1.0)
+        p.setOpacity(1.0);
+    hits_.push_back({QRectF(screen.x() - kClusterBox / 2, screen.y() - kClusterBox / 2, kClusterBox, kClusterBox),
+                     HitResult::Cluster, -1, ref});
 }
 
 void MapView::paintMarkers(QPainter &p) {
@@ -356,40 +394,88 @@ void MapView::paintMarkers(QPainter &p) {
     const QPointF origin = camera_.toScreen(QPointF(0, 0));
     const QRectF viewUnit(camera_.toUnit({-kQueryMarginPx, -kQueryMarginPx}),
                           camera_.toUnit({width() + kQueryMarginPx, height() + kQueryMarginPx}));
-    std::vector<int> selected;
+    struct Selected {
+        int index;
+        QPointF screen;
+        double opacity;
+    };
+    std::vector<Selected> selected;
     if (!options_.clustering) {
         for (int i = 0; i < markers_.size(); ++i) {
             const QPointF &u = markerUnits_[i];
             if (!viewUnit.contains(u))
                 continue;
             if (markers_[i].selected)
-                selected.push_back(i);
+                selected.push_back({i, origin + u * scale, 1.0});
             else
                 drawMarker(p, i, origin + u * scale);
         }
     } else {
         const int level = markerLevel();
+        // While the zoom crosses a level, groups that split move out of their former cluster and
+        // groups that merge move into their new one, fading, on an ease-in cubic curve.
+        const bool moving = inTransition() && transition_.toLevel == level;
+        const double k = moving ? QEasingCurve(QEasingCurve::InCubic)
+                                      .valueForProgress(double(transition_.clock.elapsed()) / kTransitionMs)
+                                : 1.0;
+        const bool splitting = moving && transition_.toLevel > transition_.fromLevel;
+        const bool merging = moving && transition_.toLevel < transition_.fromLevel;
+        if (merging) {
+            clusters_.query(transition_.fromLevel, viewUnit, queryScratch_);
+            for (const ClusterIndex::Ref &ref : queryScratch_) {
+                const ClusterIndex::Ref to = clusters_.ancestor(ref, level);
+                if (clusters_.node(to).count == clusters_.node(ref).count)
+                    continue;  // the same group at both levels: drawn once below
+                const ClusterIndex::Node &n = clusters_.node(ref), &t = clusters_.node(to);
+                const QPointF from(n.x, n.y), into(t.x, t.y);
+                const QPointF screen = origin + (from + (into - from) * k) * scale;
+                if (n.count == 1 && n.pointIndex >= 0)
+                    drawMarker(p, n.pointIndex, screen, 1.0 - k);
+                else
+                    drawCluster(p, ref, screen, 1.0 - k);
+            }
+            hits_.clear();  // only what stays counts
+        }
+        if (splitting) {
+            // The former clusters fade out where they stood while their parts move out.
+            clusters_.query(transition_.fromLevel, viewUnit, queryScratch_);
+            for (const ClusterIndex::Ref &ref : queryScratch_) {
+                const ClusterIndex::Node &n = clusters_.node(ref);
+                if (n.count > 1 && !clusters_.unchangedUpTo(ref, level))
+                    drawCluster(p, ref, origin + QPointF(n.x, n.y) * scale, 1.0 - k);
+            }
+            hits_.clear();
+        }
         clusters_.query(level, viewUnit, queryScratch_);
         for (const ClusterIndex::Ref &ref : queryScratch_) {
             const ClusterIndex::Node &n = clusters_.node(ref);
-            const QPointF screen = origin + QPointF(n.x, n.y) * scale;
+            QPointF unit(n.x, n.y);
+            double opacity = 1.0;
+            if (splitting) {
+                const ClusterIndex::Ref from = clusters_.ancestor(ref, transition_.fromLevel);
+                const ClusterIndex::Node &f = clusters_.node(from);
+                if (f.count != n.count) {
+                    unit = QPointF(f.x, f.y) + (unit - QPointF(f.x, f.y)) * k;
+                    opacity = k;
+                }
+            } else if (merging && !clusters_.unchangedUpTo(ref, transition_.fromLevel)) {
+                opacity = k;
+            }
+            const QPointF screen = origin + unit * scale;
             if (n.count == 1 && n.pointIndex >= 0) {
                 if (markers_[n.pointIndex].selected)
-                    selected.push_back(n.pointIndex);
+                    selected.push_back({n.pointIndex, screen, opacity});
                 else
-                    drawMarker(p, n.pointIndex, origin + markerUnits_[n.pointIndex] * scale);
+                    drawMarker(p, n.pointIndex, screen, opacity);
                 continue;
             }
-            if (spread_ && spread_->ref.level == ref.level && spread_->ref.index == ref.index)
-                continue;  // drawn below, on top of everything else
-            const QPixmap &pm = painter_.cluster(n.count);
-            p.drawPixmap(QPointF(std::round(screen.x() - pm.width() / 2.0), std::round(screen.y() - pm.height() / 2.0)), pm);
-            hits_.push_back({QRectF(screen.x() - kClusterBox / 2, screen.y() - kClusterBox / 2, kClusterBox, kClusterBox),
-                             HitResult::Cluster, -1, ref});
+            // A spread cluster keeps a faint symbol at its centre: tapping it gathers the markers.
+            const bool isSpread = spread_ && spread_->ref.level == ref.level && spread_->ref.index == ref.index;
+            drawCluster(p, ref, screen, isSpread ? 0.5 : opacity);
         }
     }
-    for (int i : selected)
-        drawMarker(p, i, origin + markerUnits_[i] * scale);
+    for (const Selected &s : selected)
+        drawMarker(p, s.index, s.screen, s.opacity);
     if (spread_) {
         const QPointF c = origin + spread_->centerUnit * scale;
         const QVector<QPointF> offsets = MapGeometry::spreadOffsets(int(spread_->members.size()));
@@ -428,10 +514,21 @@ MapView::HitResult MapView::hitTest(QPointF pos) const {
 }
 
 void MapView::tapAt(QPointF pos) {
+    // The handlers are the screen's; whatever they throw stops here, not in the event loop.
+    try {
+        tapAtUnguarded(pos);
+    } catch (const std::exception &e) {
+        qWarning("map tap handler failed: %s", e.what());
+    } catch (...) {
+        qWarning("map tap handler failed");
+    }
+}
+
+void MapView::tapAtUnguarded(QPointF pos) {
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
         if (!it->rect.contains(pos))
             continue;
-        if (anim_.active && anim_.clusterMotion)
+        if ((anim_.active && anim_.clusterMotion) || inTransition())
             return;  // taps on markers and clusters wait for the cluster motion to end
         if (it->kind == HitResult::Cluster)
             onClusterTap(it->ref);
@@ -533,9 +630,9 @@ void MapView::mousePressEvent(QMouseEvent *event) {
     pressed_ = true;
     dragging_ = false;
     pressPos_ = lastPos_ = event->position();
-    pressClock_.start();
+    pressTime_ = qint64(event->timestamp());
     samples_.clear();
-    samples_.push_back({event->position(), 0});
+    samples_.push_back({event->position(), pressTime_});
     event->accept();
 }
 
@@ -551,7 +648,7 @@ void MapView::mouseMoveEvent(QMouseEvent *event) {
     if (dragging_) {
         const QPointF delta = pos - lastPos_;
         setCameraUnit(camera_.centerUnit() - delta / camera_.scale(), camera_.zoom);
-        samples_.push_back({pos, pressClock_.elapsed()});
+        samples_.push_back({pos, qint64(event->timestamp())});
         while (samples_.size() > 2 && samples_.back().t - samples_.front().t > 100)
             samples_.erase(samples_.begin());
     }
@@ -565,13 +662,13 @@ void MapView::mouseReleaseEvent(QMouseEvent *event) {
     }
     pressed_ = false;
     if (!dragging_) {
-        if (pressClock_.elapsed() <= kTapMaxMs)
+        if (qint64(event->timestamp()) - pressTime_ <= kTapMaxMs)
             tapAt(event->position());
         return;
     }
     dragging_ = false;
     // A short fling from the speed of the last 100 ms of the drag.
-    samples_.push_back({event->position(), pressClock_.elapsed()});
+    samples_.push_back({event->position(), qint64(event->timestamp())});
     const Sample &a = samples_.front(), &b = samples_.back();
     const double dt = std::max<qint64>(1, b.t - a.t) / 1000.0;
     const QPointF v = (b.pos - a.pos) / dt;  // px/s

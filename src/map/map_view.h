@@ -3,6 +3,16 @@
 // drag with fling, wheel and double-click zoom, taps; layers drawn in one paint: raster tiles,
 // polygons, polylines, and markers grouped into clusters. A screen drives its camera through a
 // MapController, which turns into a no-op once its view is gone.
+//
+// A screen's use:
+//   auto *controller = new MapController(this);
+//   auto *view = new MapView(MapViewOptions{firstFind, 13}, controller, this);
+//   view->setTileLayer(TileLayer::forStyle(style, MapTileServices::defaults()), provider);
+//   view->setPolygons(...); view->setPolylines(...); view->setMarkers(...);
+//   connect(view, &MapView::markerTapped, ...); connect(view, &MapView::mapTapped, ...);
+//   controller->fitCamera(bounds, 50, 19, 0);  // false while the view is not laid out
+// The find detail's small map turns clustering and the marker glide off and shows one
+// MarkerLook::locationPin marker over TileProviders::forDetailMap tiles.
 #include "map/map_geometry.h"
 #include "map/marker_cluster.h"
 #include "map/marker_painter.h"
@@ -131,6 +141,8 @@ public:
     // Handles a tap at a view position as a click would.
     void tapAt(QPointF pos);
     bool isSpread() const { return spread_.has_value(); }
+    // Clusters are splitting or merging after a zoom step.
+    bool isClusterTransitionRunning() const { return inTransition(); }
     // Screen centre of every cluster currently drawn (count > 1), for tests.
     QVector<QPair<QPointF, int>> drawnClusters() const;
 
@@ -182,10 +194,13 @@ private:
     void startAnimation(QPointF toCenter, double toZoom, int durationMs, const QEasingCurve &curve,
                         std::function<void()> done, bool clusterMotion);
     void zoomAround(QPointF screenPos, double newZoom, bool animated);
+    void tapAtUnguarded(QPointF pos);
     void onClusterTap(ClusterIndex::Ref ref);
     void onMarkerTap(int markerIndex);
     void paintMarkers(QPainter &p);
-    void drawMarker(QPainter &p, int index, QPointF screen);
+    void drawMarker(QPainter &p, int index, QPointF screen, double opacity = 1.0);
+    void drawCluster(QPainter &p, ClusterIndex::Ref ref, QPointF screen, double opacity);
+    bool inTransition() const;
     int markerLevel() const;
     static Shape makeShape(const QVector<LatLng> &points);
 
@@ -208,6 +223,14 @@ private:
     std::vector<ClusterIndex::Ref> queryScratch_;
     std::optional<Spread> spread_;
     int spreadLevel_ = -1;
+    // Clusters splitting and merging when the zoom crosses a whole level.
+    struct Transition {
+        int fromLevel = -1, toLevel = -1;
+        QElapsedTimer clock;
+        bool active = false;
+    } transition_;
+    int shownLevel_ = -1;
+    QTimer transitionTimer_;
 
     Animation anim_;
     QTimer animTimer_;
@@ -216,7 +239,7 @@ private:
     bool pressed_ = false;
     bool dragging_ = false;
     QPointF pressPos_, lastPos_;
-    QElapsedTimer pressClock_;
+    qint64 pressTime_ = 0;  // event timestamps, ms
     struct Sample {
         QPointF pos;
         qint64 t;

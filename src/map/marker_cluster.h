@@ -33,7 +33,7 @@ public:
     void build(const QVector<LatLng> &points, double radiusPx = 80.0);
     void clear();
 
-    bool isEmpty() const { return levels_.empty(); }
+    bool isEmpty() const { return !built_; }
     int pointCount() const { return pointCount_; }
     // Number of entries (clusters and single points) at an integer zoom.
     int levelSize(int zoom) const;
@@ -42,24 +42,35 @@ public:
     void query(int zoom, const QRectF &unitBox, std::vector<Ref> &out) const;
     // Input indexes of every point under an entry.
     void leaves(Ref ref, std::vector<int> &out) const;
+    // The entry holding `ref` at a lower (or the same) zoom.
+    Ref ancestor(Ref ref, int zoom) const;
+    // Whether the entry is the same group at a higher zoom (nothing merged in between).
+    bool unchangedUpTo(Ref ref, int zoom) const;
     static int levelForZoom(double zoom);
 
 private:
+    // Node indexes grouped by cell, with a hashed table of the cells.
     struct Grid {
+        struct Slot {
+            uint64_t key;
+            int32_t start;
+            int32_t count;
+        };
         double cell = 1;
         uint64_t mask = 0;
-        std::vector<uint64_t> keys;  // open addressing; kEmpty marks a free slot
-        std::vector<int32_t> heads;
-        std::vector<int32_t> next;
-        void build(const std::vector<Node> &nodes, double cellSize);
-        int32_t find(int64_t cx, int64_t cy) const;
+        std::vector<Slot> cells;
+        std::vector<int32_t> order;
+        void build(const std::vector<Node> &nodes, double cellSize, std::vector<uint32_t> &slotOf);
+        const Slot *find(int64_t cx, int64_t cy) const;
     };
     struct Level {
         std::vector<Node> nodes;
-        Grid grid;  // over nodes, cell 160 px at this zoom
+        Grid grid;  // over nodes, cell 320 px at this zoom
     };
 
     std::vector<Level> levels_;  // index = zoom, 0..20
     std::vector<int32_t> childIds_[kPointLevel + 1];
+    std::vector<int32_t> parents_[kPointLevel + 1];  // parent at the zoom below
     int pointCount_ = 0;
+    bool built_ = false;
 };

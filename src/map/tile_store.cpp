@@ -159,6 +159,10 @@ void FileTileStore::cleanStale(const QDateTime &now) {
         if (!header || header->staleAt <= now)
             QFile::remove(path);
     }
+    // Leftovers of writes cut short (the atomic write's temporary files).
+    const QStringList partial = dir.entryList({QStringLiteral("*") + QLatin1String(kSuffix) + QStringLiteral(".*")}, QDir::Files);
+    for (const QString &name : partial)
+        QFile::remove(dir.filePath(name));
 }
 
 // ---- two levels ----
@@ -191,6 +195,19 @@ void TwoLevelTileStore::close() {
     primary_->close();
     secondary_->close();
 }
+
+namespace TileStores {
+std::shared_ptr<TileStore> openMapScreenStore(const QString &folder, TileClock clock) {
+    if (!clock)
+        clock = systemTileClock();
+    auto files = FileTileStore::open(folder, clock);
+    if (!files)
+        return nullptr;
+    auto store = std::make_shared<TwoLevelTileStore>(std::make_shared<MemoryTileStore>(), files);
+    store->cleanStale(clock());
+    return store;
+}
+}  // namespace TileStores
 
 namespace TileCacheFolders {
 QString mapTiles() {

@@ -97,6 +97,13 @@ private:
     std::shared_ptr<TileStore> secondary_;
 };
 
+namespace TileStores {
+// The map screen's two-level store once its file level is ready: a new memory store in front of
+// a file store over `folder`, with the stale entries of both levels deleted. nullptr when the
+// folder cannot be used (the screen keeps its memory store then).
+std::shared_ptr<TileStore> openMapScreenStore(const QString &folder, TileClock clock = systemTileClock());
+}  // namespace TileStores
+
 namespace TileCacheFolders {
 // <application cache folder>/map_tiles, or empty when there is no cache folder.
 QString mapTiles();

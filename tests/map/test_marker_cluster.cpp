@@ -84,6 +84,25 @@ private slots:
         QCOMPARE(index.levelSize(ClusterIndex::kPointLevel), offsetsPx.size());
     }
 
+    void ancestorsAndUnchangedGroups() {
+        // Two close points (50 px at 12) and one far away (1000 px at 12).
+        const LatLng base{49.8, 15.5};
+        ClusterIndex index;
+        index.build({base, eastOf(base, 50, 12), eastOf(base, 1000, 12)});
+        std::vector<ClusterIndex::Ref> refs;
+        index.query(13, QRectF(0, 0, 1, 1), refs);
+        QCOMPARE(int(refs.size()), 3);
+        for (const auto &r : refs) {
+            const ClusterIndex::Ref up = index.ancestor(r, 12);
+            QCOMPARE(up.level, 12);
+            const bool far = index.node(r).pointIndex == 2;
+            QCOMPARE(index.node(up).count, far ? 1 : 2);  // the pair merges at 12, the far one stays
+            QCOMPARE(index.unchangedUpTo(up, 13), far);
+            QCOMPARE(index.unchangedUpTo(up, 20), far);
+        }
+        QCOMPARE(index.node(index.ancestor(refs[0], 0)).count, 3);
+    }
+
     void samePlaceStaysClusteredAtMaxZoom() {
         ClusterIndex index;
         index.build({{50, 14}, {50, 14}});

@@ -271,6 +271,36 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    void mapScreenStoreCleansBothLevelsAtOpen() {
+        TestClock clock;
+        const QString folder = freshFolder();
+        auto files = FileTileStore::open(folder, clock.fn());
+        files->write(entry("old", 10, clock.now->addDays(2)));
+        files->write(entry("new", 10, clock.now->addDays(30)));
+        QFile partial(files->filePathFor("cut") + ".a1B2c3");
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+        partial.close();
+        clock.advanceDays(3);
+        auto store = TileStores::openMapScreenStore(folder, clock.fn());
+        QVERIFY(store);
+        QVERIFY(!store->read("old"));
+        QVERIFY(store->read("new"));
+        QVERIFY(!partial.exists());
+        QVERIFY(!TileStores::openMapScreenStore(QString(), clock.fn()));
+    }
+
+    void detailMapKeepsItsOwnCache() {
+        const QString folder = freshFolder();
+        auto p = TileProviders::forDetailMap(QString::fromLatin1(ImplementationSettings::kUserAgentClientName),
+                                             QString::fromLatin1(ImplementationSettings::kApplicationId), folder);
+        QVERIFY(fetchOnce(*p, url("/15/17895/11226.png")).result.ok);
+        QCOMPARE(server_.userAgents(), QStringList{ImplementationSettings::userAgent()});
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+        server_.stop();
+        auto again = TileProviders::forDetailMap("c", "d", folder);
+        QVERIFY(fetchOnce(*again, url("/15/17895/11226.png")).result.ok);
+    }
+
     void noCacheFolderMeansNoFileStore() {
         QVERIFY(!FileTileStore::open(QString()));
         QFile blocker(dir_.filePath("not_a_folder"));
