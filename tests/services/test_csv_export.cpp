@@ -139,7 +139,7 @@ private slots:
         QTest::newRow("late evening") << local(2024, 7, 5, 23, 30) << "05.07.2024";
         QTest::newRow("just after midnight") << local(2024, 7, 6, 0, 30) << "06.07.2024";
         QTest::newRow("winter evening") << local(2024, 12, 31, 23, 59) << "31.12.2024";
-        QTest::newRow("given in UTC") << QDateTime(QDate(2024, 7, 5), QTime(22, 30), QTimeZone::UTC)
+        QTest::newRow("given in UTC") << QDateTime(QDate(2024, 7, 5), QTime(22, 30), Qt::UTC)
                                       << "06.07.2024";
     }
     void localDateOfLateEveningAndEarlyMorning() {

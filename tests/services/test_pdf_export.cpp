@@ -126,8 +126,10 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!text.contains(QStringLiteral("Photos (")));
         QCOMPARE(c.embeddedFonts, QStringList({QStringLiteral("Roboto-Bold"), QStringLiteral("Roboto-Regular")}));
-        const QByteArray raw = readAll(file);
-        QVERIFY(raw.contains("/MediaBox [0 0 595 842]"));
+        // A4 portrait as Qt writes it: 595 x 842 points.
+        QPdfDocument doc(nullptr);
+        QCOMPARE(doc.load(file), QPdfDocument::Error::None);
+        QCOMPARE(doc.pagePointSize(0).toSize(), QSize(595, 842));
     }
 
     void conditionalRows() {
@@ -283,7 +285,7 @@ private slots:
         QString longNotes;
         for (int i = 1; i <= 120; ++i)
             longNotes += QStringLiteral("Line %1 of the notes\n").arg(i);
-        longNotes += QString(400, QLatin1Char('W')) + QStringLiteral(" END-OF-NOTES");
+        longNotes += QString(400, QLatin1Char('W')) + QStringLiteral(" ENDOFNOTES");
         const qint64 id = addFind(db, QStringLiteral("Dlouhý"), QDateTime::currentDateTime(),
                                   FindsCompanion{.notes = longNotes,
                                                  .detectorType = QString(6000, QLatin1Char('d'))});
@@ -300,7 +302,7 @@ private slots:
         const QString text = allText(c);
         QVERIFY(text.contains(QStringLiteral("Line 1 of the notes")));
         QVERIFY(text.contains(QStringLiteral("Line 120 of the notes")));
-        QVERIFY(text.contains(QStringLiteral("END-OF-NOTES")));
+        QVERIFY(text.contains(QStringLiteral("ENDOFNOTES")));
         // The very long word is wrapped, not cut: every 'd' of the detector reaches the pages.
         QVERIFY(text.count(QLatin1Char('d')) >= 6000);
         QVERIFY(text.contains(QStringLiteral("Photos (7):")));
