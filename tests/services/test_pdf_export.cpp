@@ -14,6 +14,7 @@
 #include <QPdfSelection>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 
 namespace {
 
@@ -324,6 +325,27 @@ private slots:
         // Newest discovery first, one find per page.
         for (int p = 0; p < 10; ++p)
             QVERIFY2(c.pageTexts.at(p).startsWith(QStringLiteral("Nález %1").arg(9 - p)), qPrintable(c.pageTexts.at(p)));
+    }
+
+    // The screens run the all-finds exports off the UI thread, each on its own connection.
+    void allFindsFromAWorkerThread() {
+        AppDatabase &db = freshDb();
+        const qint64 id = addFind(db, QStringLiteral("Z vlákna"), QDateTime::currentDateTime());
+        writeImage(path("worker.png"), "PNG");
+        addPhoto(db, id, path("worker.png"));
+        const QString dbFile = db.filePath();
+        const QString pdf = path("worker.pdf");
+        const QString csv = path("worker.csv");
+        QFuture<int> future = QtConcurrent::run([=] {
+            AppDatabase own(dbFile);
+            return ExportService::exportFindsToPdf(own, pdf) + ExportService::exportFindsToCsv(own, csv);
+        });
+        future.waitForFinished();
+        QCOMPARE(future.result(), 2);
+        const PdfContent c = readPdf(pdf);
+        QCOMPARE(c.pages, 1);
+        QCOMPARE(c.images, 1);
+        QVERIFY(c.pageTexts.at(0).contains(QStringLiteral("Z vlákna")));
     }
 
     void emptyCatalogueGivesOneEmptyPage() {
