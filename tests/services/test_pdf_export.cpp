@@ -299,6 +299,10 @@ private slots:
         ExportService::exportSingleFindToPdf(db, findOf(db, id), file);
         const PdfContent c = readPdf(file);
         QVERIFY2(c.pages >= 4, qPrintable(QString::number(c.pages)));
+        QPdfDocument doc(nullptr);
+        QCOMPARE(doc.load(file), QPdfDocument::Error::None);
+        for (int page = 0; page < 2; ++page)
+            doc.render(page, QSize(595, 842)).save(TestEnv::artifactPath(QStringLiteral("pdf_long_page%1.png").arg(page + 1)));
         QCOMPARE(c.images, 7);
         const QString text = allText(c);
         QVERIFY(text.contains(QStringLiteral("Line 1 of the notes")));
