@@ -393,6 +393,23 @@ private slots:
                  QStringList{QStringLiteral("keep.pdf")});
     }
 
+    // A failure half-way (here the photos cannot be read) ends with the error and leaves the
+    // previous file as it was, without a temporary file beside it.
+    void failureMidwayKeepsTheOldFile() {
+        AppDatabase &db = freshDb();
+        addFind(db, QStringLiteral("První"), QDateTime::currentDateTime());
+        db.executeSql(QStringLiteral("DROP TABLE photos"));
+        const QString file = path("midway.pdf");
+        writeFile(file, "good old export");
+        int calls = 0;
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 ExportService::exportFindsToPdf(db, file, [&](int, int) { ++calls; }));
+        QCOMPARE(calls, 1);
+        QCOMPARE(readAll(file), QByteArray("good old export"));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("midway.pdf*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("midway.pdf")});
+    }
+
     void unwritableTargetFails() {
         AppDatabase &db = freshDb();
         addFind(db, QStringLiteral("X"), QDateTime::currentDateTime());
