@@ -139,8 +139,6 @@ PdfFontSet loadFonts(const QString &folder) {
     return std::move(*fonts);
 }
 
-QString dateText(const QDateTime &dt) { return CsvFormat::dateCell(dt); }
-
 }  // namespace
 
 QString ExportService::defaultFontFolder() {
@@ -180,7 +178,7 @@ PdfFindFlow ExportService::createFindPage(const Find &find, const QList<Photo> &
                     << std::pair(QStringLiteral("Condition"), find.condition);
     if (find.depth)
         flow.properties << std::pair(QStringLiteral("Depth"), QStringLiteral("%1 cm").arg(*find.depth));
-    flow.properties << std::pair(QStringLiteral("Discovery Date"), dateText(find.discoveryDate))
+    flow.properties << std::pair(QStringLiteral("Discovery Date"), CsvFormat::dateCell(find.discoveryDate))
                     << std::pair(QStringLiteral("Location"),
                                  QString::number(find.latitude, 'f', 6) + QStringLiteral(", ") +
                                      QString::number(find.longitude, 'f', 6));

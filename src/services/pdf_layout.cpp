@@ -77,7 +77,6 @@ QFont PdfFontSet::regular(qreal pointSize) const {
     QFont f(m_regularFamily);
     f.setPointSizeF(pointSize);
     f.setWeight(QFont::Normal);
-    f.setStyleStrategy(QFont::NoFontMerging);
     f.setKerning(true);
     return f;
 }
@@ -86,7 +85,6 @@ QFont PdfFontSet::bold(qreal pointSize) const {
     QFont f(m_boldFamily);
     f.setPointSizeF(pointSize);
     f.setWeight(QFont::Bold);
-    f.setStyleStrategy(QFont::NoFontMerging);
     f.setKerning(true);
     return f;
 }
