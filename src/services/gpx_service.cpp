@@ -1,6 +1,7 @@
 #include "services/gpx_service.h"
 
 #include "services/archive_values.h"
+#include "database/app_database.h"
 #include "utils/errors.h"
 
 #include <QFile>
@@ -179,4 +180,17 @@ QVariantMap GpxService::getGpxInfo(const QString &path) const {
     m.insert(QStringLiteral("name"), t.name);
     m.insert(QStringLiteral("pointCount"), static_cast<int>(t.points.size()));
     return m;
+}
+
+qint64 GpxService::importGpxFile(const QString &path, AppDatabase &db) const {
+    const GpxTrackData track = parseGpxFile(path);
+    TracksCompanion c;
+    c.name = track.name;
+    QString normalized = path;
+    normalized.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    c.filename = QFileInfo(normalized).fileName();
+    c.localPath = path;
+    c.pointsJson = PointList::write(track.points);
+    c.pointCount = qint64(track.points.size());
+    return db.insertTrack(c);
 }
