@@ -158,7 +158,7 @@ private slots:
                                 .track(QStringLiteral("Dvakrát")).points(2, 2, 2)
                                 .track(QStringLiteral("Dvakrát")).points(5, 3, 3)            // replaces the first
                                 .track(QStringLiteral("Morning walk")).points(4, 4, 4)        // used by the document track
-                                .track(QStringLiteral("morning walk")).points(6, 5, 5)        // other case: its own track
+                                .track(QStringLiteral("morning walk")).points(6, 5, 5)        // its own entry, then a name duplicate
                                 .track(QStringLiteral("Own points")).points(7, 6, 6)          // dropped: the document has points
                                 .text();
         const Json areas = Json::array({{{"id", 1}, {"name", "Pole u lesa"}, {"points", Json::array()}}});
@@ -174,10 +174,11 @@ private slots:
         for (const Row &r : rows)
             got << QStringLiteral("%1|%2|%3").arg(r.readString("nazev_trasy"), r.readString("filename")).arg(r.readInt("point_count"));
         QCOMPARE(got, (QStringList{QStringLiteral("Morning walk|import_1.gpx|4"), QStringLiteral("Own points|import_2.gpx|2"),
-                                   QStringLiteral("Dvakrát|data.gpx|5"), QStringLiteral("morning walk|data.gpx|6")}));
+                                   QStringLiteral("Dvakrát|data.gpx|5")}));
+        QVERIFY(logLines().contains(QStringLiteral("Skipping duplicate GPX track (name): morning walk")));
         QVERIFY(logLines().contains(QStringLiteral("Skipping prospection polygon in data.gpx: pole u LESA")));
         QVERIFY(logLines().contains(QStringLiteral("Parsed 4 GPS tracks from data.gpx")));
-        QVERIFY(logLines().contains(QStringLiteral("Imported/updated 4 tracks total")));
+        QVERIFY(logLines().contains(QStringLiteral("Imported/updated 3 tracks total")));
         QVERIFY(!logLines().join('\n').contains(QStringLiteral("No points anywhere")));
     }
 
