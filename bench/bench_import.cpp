@@ -5,6 +5,7 @@
 #include "database/data_folder.h"
 #include "services/import_service_desktop.h"
 #include "services/photo_service.h"
+#include "support/synthetic_catalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -23,7 +23,6 @@ namespace {
 constexpr int kFinds = 5000;
 constexpr int kTracks = 20;
 constexpr int kTrackPoints = 100;
-constexpr int kCatalogue = 100000;
 
 QByteArray photoBytes(int i) {
     QByteArray b(2048, '\0');
@@ -151,32 +150,6 @@ double baseline(const QString &dbPath, const QString &photosDir, bool withPhotos
     return timer.nsecsElapsed() / 1e6;
 }
 
-// 100,000 finds spread over Central Europe, in one transaction.
-void fillCatalogue(const QString &dbPath) {
-    AppDatabase adb(dbPath);
-    adb.countFinds();
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(dbPath).constData(), &db);
-    exec(db, "BEGIN");
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO finds (nazev, material, stav, latitude, longitude, datum_nalezeni, find_uuid) VALUES (?, 'Železo', 'Dobrý', ?, ?, ?, ?)", -1, &st, nullptr);
-    QRandomGenerator rng(42);
-    for (int i = 0; i < kCatalogue; ++i) {
-        const QByteArray name = QStringLiteral("Starý nález %1").arg(i % 5000).toUtf8();
-        const QByteArray uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8();
-        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, 2, 50.0 + rng.generateDouble() * 2);
-        sqlite3_bind_double(st, 3, 12.0 + rng.generateDouble() * 6);
-        sqlite3_bind_int64(st, 4, 1577836800 + static_cast<qint64>(rng.bounded(150000000)));
-        sqlite3_bind_text(st, 5, uuid.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    exec(db, "COMMIT");
-    sqlite3_close(db);
-}
-
 double importInto(const QString &dbPath, const QString &archive, ImportResult &result) {
     AppDatabase db(dbPath);
     db.countFinds();
@@ -230,7 +203,7 @@ int main(int argc, char **argv) {
     fflush(stdout);
 
     const QString big = home.filePath(QStringLiteral("big.db"));
-    fillCatalogue(big);
+    SyntheticCatalogue::generate(big);
     QDir(photosDir).removeRecursively();
     const double full = importInto(big, archive, r);
     if (!r.success || r.importedCount != kFinds) {
@@ -239,5 +212,13 @@ int main(int argc, char **argv) {
     }
     printf("bench import-into-100k: ratio %.2f (ours %.0f ms, empty catalogue %.0f ms, %.0f finds/s)\n", full / empty, full,
            empty, kFinds / (full / 1000.0));
+    fflush(stdout);
+
+    // The finds and tracks alone into the full catalogue: the duplicate tests' share.
+    const QString big2 = home.filePath(QStringLiteral("big-no-photos.db"));
+    SyntheticCatalogue::generate(big2);
+    const double bareFull = importInto(big2, bare, r);
+    printf("bench import-into-100k-no-photos: ratio %.2f (ours %.0f ms, empty catalogue %.0f ms, %.0f finds/s)\n",
+           bareFull / bareOurs, bareFull, bareOurs, kFinds / (bareFull / 1000.0));
     return 0;
 }
