@@ -538,7 +538,8 @@ private:
             row.latitude = *ArchiveValues::number(find, "latitude");
             row.longitude = *ArchiveValues::number(find, "longitude");
             if (matcher) {
-                const auto m = matcher->match(uuid, row.name, discovered.toLocalTime().date(), row.latitude, row.longitude);
+                const auto m = matcher->match(uuid, row.name, discovered.toLocalTime().date(),
+                                             roundPosition(db, row.latitude, row.longitude));
                 if (m.kind != FindMatcher::Kind::None) {
                     ++skipped;
                     if (m.kind != FindMatcher::Kind::Uuid && !uuid.isEmpty()) {
@@ -690,7 +691,8 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
             const QDateTime discovered = *ArchiveValues::dateTime(f, "datum_nalezeni");
             const double lat = *ArchiveValues::number(f, "latitude");
             const double lon = *ArchiveValues::number(f, "longitude");
-            if (matcher.match(uuid, name, discovered.toLocalTime().date(), lat, lon).kind != FindMatcher::Kind::None)
+            if (matcher.match(uuid, name, discovered.toLocalTime().date(), roundPosition(m_db, lat, lon)).kind !=
+                FindMatcher::Kind::None)
                 ++info.duplicateFindsCount;
         } catch (const std::exception &e) {
             log(QStringLiteral("getZipInfo: error checking duplicate find: ") + errorText(e));
