@@ -62,21 +62,22 @@ int FindMatcher::takeFirst(QHash<Key, Chain> &index, const QVector<int> &next, c
     return i;
 }
 
-FindMatcher::FindMatcher(QVector<ImportRecords::StoredFindKeys> stored, const QSet<QString> &archiveUuids)
+FindMatcher::FindMatcher(QVector<ImportRecords::StoredFindKeys> stored, const QSet<QString> &archiveUuids,
+                         const QSet<qint64> &archiveDays)
     : m_stored(std::move(stored)), m_consumed(m_stored.size(), false), m_nextUuid(m_stored.size(), -1),
       m_nextNameDay(m_stored.size(), -1), m_nextPosition(m_stored.size(), -1) {
-    m_byUuid.reserve(m_stored.size());
-    m_byNameDay.reserve(m_stored.size());
     m_byPosition.reserve(m_stored.size());
     LocalDays days;
     for (int i = 0; i < m_stored.size(); ++i) {
         const auto &s = m_stored[i];
-        if (!s.uuid.isEmpty())
-            append(m_byUuid, m_nextUuid, s.uuid, i);
         // A stored find that carries the UUID of an archive find is that find's, and only that.
-        if (!s.uuid.isEmpty() && archiveUuids.contains(s.uuid))
+        if (!s.uuid.isEmpty() && archiveUuids.contains(s.uuid)) {
+            append(m_byUuid, m_nextUuid, s.uuid, i);
             continue;
-        append(m_byNameDay, m_nextNameDay, qMakePair(days.dayOf(s.discoverySecs).toJulianDay(), foldName(s.name)), i);
+        }
+        const qint64 day = days.dayOf(s.discoverySecs).toJulianDay();
+        if (archiveDays.contains(day))
+            append(m_byNameDay, m_nextNameDay, qMakePair(day, foldName(s.name)), i);
         append(m_byPosition, m_nextPosition, positionKey(s.roundedLatitude, s.roundedLongitude), i);
     }
 }

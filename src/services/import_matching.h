@@ -42,7 +42,10 @@ public:
         int index = -1;
     };
 
-    FindMatcher(QVector<ImportRecords::StoredFindKeys> stored, const QSet<QString> &archiveUuids);
+    // archiveUuids: the UUIDs the archive's finds carry; archiveDays: the Julian days of their
+    // discovery dates (stored finds of other days can never match by name and day).
+    FindMatcher(QVector<ImportRecords::StoredFindKeys> stored, const QSet<QString> &archiveUuids,
+                const QSet<qint64> &archiveDays);
     // Tests in order UUID, name and local day, position (rounded by roundPosition); the winner
     // is consumed.
     Match match(const QString &uuid, const QString &name, const QDate &localDay, QPair<double, double> roundedPosition);

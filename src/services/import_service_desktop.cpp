@@ -53,9 +53,30 @@ QString effectiveUuid(const Json &find) {
     return other.value_or(QString());
 }
 
-struct ParsedDocument {
-    Json doc;
+// What the archive's finds carry for the duplicate tests: their UUIDs and local days.
+struct ArchiveFindKeys {
+    QSet<QString> uuids;
+    QSet<qint64> days;
 };
+
+ArchiveFindKeys archiveFindKeys(const Json &finds) {
+    ArchiveFindKeys keys;
+    for (const Json &f : finds) {
+        try {
+            const QString u = effectiveUuid(f);
+            if (!u.isEmpty())
+                keys.uuids.insert(u);
+        } catch (const KelmoraError &) {
+            // a UUID of another form fails that find later
+        }
+        try {
+            if (const auto d = ArchiveValues::dateTime(f, "datum_nalezeni"))
+                keys.days.insert(d->toLocalTime().date().toJulianDay());
+        } catch (const KelmoraError &) {
+        }
+    }
+    return keys;
+}
 
 std::unique_ptr<MobileArchive> openArchive(const QString &file, const ArchiveLimits &limits) {
     return std::make_unique<MobileArchive>(file, limits);
@@ -497,17 +518,8 @@ private:
         log(QStringLiteral("Processing %1 finds...").arg(total));
         std::optional<FindMatcher> matcher;
         if (skipFinds) {
-            QSet<QString> archiveUuids;
-            for (const Json &f : finds) {
-                try {
-                    const QString u = effectiveUuid(f);
-                    if (!u.isEmpty())
-                        archiveUuids.insert(u);
-                } catch (const KelmoraError &) {
-                    // a bad UUID form fails that find below
-                }
-            }
-            matcher.emplace(loadFindKeys(db), archiveUuids);
+            const ArchiveFindKeys keys = archiveFindKeys(finds);
+            matcher.emplace(loadFindKeys(db), keys.uuids, keys.days);
         }
         int done = 0;
         for (const Json &find : finds) {
@@ -667,16 +679,8 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
 
     // Finds, by the import's one-to-one rule against the catalogue alone.
     info.findsCount = static_cast<int>(finds.size());
-    QSet<QString> archiveUuids;
-    for (const Json &f : finds) {
-        try {
-            const QString u = effectiveUuid(f);
-            if (!u.isEmpty())
-                archiveUuids.insert(u);
-        } catch (const KelmoraError &) {
-        }
-    }
-    FindMatcher matcher(loadFindKeys(m_db), archiveUuids);
+    const ArchiveFindKeys keys = archiveFindKeys(finds);
+    FindMatcher matcher(loadFindKeys(m_db), keys.uuids, keys.days);
     for (const Json &f : finds) {
         try {
             if (!f.is_object())
