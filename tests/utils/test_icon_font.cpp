@@ -1,0 +1,88 @@
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+
+#include "support/test_main.h"
+#include "utils/icon_font.h"
+
+namespace {
+int opaquePixels(const QImage &image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    return count;
+}
+}  // namespace
+
+class TestIconFont : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(!IconFont::family().isEmpty()); }
+
+    void rendersGlyph() {
+        const QImage home = IconFont::pixmap("home", 24, Qt::black).toImage();
+        QCOMPARE(home.size(), QSize(24, 24));
+        const int inked = opaquePixels(home);
+        // A glyph, not an empty square and not a filled box.
+        QVERIFY2(inked > 24 && inked < 24 * 24 * 9 / 10, qPrintable(QString::number(inked)));
+
+        const QImage search = IconFont::pixmap("search", 24, Qt::black).toImage();
+        QVERIFY(opaquePixels(search) > 24);
+        QVERIFY(home != search);
+    }
+
+    void colourAndPixelRatio() {
+        const QPixmap sharp = IconFont::pixmap("explore", 28, QColor("#36618e"), 2.0);
+        QCOMPARE(sharp.size(), QSize(56, 56));
+        QCOMPARE(sharp.deviceIndependentSize(), QSizeF(28, 28));
+        const QImage image = sharp.toImage().convertToFormat(QImage::Format_ARGB32);
+        bool foundSolid = false;
+        for (int y = 0; y < image.height() && !foundSolid; ++y)
+            for (int x = 0; x < image.width() && !foundSolid; ++x)
+                foundSolid = image.pixel(x, y) == QColor("#36618e").rgba();
+        QVERIFY(foundSolid);
+    }
+
+    void icon() {
+        const QIcon icon = IconFont::icon("settings", 24, Qt::black);
+        QVERIFY(!icon.isNull());
+        const QImage normal = icon.pixmap(QSize(24, 24), 2.0).toImage();
+        QCOMPARE(normal.size(), QSize(48, 48));
+        QVERIFY(opaquePixels(normal) > 48);
+        // Disabled draws the same shape, fainter.
+        const QImage disabled = icon.pixmap(QSize(24, 24), 2.0, QIcon::Disabled).toImage();
+        QVERIFY(disabled != normal);
+    }
+
+    void names_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("resolved");
+        QTest::addColumn<bool>("has");
+        QTest::newRow("filled") << "home" << "home" << true;
+        QTest::newRow("outlined-fallback") << "home_outlined" << "home" << true;
+        QTest::newRow("own-outline-glyph") << "info_outline" << "info_outline" << true;
+        QTest::newRow("unknown") << "no_such_icon_here" << "no_such_icon_here" << false;
+        QTest::newRow("empty") << "" << "" << false;
+    }
+    void names() {
+        QFETCH(QString, name);
+        QFETCH(QString, resolved);
+        QFETCH(bool, has);
+        QCOMPARE(IconFont::resolvedName(name), resolved);
+        QCOMPARE(IconFont::hasIcon(name), has);
+    }
+
+    void outlinedDrawsFilled() {
+        QCOMPARE(IconFont::pixmap("home_outlined", 24, Qt::black).toImage(),
+                 IconFont::pixmap("home", 24, Qt::black).toImage());
+    }
+
+    void registersRoboto() {
+        QVERIFY(registerAppFonts());
+        QVERIFY(QFontDatabase::hasFamily(QStringLiteral("Roboto")));
+    }
+};
+
+KELMORA_TEST_MAIN_GUI(TestIconFont)
+#include "test_icon_font.moc"
