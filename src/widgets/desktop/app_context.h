@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 
+#include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/shell_colors.h"
+#include "widgets/desktop/slide_up_route.h"
 
 class AppLocalizations;
 class CategoriesProvider;
@@ -19,10 +21,8 @@ class FileDialogs;
 class FindsProvider;
 class HomeNavigator;
 class LocaleProvider;
-class MessageBar;
-class PageStack;
 class ProspectionsProvider;
-class QSettings;
+class PreferencesStore;
 class QTranslator;
 class QWidget;
 class ThemeProvider;
@@ -43,7 +43,7 @@ public:
                                                 int index, ResultCallback onClosed)>;
 
     // prefs: the preferences store, kept by the caller for the context's life.
-    explicit AppContext(QSettings *prefs, QObject *parent = nullptr);
+    explicit AppContext(PreferencesStore *prefs, QObject *parent = nullptr);
     ~AppContext() override;
 
     // Providers, in their documented order; each is made on its first call.
@@ -54,7 +54,7 @@ public:
     ProspectionsProvider *prospectionsProvider();
     ThemeProvider *themeProvider();
     LocaleProvider *localeProvider();
-    QSettings *prefs() const { return prefs_; }
+    PreferencesStore *prefs() const { return prefs_; }
 
     // The texts of the language shown (an unsupported code shows Czech).
     const AppLocalizations &l10n();
@@ -99,7 +99,7 @@ signals:
 private:
     void ensureLook_();
 
-    QSettings *prefs_;
+    PreferencesStore *prefs_;
     std::unique_ptr<DatabaseProvider> databaseProvider_;
     std::unique_ptr<FindsProvider> findsProvider_;
     std::unique_ptr<TracksProvider> tracksProvider_;
