@@ -1,0 +1,160 @@
+#pragma once
+// The single facade over the SQLite store.
+//
+// Each AppDatabase holds one connection, opened lazily at its first statement (then the schema
+// is created or upgraded to version 10 and the connection settings are applied). A connection
+// is used from one thread at a time: a worker thread makes its own AppDatabase over the same
+// file (WAL, busy timeout 5 s) instead of sharing the UI thread's. Every failure is thrown:
+// SqliteException for SQLite's errors, InvalidDataException for rows rejected by the check
+// before a write, StateError once the database has been closed.
+#include "database/sql_value.h"
+#include "database/statement.h"
+#include "database/tables/category.h"
+#include "database/tables/find.h"
+#include "database/tables/photo.h"
+#include "database/tables/prospection.h"
+#include "database/tables/track.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The arguments of getAllFinds, for callers that prefer named fields:
+// db.getAllFinds(FindQuery{.limit = 5, .offset = 10, .sortBy = u"name"_s}).
+struct FindQuery {
+    qint64 limit = 50;
+    qint64 offset = 0;
+    std::optional<QString> searchQuery;
+    std::optional<QString> materialFilter;
+    std::optional<qint64> categoryFilter;
+    std::optional<bool> favoritesOnly;
+    QString sortBy = QStringLiteral("discoveryDate");
+    bool ascending = false;
+};
+
+class AppDatabase {
+public:
+    static constexpr int schemaVersion = 10;
+
+    // Over the catalogue's file in the data folder (looked up at the first statement).
+    AppDatabase();
+    // Over an explicit file; touches nothing on disk until the first statement.
+    explicit AppDatabase(QString filePath);
+    ~AppDatabase();
+    AppDatabase(const AppDatabase &) = delete;
+    AppDatabase &operator=(const AppDatabase &) = delete;
+
+    // The file path (empty until the first statement for the default constructor).
+    QString filePath() const;
+    bool isOpen() const;
+    bool isClosed() const { return m_closed; }
+    // Closes the connection if it was ever opened; later operations throw StateError.
+    void close();
+
+    // ---- finds ----
+    QList<Find> getAllFinds(qint64 limit, qint64 offset = 0,
+                            const std::optional<QString> &searchQuery = std::nullopt,
+                            const std::optional<QString> &materialFilter = std::nullopt,
+                            std::optional<qint64> categoryFilter = std::nullopt,
+                            std::optional<bool> favoritesOnly = std::nullopt,
+                            const QString &sortBy = QStringLiteral("discoveryDate"),
+                            bool ascending = false);
+    QList<Find> getAllFinds(const FindQuery &query);
+    std::optional<Find> getFindById(qint64 id);
+    // Every find in table order.
+    QList<Find> getFindsForMap();
+    qint64 countFinds();
+    qint64 countPhotos();
+    QStringList getAllMaterials();
+    // Gives the find a new UUID v4 when the companion has none; returns the new row id.
+    qint64 insertFind(FindsCompanion companion);
+    // Whole-row update; false when no row has the find's id.
+    bool updateFind(const Find &find);
+    void updateFavorite(qint64 id, bool isFavorite);
+    // Deletes the find and its photo rows together; returns 1, or 0 when there was none.
+    int deleteFind(qint64 id);
+
+    // ---- photos ----
+    qint64 insertPhoto(const PhotosCompanion &companion);
+    QList<Photo> getPhotosForFind(qint64 findId);
+    // Ordered by find id, then id.
+    QList<Photo> getAllPhotos();
+    void updatePhotoType(qint64 photoId, const std::optional<QString> &photoType);
+
+    // ---- tracks ----
+    qint64 insertTrack(const TracksCompanion &companion);
+    // Newest first.
+    QList<Track> getAllTracks();
+    void updateTrackVisibility(qint64 id, bool isVisible);
+    void updateTrackColor(qint64 id, const QString &color);
+    void updateTrackStrokeWidth(qint64 id, double strokeWidth);
+    int deleteTrack(qint64 id);
+
+    // ---- categories ----
+    // Tree order: roots by name, each followed by its children by name, then the rest by name
+    // (UTF-16 code unit order).
+    QList<Category> getAllCategories();
+    std::optional<Category> getCategoryById(qint64 id);
+    QList<qint64> getChildCategoryIds(qint64 parentId);
+    qint64 insertCategory(const CategoriesCompanion &companion);
+    bool updateCategory(const Category &category);
+    // Deletes the category and its direct children (their finds lose the category) in one
+    // transaction; returns 1 for the category itself, or 0.
+    int deleteCategory(qint64 id);
+    // Inserts the default tree of 8 roots and 28 children (again, when called again).
+    void seedDefaultCategories();
+
+    // ---- prospection areas ----
+    qint64 insertProspection(const ProspectionsCompanion &companion);
+    // Newest first.
+    QList<Prospection> getAllProspections();
+    std::optional<Prospection> getProspectionById(qint64 id);
+    void updateProspectionVisibility(qint64 id, bool isVisible);
+    void updateProspectionColor(qint64 id, const QString &color);
+    // Clears the area from its finds and deletes it, in one transaction.
+    int deleteProspection(qint64 id);
+
+    // ---- backup copy ----
+    // "VACUUM INTO ?": a consistent copy into a file that must not exist or be empty.
+    void backupDatabase(const QString &path);
+
+    // ---- raw SQL: one statement, "?" parameters bound in order ----
+    void executeSql(const QString &sql, const SqlArgs &args = {});
+    QList<Row> querySql(const QString &sql, const SqlArgs &args = {});
+    // An UPDATE or DELETE; the number of rows it changed.
+    int updateSql(const QString &sql, const SqlArgs &args = {});
+
+    // Runs `work` inside one transaction (a savepoint when one is already open): committed when
+    // it returns, rolled back when it throws (the exception is passed on). For bulk work such
+    // as an import on a worker thread.
+    void transaction(const std::function<void()> &work);
+
+    // The open connection, opening it first (for the benchmark and tests of the layer).
+    Connection &connection();
+
+private:
+    Connection &db();
+    void openNow();
+    void createSchema();
+    void upgradeFrom(int version);
+    void applyEveryOpenStatements();
+    void seedDefaultCategoriesOn();
+    QStringList tableColumns(const QString &table);
+    void addColumnIfMissing(const QString &table, const QString &column, const QString &sql);
+    qint64 insertColumns(const char *table, const ColumnValues &columns);
+    int updateById(const char *table, qint64 id, const ColumnValues &columns);
+
+    QString m_filePath;
+    Connection m_connection;
+    bool m_opened = false;
+    bool m_closed = false;
+    std::exception_ptr m_openFailure;
+    int m_transactionDepth = 0;
+};
+
+// A random version-4 UUID, lower-case, 36 characters.
+QString newFindUuid();

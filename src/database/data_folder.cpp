@@ -1,0 +1,23 @@
+#include "database/data_folder.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace DataFolder {
+
+QString path() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                           QStringLiteral("/Kelmora");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString photosPath() {
+    const QString folder = path() + QStringLiteral("/photos");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString databaseFilePath() { return path() + QLatin1Char('/') + QLatin1String(databaseFileName); }
+
+}  // namespace DataFolder

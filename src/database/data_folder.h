@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// Where the catalogue lives: Documents/Kelmora with the database file and the photos folder.
+// Each lookup creates the folder (with its parents) when it is missing.
+namespace DataFolder {
+QString path();
+// path() + "/photos", created on demand.
+QString photosPath();
+// path() + "/archaeological_finds.db".
+QString databaseFilePath();
+inline constexpr const char *databaseFileName = "archaeological_finds.db";
+}  // namespace DataFolder
