@@ -232,8 +232,9 @@ HelpDesktopScreen::HelpDesktopScreen(AppContext *context, QWidget *parent) : QWi
     centre->setContentsMargins(24, 24, 24, 24);
     auto *columnWidget = new QWidget(content);
     columnWidget->setMaximumWidth(800);
-    centre->addWidget(columnWidget, 1);
-    centre->setAlignment(columnWidget, Qt::AlignHCenter);
+    centre->addStretch(1);
+    centre->addWidget(columnWidget, 1000);
+    centre->addStretch(1);
     auto *column = new QVBoxLayout(columnWidget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
