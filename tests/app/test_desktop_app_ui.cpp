@@ -115,6 +115,13 @@ private slots:
                     app.home()->navigateToTab(i);
                     QTRY_VERIFY(!app.window()->findChild<QWidget *>(QStringLiteral("pageFade")));
                     const QImage img = shot(app);
+                    if (i == 6 && QLatin1String(mode) == QLatin1String("dark")) {
+                        app.home()->showContextHelp();
+                        QVERIFY(app.home()->contextHelpDialog());
+                        QVERIFY(app.home()->contextHelpDialog()->grab().save(
+                            TestEnv::artifactPath(QStringLiteral("context_help_%1.png").arg(QLatin1String(lang)))));
+                        app.home()->contextHelpDialog()->close();
+                    }
                     const QString name = QStringLiteral("page%1_%2_%3").arg(i).arg(QLatin1String(lang), QLatin1String(mode));
                     QVERIFY(img.save(TestEnv::artifactPath(name + QStringLiteral(".png"))));
                     // Long pages: also their middle and end.

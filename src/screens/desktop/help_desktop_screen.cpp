@@ -115,22 +115,23 @@ private:
 class ShortcutTable : public QWidget {
 public:
     ShortcutTable(AppContext *context, QWidget *parent) : QWidget(parent), context_(context) {}
+    QWidget *headerCell = nullptr;
+    QList<QWidget *> rowCells;  // the tallest cell of each row
 
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool dark = context_->colors().dark;
-        auto *grid = static_cast<QGridLayout *>(layout());
-        const int headerHeight = grid->cellRect(0, 0).bottom() + 1;
+        const int headerHeight = headerCell ? headerCell->geometry().bottom() + 1 : 0;
         QPainterPath head;
         head.addRoundedRect(QRectF(0, 0, width(), headerHeight + 8), 8, 8);
         QPainterPath cut;
         cut.addRect(QRectF(0, headerHeight, width(), 8));
         p.fillPath(head.subtracted(cut), dark ? QColor(0x42, 0x42, 0x42) : QColor(0xEE, 0xEE, 0xEE));
         p.setPen(QPen(dark ? QColor(0x61, 0x61, 0x61) : QColor(0xE0, 0xE0, 0xE0), 1));
-        for (int row = 1; row < grid->rowCount(); ++row) {
-            const int y = grid->cellRect(row, 1).bottom();
+        for (QWidget *cell : rowCells) {
+            const int y = cell->geometry().bottom();
             p.drawLine(QPointF(0, y + 0.5), QPointF(width(), y + 0.5));
         }
     }
@@ -336,6 +337,7 @@ QWidget *HelpDesktopScreen::buildShortcutTable_(QWidget *parent) {
         h->setMinimumHeight(40);
         grid->addWidget(h, 0, col);
         shortcutHeaders_.append(h);
+        table->headerCell = h;
     }
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
@@ -356,6 +358,7 @@ QWidget *HelpDesktopScreen::buildShortcutTable_(QWidget *parent) {
         grid->addWidget(action, i + 1, 1);
         shortcutKeys_.append(key);
         shortcutActions_.append(action);
+        table->rowCells.append(action);
     }
     return table;
 }
