@@ -224,6 +224,7 @@ HelpDesktopScreen::HelpDesktopScreen(AppContext *context, QWidget *parent) : QWi
     scroll->setObjectName(QStringLiteral("helpScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the column always fits
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

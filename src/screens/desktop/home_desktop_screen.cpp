@@ -186,8 +186,7 @@ HomeDesktopScreen::HomeDesktopScreen(AppContext *context, QWidget *parent)
     helpButton_->setFixedSize(40, 40);
     helpButton_->setCursor(Qt::PointingHandCursor);
     connect(helpButton_, &QToolButton::clicked, this, &HomeDesktopScreen::showContextHelp);
-    headerLayout->addWidget(titleLabel_);
-    headerLayout->addStretch(1);
+    headerLayout->addWidget(titleLabel_, 1);
     headerLayout->addWidget(helpButton_);
 
     pageArea_ = new QWidget(this);
