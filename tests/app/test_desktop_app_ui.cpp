@@ -104,6 +104,25 @@ private slots:
         QCOMPARE(app.home()->rail()->destination(4)->text(), app.home()->title());
     }
 
+    void escapeBelongsToAPushedPage() {
+        MemoryPreferencesStore store;
+        DesktopApp app(&store);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        app.home()->navigateToTab(2);
+        bool closed = false;
+        auto *page = new QWidget;
+        app.context()->pageStack()->push(page, [&](bool) { closed = true; });
+        QVERIFY(page->hasFocus());
+        QTest::keyClick(page, Qt::Key_Escape);  // the page ignores it: it bubbles, but not into home
+        QCOMPARE(app.home()->selectedIndex(), 2);
+        app.context()->pageStack()->popPage(page);
+        QVERIFY(closed);
+        QTRY_VERIFY(app.home()->isAncestorOf(QApplication::focusWidget()) || app.home()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(app.home()->selectedIndex(), 0);
+    }
+
     // Pictures of every page in light and dark, English and German, for people to look at.
     void everyPageScreenshots() {
         for (const char *lang : {"en", "de"}) {

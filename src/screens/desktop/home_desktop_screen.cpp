@@ -318,7 +318,9 @@ void HomeDesktopScreen::showContextHelp() {
 }
 
 void HomeDesktopScreen::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // Keys belong to a pushed page while one covers the home screen.
+    const bool covered = context_->pageStack() && context_->pageStack()->depth() > 0;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !covered) {
         if (selectedIndex_ != 0)
             navigateToTab(0);
         event->accept();

@@ -71,6 +71,8 @@ void PageStack::push(QWidget *page, ResultCallback onClosed) {
     Entry e{page, std::move(onClosed), QApplication::focusWidget()};
     page->setParent(this);
     page->setAutoFillBackground(true);  // opaque: the home screen must not show through
+    if (page->focusPolicy() == Qt::NoFocus)
+        page->setFocusPolicy(Qt::StrongFocus);  // its keys must not reach the home screen
     page->setGeometry(rect());
     page->raise();
     page->show();
