@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QImage>
+#include <QPushButton>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "app/desktop_app.h"
+#include "l10n/qt_translations.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/desktop/home_desktop_screen.h"
@@ -121,6 +124,22 @@ private slots:
         QTRY_VERIFY(app.home()->isAncestorOf(QApplication::focusWidget()) || app.home()->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(app.home()->selectedIndex(), 0);
+    }
+
+    void qtOwnTextsFollowTheLanguage() {
+        if (qtBaseTranslationFile(QStringLiteral("de")).isEmpty())
+            QSKIP("Qt's German translations are not installed");
+        MemoryPreferencesStore store;
+        DesktopApp app(&store);
+        auto cancelText = [] {
+            QDialogButtonBox box(QDialogButtonBox::Cancel);
+            return box.button(QDialogButtonBox::Cancel)->text();
+        };
+        QCOMPARE(cancelText(), QStringLiteral("Cancel"));
+        QVERIFY(app.context()->localeProvider()->setLocale(QStringLiteral("de")));
+        QCOMPARE(cancelText(), QStringLiteral("Abbrechen"));
+        QVERIFY(app.context()->localeProvider()->setLocale(QStringLiteral("en")));
+        QCOMPARE(cancelText(), QStringLiteral("Cancel"));
     }
 
     // Pictures of every page in light and dark, English and German, for people to look at.
