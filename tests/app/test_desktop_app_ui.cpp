@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "app/desktop_app.h"
+#include "l10n/app_localizations.h"
 #include "l10n/qt_translations.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
@@ -165,6 +166,11 @@ private slots:
                     }
                     const QString name = QStringLiteral("page%1_%2_%3").arg(i).arg(QLatin1String(lang), QLatin1String(mode));
                     QVERIFY(img.save(TestEnv::artifactPath(name + QStringLiteral(".png"))));
+                    if (i == 4) {
+                        app.context()->messageBar()->success(app.context()->l10n().settingsThemeChanged(), 2000);
+                        QVERIFY(shot(app).save(TestEnv::artifactPath(name + QStringLiteral("_bar.png"))));
+                        app.context()->messageBar()->dismiss();
+                    }
                     // Long pages: also their middle and end.
                     if (auto *scroll = app.home()->currentPage()->findChild<QScrollArea *>()) {
                         QScrollBar *bar = scroll->verticalScrollBar();

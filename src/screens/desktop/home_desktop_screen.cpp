@@ -212,16 +212,27 @@ HomeDesktopScreen::HomeDesktopScreen(AppContext *context, QWidget *parent)
     restyle();
 
     rail_->setSelectedIndex(0);
-    page_ = context_->createPage(0);
-    page_->setParent(pageArea_);
-    page_->setGeometry(pageArea_->rect());
-    page_->show();
+    page_ = createPage_(0);
+    if (page_) {
+        page_->setParent(pageArea_);
+        page_->setGeometry(pageArea_->rect());
+        page_->show();
+    }
     headerShadow_->raise();
 }
 
 HomeDesktopScreen::~HomeDesktopScreen() {
     if (context_->homeNavigator() == navigator_.get())
         context_->setHomeNavigator(nullptr);
+}
+
+QWidget *HomeDesktopScreen::createPage_(int index) {
+    try {
+        return context_->createPage(index);
+    } catch (const std::exception &e) {
+        qWarning("page %d failed to open: %s", index, e.what());
+        return nullptr;
+    }
 }
 
 QString HomeDesktopScreen::titleOf_(int index) { return (context_->l10n().*kPages[index].title)(); }
@@ -260,12 +271,7 @@ void HomeDesktopScreen::navigateToTab(int index) {
     titleLabel_->setText(titleOf_(index));
     QWidget *old = page_;
     const bool hadFocus = old && old->isAncestorOf(QApplication::focusWidget());
-    QWidget *page = nullptr;
-    try {
-        page = context_->createPage(index);
-    } catch (const std::exception &e) {
-        qWarning("page %d failed to open: %s", index, e.what());
-    }
+    QWidget *page = createPage_(index);
     if (old)
         fadeOut_(old);
     page_ = page;
