@@ -531,7 +531,7 @@ void SettingsDesktopScreen::restyle() {
     for (SettingsOption *o : modeOptions_)
         o->restyle();
     for (QLabel *l : aboutLabels_)
-        setTextColor(l, c.greyText());
+        setTextColor(l, c.onSurface);
     for (QLabel *l : aboutValues_)
         setTextColor(l, c.onSurface);
     for (QWidget *d : aboutDividers_)
