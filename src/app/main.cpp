@@ -1,16 +1,25 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <exception>
 
+#include "app/desktop_app.h"
+#include "providers/preferences_store.h"
+#include "utils/icon_font.h"
 #include "utils/implementation_settings.h"
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(ImplementationSettings::kOrganizationName));
     QApplication::setApplicationName(QString::fromLatin1(ImplementationSettings::kApplicationName));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Kelmora Desktop"));
-    window.resize(1280, 800);
-    window.setMinimumSize(1024, 768);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationDisplayName(QStringLiteral("Kelmora Desktop"));
+    if (!registerAppFonts())
+        qWarning("some fonts could not be loaded; using the system fonts");
+    try {
+        SettingsPreferencesStore prefs;
+        DesktopApp desktop(&prefs);
+        desktop.show();
+        return app.exec();
+    } catch (const std::exception &e) {
+        qCritical("Kelmora Desktop could not start: %s", e.what());
+        return 1;
+    }
 }

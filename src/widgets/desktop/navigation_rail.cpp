@@ -1,0 +1,147 @@
+#include "widgets/desktop/navigation_rail.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "widgets/desktop/shell_icons.h"
+
+RailDestination::RailDestination(const QString &icon, const QString &selectedIcon, QWidget *parent)
+    : QAbstractButton(parent), icon_(icon), selectedIcon_(selectedIcon) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover, true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void RailDestination::setColors(const RailColors &colors) {
+    colors_ = colors;
+    update();
+}
+
+void RailDestination::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool on = isChecked();
+    const QRectF pill(width() / 2.0 - 28, 6, 56, 32);
+    if (on || underMouse() || hasFocus()) {
+        QColor fill = colors_.indicator;
+        if (!on) {
+            fill = colors_.label;
+            fill.setAlphaF(hasFocus() ? 0.12 : 0.08);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(pill, 16, 16);
+    }
+    const QPixmap pm = ShellIcons::pixmap(on ? selectedIcon_ : icon_, 24, on ? colors_.onIndicator : colors_.muted);
+    p.drawPixmap(QPointF(pill.center().x() - 12, pill.center().y() - 12), pm);
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setWeight(on ? QFont::DemiBold : QFont::Medium);
+    p.setFont(f);
+    p.setPen(on ? colors_.label : colors_.muted);
+    p.drawText(QRectF(2, 40, width() - 4, 20), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+               QFontMetrics(f).elidedText(text(), Qt::ElideRight, width() - 4));
+}
+
+RailLogo::RailLogo(QWidget *parent) : QAbstractButton(parent) {
+    setObjectName(QStringLiteral("railLogo"));
+    setText(QStringLiteral("Kelmora"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover, true);
+}
+
+void RailLogo::setColors(const RailColors &colors) {
+    colors_ = colors;
+    update();
+}
+
+void RailLogo::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (underMouse() || hasFocus()) {
+        QColor hover = colors_.primary;
+        hover.setAlphaF(0.08);
+        p.setPen(Qt::NoPen);
+        p.setBrush(hover);
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    p.drawPixmap(QPointF(width() / 2.0 - 14, 6), ShellIcons::pixmap(QStringLiteral("explore"), 28, colors_.primary));
+    QFont f = font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(colors_.primary);
+    p.drawText(QRectF(0, 38, width(), 12), Qt::AlignHCenter | Qt::AlignTop, text());
+}
+
+NavigationRail::NavigationRail(const QList<Destination> &destinations, QWidget *parent)
+    : QWidget(parent), logo_(new RailLogo(this)), divider_(new QWidget(this)) {
+    setObjectName(QStringLiteral("navigationRail"));
+    setMinimumWidth(80);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(0);
+    layout->addWidget(logo_, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    divider_->setFixedSize(48, 1);
+    divider_->setAttribute(Qt::WA_StyledBackground, true);
+    layout->addWidget(divider_, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    group_.setExclusive(true);
+    for (int i = 0; i < destinations.size(); ++i) {
+        auto *b = new RailDestination(destinations[i].icon, destinations[i].selectedIcon, this);
+        b->setObjectName(QStringLiteral("railDestination%1").arg(i));
+        group_.addButton(b, i);
+        buttons_.append(b);
+        layout->addWidget(b);
+        layout->addSpacing(4);
+    }
+    layout->addStretch(1);
+    connect(&group_, &QButtonGroup::idClicked, this, &NavigationRail::destinationSelected);
+    connect(logo_, &QAbstractButton::clicked, this, &NavigationRail::logoClicked);
+    setFixedWidth(80);
+}
+
+
+void NavigationRail::setLabels(const QStringList &labels) {
+    // At least 80 wide, wider when a label needs it (German "Einstellungen").
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::DemiBold);
+    const QFontMetrics fm(f);
+    int widest = 0;
+    for (const QString &label : labels)
+        widest = qMax(widest, fm.horizontalAdvance(label));
+    setFixedWidth(qMax(80, widest + 16));
+    for (int i = 0; i < buttons_.size() && i < labels.size(); ++i) {
+        buttons_[i]->setText(labels[i]);
+        buttons_[i]->setAccessibleName(labels[i]);
+        buttons_[i]->setToolTip(labels[i]);
+    }
+}
+
+void NavigationRail::setColors(const RailColors &colors) {
+    colors_ = colors;
+    logo_->setColors(colors);
+    divider_->setStyleSheet(QStringLiteral("background: %1;").arg(colors.divider.name(QColor::HexArgb)));
+    for (RailDestination *b : buttons_)
+        b->setColors(colors);
+    update();
+}
+
+void NavigationRail::setSelectedIndex(int index) {
+    if (QAbstractButton *b = group_.button(index))
+        b->setChecked(true);
+}
+
+int NavigationRail::selectedIndex() const { return group_.checkedId(); }
+
+void NavigationRail::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), colors_.background);
+}

@@ -1,0 +1,201 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_cs.h"
+#include "l10n/app_localizations_de.h"
+#include "l10n/app_localizations_en.h"
+#include "providers/locale_provider.h"
+#include "screens/desktop/desktop_pages.h"
+#include "screens/desktop/home_desktop_screen.h"
+#include "screens/desktop/placeholder_desktop_screen.h"
+#include "support/memory_preferences_store.h"
+#include "support/test_main.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/home_navigator.h"
+#include "widgets/desktop/navigation_rail.h"
+#include "widgets/desktop/paragraph_label.h"
+
+class HomeDesktopScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MemoryPreferencesStore> store_;
+    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<HomeDesktopScreen> home_;
+
+    void clickRail(int index) { QTest::mouseClick(home_->rail()->destination(index), Qt::LeftButton); }
+
+private slots:
+    void init() {
+        store_ = std::make_unique<MemoryPreferencesStore>();
+        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
+        context_ = std::make_unique<AppContext>(store_.get());
+        registerDesktopPages(*context_);
+        home_ = std::make_unique<HomeDesktopScreen>(context_.get());
+        home_->resize(1200, 760);
+        home_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(home_.get()));
+    }
+    void cleanup() {
+        home_.reset();
+        context_.reset();
+        store_.reset();
+    }
+
+    void startsOnFindsList() {
+        QCOMPARE(home_->selectedIndex(), 0);
+        QVERIFY(home_->rail()->destination(0)->isChecked());
+        QCOMPARE(home_->title(), QStringLiteral("Finds"));
+        QVERIFY(home_->hasFocus());
+    }
+
+    void railSwitchesEveryPage_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("pageName");
+        const char *titles[] = {"Finds", "Map", "Gallery", "Import", "Settings", "Categories", "Statistics", "Admin", "Help"};
+        for (int i = 0; i < 9; ++i) {
+            QString page = QStringLiteral("placeholderPage%1").arg(i);
+            if (i == 4)
+                page = QStringLiteral("settingsScreen");
+            if (i == 8)
+                page = QStringLiteral("helpScreen");
+            QTest::addRow("%d", i) << i << QString::fromLatin1(titles[i]) << page;
+        }
+    }
+    void railSwitchesEveryPage() {
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        QFETCH(QString, pageName);
+        clickRail(index == 0 ? 1 : 0);  // start elsewhere so every index is a change
+        clickRail(index);
+        QCOMPARE(home_->selectedIndex(), index);
+        QCOMPARE(home_->title(), title);
+        QVERIFY(home_->currentPage());
+        QCOMPARE(home_->currentPage()->objectName(), pageName);
+        QVERIFY(home_->currentPage()->isVisible());
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(home_->rail()->destination(i)->isChecked(), i == index);
+    }
+
+    void pageIsCreatedAnewOnlyWhenTheIndexChanges() {
+        clickRail(1);
+        QPointer<QWidget> map = home_->currentPage();
+        clickRail(1);
+        QCOMPARE(home_->currentPage(), map.data());
+        clickRail(2);
+        QTRY_VERIFY(map.isNull());
+        clickRail(1);
+        QVERIFY(home_->currentPage() != nullptr);
+        QCOMPARE(home_->currentPage()->objectName(), QStringLiteral("placeholderPage1"));
+    }
+
+    void escapeReturnsToFindsList_data() {
+        QTest::addColumn<int>("from");
+        for (int i = 1; i < 9; ++i)
+            QTest::addRow("page %d", i) << i;
+    }
+    void escapeReturnsToFindsList() {
+        QFETCH(int, from);
+        clickRail(from);
+        QCOMPARE(home_->selectedIndex(), from);
+        // Escape from wherever the keyboard focus is inside the home screen.
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : home_.get();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(home_->selectedIndex(), 0);
+        QCOMPARE(home_->title(), QStringLiteral("Finds"));
+        QVERIFY(home_->rail()->destination(0)->isChecked());
+        QCOMPARE(home_->currentPage()->objectName(), QStringLiteral("placeholderPage0"));
+    }
+
+    void escapeOnFindsListDoesNothing() {
+        QPointer<QWidget> page = home_->currentPage();
+        QTest::keyClick(home_.get(), Qt::Key_Escape);
+        QTest::keyClick(home_.get(), Qt::Key_Escape);
+        QCOMPARE(home_->selectedIndex(), 0);
+        QCOMPARE(home_->currentPage(), page.data());
+    }
+
+    void navigatorSwitchesToImport() {
+        QVERIFY(context_->homeNavigator());
+        context_->homeNavigator()->navigateToTab(3);
+        QCOMPARE(home_->selectedIndex(), 3);
+        QVERIFY(home_->rail()->destination(3)->isChecked());
+        QCOMPARE(home_->title(), QStringLiteral("Import"));
+    }
+
+    void contextHelpShowsThePageText_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        AppLocalizationsEn en;
+        const QString texts[] = {en.helpContextFinds(), en.helpContextMap(), en.helpContextGallery(),
+                                 en.helpContextImport(), en.helpContextSettings(), en.helpContextCategories(),
+                                 en.helpContextStats(), en.helpContextAdmin(), en.helpContextHelp()};
+        for (int i = 0; i < 9; ++i)
+            QTest::addRow("%d", i) << i << texts[i];
+    }
+    void contextHelpShowsThePageText() {
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        home_->navigateToTab(index);
+        auto *button = home_->findChild<QAbstractButton *>(QStringLiteral("contextHelpButton"));
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), QStringLiteral("Quick Help"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QPointer<ContextHelpDialog> dialog = home_->contextHelpDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->text(), text);
+        auto *title = dialog->findChild<QLabel *>(QStringLiteral("contextHelpTitle"));
+        QCOMPARE(title->text(), QStringLiteral("Quick Help"));
+        auto *close = dialog->findChild<QAbstractButton *>(QStringLiteral("contextHelpClose"));
+        QCOMPARE(close->text(), QStringLiteral("Close"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(dialog.isNull());
+        QCOMPARE(home_->selectedIndex(), index);
+    }
+
+    void escapeClosesContextHelpAndKeepsThePage() {
+        home_->navigateToTab(6);
+        home_->showContextHelp();
+        QPointer<ContextHelpDialog> dialog = home_->contextHelpDialog();
+        QTRY_VERIFY(dialog && dialog->isVisible());
+        QTest::keyClick(dialog.data(), Qt::Key_Escape);
+        QTRY_VERIFY(dialog.isNull());
+        QCOMPARE(home_->selectedIndex(), 6);
+    }
+
+    void languageChangeRetranslatesAndKeepsThePage() {
+        home_->navigateToTab(6);
+        QPointer<QWidget> page = home_->currentPage();
+        QVERIFY(context_->localeProvider()->setLocale(QStringLiteral("de")));
+        QCOMPARE(home_->selectedIndex(), 6);
+        QCOMPARE(home_->currentPage(), page.data());
+        AppLocalizationsDe de;
+        QCOMPARE(home_->title(), de.desktopNavStats());
+        QCOMPARE(home_->rail()->destination(0)->text(), de.desktopNavFinds());
+        QCOMPARE(home_->findChild<QAbstractButton *>(QStringLiteral("contextHelpButton"))->toolTip(),
+                 de.helpContextTitle());
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("placeholderTitle"))->text(), de.desktopNavStats());
+    }
+
+    void unsupportedLanguageShowsCzech() {
+        store_->values.insert(QStringLiteral("language"), QStringLiteral("it"));
+        AppContext context(store_.get());
+        HomeDesktopScreen home(&context);
+        QCOMPARE(context.languageCode(), QStringLiteral("cs"));
+        QCOMPARE(home.title(), AppLocalizationsCs().desktopNavFinds());
+    }
+
+    void logoOpensTheWebSite() {
+        QList<QUrl> opened;
+        context_->setUrlOpener([&](const QUrl &url) { opened.append(url); });
+        QTest::mouseClick(home_->rail()->logo(), Qt::LeftButton);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].host(), home_->rail()->logo()->toolTip());
+    }
+};
+
+KELMORA_TEST_MAIN_WIDGETS(HomeDesktopScreenTest)
+#include "test_home_desktop_screen_ui.moc"
