@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <ctime>
 #include <exception>
 
 #include "app/desktop_app.h"
@@ -7,6 +8,14 @@
 #include "utils/implementation_settings.h"
 
 int main(int argc, char *argv[]) {
+#ifndef Q_OS_WIN
+    // Without TZ, glibc re-reads /etc/localtime on every local-time conversion, which makes
+    // reading thousands of finds several times slower.
+    if (qEnvironmentVariableIsEmpty("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+#endif
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(ImplementationSettings::kOrganizationName));
     QApplication::setApplicationName(QString::fromLatin1(ImplementationSettings::kApplicationName));
