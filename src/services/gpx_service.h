@@ -1,0 +1,41 @@
+#pragma once
+// Reads GPS tracks from GPX text: track names and track point coordinates only.
+// Stateless; safe to use from any thread.
+#include "utils/point_list.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <QVector>
+#include <optional>
+
+class AppDatabase;
+
+struct GpxTrackData {
+    QString name;
+    QVector<GeoPoint> points;  // never empty
+};
+
+class GpxService {
+public:
+    // First track of a file (UTF-8). Throws on read, UTF-8 or XML errors and FormatException
+    // "GPX file does not contain a <trk> element" / "... any track points".
+    GpxTrackData parseGpxFile(const QString &path) const;
+    // First track of a text; nullopt without a track or a point. Throws on malformed XML.
+    std::optional<GpxTrackData> parseGpxContent(const QString &content, const QString &fileName) const;
+    // Every track with at least one point, names trimmed (empty without a name element).
+    QVector<GpxTrackData> parseAllGpxTracks(const QString &content) const;
+    // {"name": text, "pointCount": int}; fails as parseGpxFile does.
+    QVariantMap getGpxInfo(const QString &path) const;
+    // Inserts the file's first track; yields the new track id. No duplicate test.
+    qint64 importGpxFile(const QString &path, AppDatabase &db) const;
+
+    // Last path component with every ".gpx" removed and "_" turned into " ".
+    static QString nameFromFilename(const QString &path);
+    // A GPX coordinate: decimal with optional sign, fraction, exponent and surrounding blanks;
+    // nan, inf and out-of-range values are no coordinates.
+    static std::optional<double> parseCoordinate(QStringView text);
+
+private:
+    std::optional<GpxTrackData> firstTrack_(const QString &content, const QString &fileName,
+                                            bool &sawTrack) const;
+};

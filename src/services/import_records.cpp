@@ -1,0 +1,127 @@
+#include "services/import_records.h"
+
+#include "database/app_database.h"
+
+#include <QDateTime>
+
+namespace ImportRecords {
+
+namespace {
+QDateTime fromSecs(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs); }
+}  // namespace
+
+QVector<StoredFindKeys> loadFindKeys(AppDatabase &db) {
+    const QList<Row> rows = db.querySql(QStringLiteral(
+        "SELECT id, nazev, datum_nalezeni, latitude, longitude, find_uuid FROM finds ORDER BY id"));
+    QVector<StoredFindKeys> out;
+    out.reserve(rows.size());
+    const QString id = QStringLiteral("id"), nazev = QStringLiteral("nazev"), datum = QStringLiteral("datum_nalezeni"),
+                  lat = QStringLiteral("latitude"), lon = QStringLiteral("longitude"), uuid = QStringLiteral("find_uuid");
+    for (const Row &r : rows) {
+        StoredFindKeys k;
+        k.id = r.value(id).toInt();
+        k.name = r.value(nazev).toString();
+        k.discoverySecs = r.value(datum).toInt();
+        k.latitude = r.value(lat).toDouble();
+        k.longitude = r.value(lon).toDouble();
+        k.uuid = r.value(uuid).toOptionalString().value_or(QString());
+        out.push_back(std::move(k));
+    }
+    return out;
+}
+
+static QVector<NamedRow> namedRows(AppDatabase &db, const QString &sql, const QString &column) {
+    QVector<NamedRow> out;
+    for (const Row &r : db.querySql(sql))
+        out.push_back({r.value(QStringLiteral("id")).toInt(), r.value(column).toString()});
+    return out;
+}
+
+QVector<NamedRow> loadProspectionNames(AppDatabase &db) {
+    return namedRows(db, QStringLiteral("SELECT id, nazev_prospekce FROM prospections ORDER BY id"),
+                     QStringLiteral("nazev_prospekce"));
+}
+
+QVector<NamedRow> loadTrackNames(AppDatabase &db) {
+    return namedRows(db, QStringLiteral("SELECT id, nazev_trasy FROM tracks ORDER BY id"), QStringLiteral("nazev_trasy"));
+}
+
+QVector<StoredTrack> loadAllTracks(AppDatabase &db) {
+    QVector<StoredTrack> out;
+    for (const Track &t : db.getAllTracks())
+        out.push_back({t.id, t.name, t.filename, t.pointsJson, static_cast<int>(t.pointCount)});
+    return out;
+}
+
+qint64 insertFind(AppDatabase &db, const NewFind &f) {
+    FindsCompanion c;
+    c.name = f.name;
+    c.material = f.material;
+    c.condition = f.condition;
+    c.latitude = f.latitude;
+    c.longitude = f.longitude;
+    c.discoveryDate = fromSecs(f.discoverySecs);
+    if (f.depth)
+        c.depth = f.depth;
+    if (f.gpsAccuracy)
+        c.gpsAccuracy = f.gpsAccuracy;
+    if (f.gpsSatellites)
+        c.gpsSatellites = f.gpsSatellites;
+    if (f.gpsHdop)
+        c.gpsHdop = f.gpsHdop;
+    c.notes = f.notes;
+    c.gpsSource = f.gpsSource;
+    c.gpsFixQuality = f.gpsFixQuality;
+    c.localityType = f.localityType;
+    c.detectorType = f.detectorType;
+    if (f.prospectionId)
+        c.prospectionId = f.prospectionId;
+    if (f.findUuid)
+        c.findUuid = f.findUuid;
+    return db.insertFind(c);
+}
+
+qint64 insertArea(AppDatabase &db, const NewArea &a) {
+    ProspectionsCompanion c;
+    c.name = a.name;
+    c.description = a.description;
+    c.pointsJson = a.pointsJson;
+    c.pointCount = qint64(a.pointCount);
+    c.color = a.color;
+    if (a.createdAtSecs)
+        c.createdAt = fromSecs(*a.createdAtSecs);
+    return db.insertProspection(c);
+}
+
+qint64 insertTrack(AppDatabase &db, const NewTrack &t) {
+    TracksCompanion c;
+    c.name = t.name;
+    c.filename = t.filename;
+    c.localPath = t.localPath;
+    c.pointsJson = t.pointsJson;
+    c.pointCount = qint64(t.pointCount);
+    if (t.startSecs)
+        c.startTime = std::optional<QDateTime>(fromSecs(*t.startSecs));
+    if (t.endSecs)
+        c.endTime = std::optional<QDateTime>(fromSecs(*t.endSecs));
+    return db.insertTrack(c);
+}
+
+void setFindUuid(AppDatabase &db, qint64 findId, const QString &uuid) {
+    db.executeSql(QStringLiteral("UPDATE finds SET find_uuid = ? WHERE id = ? AND (find_uuid IS NULL OR find_uuid != ?)"),
+                  {uuid, findId, uuid});
+}
+
+void setTrackStart(AppDatabase &db, qint64 trackId, qint64 secs) {
+    db.executeSql(QStringLiteral("UPDATE tracks SET start_time = ? WHERE id = ?"), {secs, trackId});
+}
+
+void setTrackEnd(AppDatabase &db, qint64 trackId, qint64 secs) {
+    db.executeSql(QStringLiteral("UPDATE tracks SET end_time = ? WHERE id = ?"), {secs, trackId});
+}
+
+void setTrackName(AppDatabase &db, qint64 trackId, const QString &name) {
+    db.executeSql(QStringLiteral("UPDATE tracks SET nazev_trasy = ? WHERE id = ?"), {name, trackId});
+}
+
+}  // namespace ImportRecords

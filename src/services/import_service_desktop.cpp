@@ -1,0 +1,770 @@
+#include "services/import_service_desktop.h"
+
+#include "services/archive_values.h"
+#include "services/gpx_service.h"
+#include "services/import_matching.h"
+#include "services/import_records.h"
+#include "services/mobile_archive.h"
+#include "services/photo_service.h"
+#include "utils/errors.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+
+using ArchiveValues::Json;
+using namespace ImportRecords;
+using ImportMatching::FindMatcher;
+using ImportMatching::NameIndex;
+
+namespace {
+
+void log(const QString &line) { qDebug().noquote() << line; }
+
+QString errorText(const std::exception &e) {
+    if (const auto *k = dynamic_cast<const KelmoraError *>(&e))
+        return k->text();
+    return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+}
+
+// A value as a text inside a message: texts as they are, anything else in JSON form.
+QString plain(const Json &v) {
+    if (v.is_string())
+        return QString::fromStdString(v.get_ref<const std::string &>());
+    return ArchiveValues::jsonText(v);
+}
+
+QString valueOr(const Json &obj, const char *key, const QString &fallback) {
+    if (!obj.is_object() || ArchiveValues::isAbsent(obj, key))
+        return fallback;
+    return plain(obj.at(key));
+}
+
+// The UUID a find object carries: "source_uuid", or "find_uuid" when that is absent; empty: none.
+QString effectiveUuid(const Json &find) {
+    if (!find.is_object())
+        return QString();
+    const auto source = ArchiveValues::text(find, "source_uuid");
+    if (source)
+        return *source;
+    const auto other = ArchiveValues::text(find, "find_uuid");
+    return other.value_or(QString());
+}
+
+struct ParsedDocument {
+    Json doc;
+};
+
+std::unique_ptr<MobileArchive> openArchive(const QString &file) { return std::make_unique<MobileArchive>(file); }
+
+Json readDocument(const MobileArchive &archive, const MobileArchive::Entry &entry) {
+    const auto bytes = archive.content(entry, archive.limits().documentBytes);
+    if (!bytes)
+        throw FormatException(QStringLiteral("data.json in ZIP has no content"));
+    Json doc = ArchiveValues::parseDocument(*bytes);
+    if (!doc.is_object())
+        throw FormatException(QStringLiteral("data.json does not hold a JSON object"));
+    return doc;
+}
+
+bool isKelmora(const Json &doc) {
+    const auto it = doc.find("app");
+    return it != doc.end() && it->is_string() && it->get_ref<const std::string &>() == "Kelmora";
+}
+
+QString colorText(const Json &area) {
+    if (!ArchiveValues::isAbsent(area, "color")) {
+        const Json &c = area.at("color");
+        if (c.is_number_unsigned())
+            return QStringLiteral("#%1").arg(c.get<quint64>() & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+        if (c.is_number_integer())
+            return QStringLiteral("#%1").arg(static_cast<quint64>(c.get<qint64>()) & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+        if (c.is_string())
+            return QString::fromStdString(c.get_ref<const std::string &>());
+    }
+    return QStringLiteral("#4CAF50");
+}
+
+QString trackIdText(const Json &track) {
+    if (!track.is_object() || ArchiveValues::isAbsent(track, "id"))
+        return QStringLiteral("0");
+    return plain(track.at("id"));
+}
+
+QString documentTrackName(const Json &track) {
+    const auto name = ArchiveValues::text(track, "name");
+    const QString trimmed = name ? name->trimmed() : QString();
+    return trimmed.isEmpty() ? QStringLiteral("Track ") + trackIdText(track) : trimmed;
+}
+
+QString prospectionNameKey(const Json &area) {
+    if (!area.is_object() || !area.contains("name") || !area.at("name").is_string())
+        return QString();
+    return ImportMatching::foldName(QString::fromStdString(area.at("name").get_ref<const std::string &>()));
+}
+
+QSet<QString> prospectionNameSet(const Json &areas) {
+    QSet<QString> names;
+    for (const Json &a : areas)
+        names.insert(prospectionNameKey(a));
+    return names;
+}
+
+// The tracks of data.gpx by trimmed name, in order of first appearance; later tracks of a
+// name replace the points of the earlier.
+struct GpxTable {
+    QStringList order;
+    QHash<QString, QVector<GeoPoint>> points;
+    void set(const QString &key, QVector<GeoPoint> p) {
+        if (!points.contains(key))
+            order.push_back(key);
+        points.insert(key, std::move(p));
+    }
+    std::optional<QVector<GeoPoint>> take(const QString &key) {
+        const auto it = points.find(key);
+        if (it == points.end())
+            return std::nullopt;
+        QVector<GeoPoint> p = std::move(*it);
+        points.erase(it);
+        order.removeOne(key);
+        return p;
+    }
+};
+
+std::optional<GeoPoint> firstStoredPoint(const QString &pointsJson) {
+    const QByteArray utf8 = pointsJson.toUtf8();
+    const Json parsed = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
+    if (!parsed.is_array() || parsed.empty())
+        return std::nullopt;
+    const Json &p = parsed.front();
+    if (!p.is_object())
+        return std::nullopt;
+    const auto lat = p.find("lat");
+    const auto lon = p.find("lon");
+    if (lat == p.end() || lon == p.end() || !lat->is_number() || !lon->is_number())
+        return std::nullopt;
+    return GeoPoint{lat->get<double>(), lon->get<double>()};
+}
+
+const StoredTrack *gpsMatch(const QVector<StoredTrack> &existing, const QVector<GeoPoint> &points) {
+    if (points.isEmpty())
+        return nullptr;
+    const int n = static_cast<int>(points.size());
+    const int tolerance = ImportServiceDesktop::gpsTolerance(n);
+    for (const StoredTrack &t : existing) {
+        if (std::abs(t.pointCount - n) > tolerance)
+            continue;
+        const auto first = firstStoredPoint(t.pointsJson);
+        if (!first)
+            continue;
+        if (std::fabs(first->lat - points[0].lat) < 0.001 && std::fabs(first->lon - points[0].lon) < 0.001)
+            return &t;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+ImportResult ImportResult::makeSuccess(int importedCount, int duplicatesSkipped, const QStringList &warnings) {
+    ImportResult r;
+    r.success = true;
+    r.importedCount = importedCount;
+    r.duplicatesSkipped = duplicatesSkipped;
+    r.warnings = warnings;
+    if (!warnings.isEmpty())
+        r.message = QString::number(warnings.size()) + QStringLiteral(" warnings occurred");
+    return r;
+}
+
+ImportResult ImportResult::makeError(const QString &message) {
+    ImportResult r;
+    r.message = message;
+    return r;
+}
+
+QList<QPair<QString, QVariant>> ZipInfo::toOrderedMap() const {
+    auto opt = [](const std::optional<QString> &s) { return s ? QVariant(*s) : QVariant(); };
+    return {
+        {QStringLiteral("app"), app},
+        {QStringLiteral("version"), opt(version)},
+        {QStringLiteral("exportDate"), opt(exportDate)},
+        {QStringLiteral("findsCount"), findsCount},
+        {QStringLiteral("newFindsCount"), newFindsCount},
+        {QStringLiteral("duplicateFindsCount"), duplicateFindsCount},
+        {QStringLiteral("photosCount"), photosCount},
+        {QStringLiteral("prospectionsCount"), prospectionsCount},
+        {QStringLiteral("newProspectionsCount"), newProspectionsCount},
+        {QStringLiteral("duplicateProspectionsCount"), duplicateProspectionsCount},
+        {QStringLiteral("tracksCount"), tracksCount},
+        {QStringLiteral("newTracksCount"), newTracksCount},
+        {QStringLiteral("duplicateTracksCount"), duplicateTracksCount},
+        {QStringLiteral("fileSize"), fileSize},
+    };
+}
+
+bool ImportServiceDesktop::isAutoGeneratedTrackName(const QString &name) {
+    static const QRegularExpression dated(QStringLiteral("^Track [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}"));
+    static const QRegularExpression numbered(QStringLiteral("^Track #?[0-9]+$"));
+    // "$" would also match before a final line break; the whole name must be the number.
+    if (dated.match(name).hasMatch())
+        return true;
+    const auto m = numbered.match(name);
+    if (m.hasMatch() && m.capturedLength(0) == name.size())
+        return true;
+    return name.startsWith(QLatin1String("json_import_")) || name.startsWith(QLatin1String("import_"));
+}
+
+int ImportServiceDesktop::gpsTolerance(int n) {
+    if (n <= 200)
+        return 10;
+    return (n * 5 + 50) / 100;  // n x 0.05, halves away from zero, without binary rounding
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+class ImportRun {
+public:
+    ImportRun(AppDatabase &db, PhotoService &photos, const MobileArchive &archive, const Json &doc,
+              bool skipFinds, bool skipAreas, bool skipTracks, const ImportProgress &progress)
+        : db(db), photos(photos), archive(archive), doc(doc), skipFinds(skipFinds), skipAreas(skipAreas),
+          skipTracks(skipTracks), progress(progress) {}
+
+    void run() {
+        // Top-level forms first, so a bad one fails the import before anything is written.
+        const Json &areas = ArchiveValues::listOrEmpty(doc, "prospections");
+        const Json &tracks = ArchiveValues::listOrEmpty(doc, "tracks");
+        const Json &finds = ArchiveValues::listOrEmpty(doc, "finds");
+        importAreas(areas);
+        importTracks(areas, tracks);
+        importFinds(finds);
+    }
+
+    int imported = 0;
+    int skipped = 0;
+    QStringList warnings;
+
+private:
+    AppDatabase &db;
+    PhotoService &photos;
+    const MobileArchive &archive;
+    const Json &doc;
+    bool skipFinds, skipAreas, skipTracks;
+    const ImportProgress &progress;
+    QHash<qint64, qint64> areaIds;  // mobile id -> desktop id
+
+    // --- areas ---
+    void importAreas(const Json &areas) {
+        NameIndex areaNames;
+        if (skipAreas)
+            for (const NamedRow &r : loadProspectionNames(db))
+                areaNames.add(r.id, r.name);
+        for (const Json &area : areas) {
+            try {
+                if (!area.is_object())
+                    throw FormatException(QStringLiteral("Invalid prospection: %1").arg(ArchiveValues::jsonText(area)));
+                const auto id = ArchiveValues::integer(area, "id");
+                if (!id)
+                    throw FormatException(QStringLiteral("Prospection without an integer \"id\""));
+                const QString name = ArchiveValues::text(area, "name").value_or(QStringLiteral("Prospekce ") + QString::number(*id));
+                if (skipAreas) {
+                    if (const auto existing = areaNames.first(name)) {
+                        areaIds.insert(*id, *existing);
+                        log(QStringLiteral("Skipping duplicate prospection: %1 (mobile=%2 → existing desktop=%3)")
+                                .arg(name).arg(*id).arg(*existing));
+                        continue;
+                    }
+                }
+                const Json *outline = nullptr;
+                for (const char *key : {"polygon", "points", "polygon_points"})
+                    if (!ArchiveValues::isAbsent(area, key)) {
+                        outline = &area.at(key);
+                        break;
+                    }
+                if (!outline) {
+                    log(QStringLiteral("Prospection \"%1\": missing polygon/points key, skipping. Keys: %2")
+                            .arg(name, ArchiveValues::keyList(area)));
+                    continue;
+                }
+                const QVector<GeoPoint> points = ArchiveValues::pointList(*outline);
+                NewArea row;
+                row.name = name;
+                row.description = ArchiveValues::text(area, "description");
+                row.pointsJson = PointList::write(points);
+                row.pointCount = static_cast<int>(points.size());
+                row.color = colorText(area);
+                if (const auto created = ArchiveValues::dateTime(area, "created_at"))
+                    row.createdAtSecs = ArchiveValues::unixSeconds(*created);
+                const qint64 newId = insertArea(db, row);
+                areaIds.insert(*id, newId);
+                areaNames.add(newId, name);
+                log(QStringLiteral("Imported prospection: %1 (mobile=%2 → desktop=%3)").arg(name).arg(*id).arg(newId));
+            } catch (const std::exception &e) {
+                log(QStringLiteral("Failed to import prospection \"%1\": %2")
+                        .arg(valueOr(area, "name", QStringLiteral("unknown")), errorText(e)));
+            }
+        }
+    }
+
+    // --- tracks ---
+    NameIndex trackNames;
+    QHash<QString, QVector<qint64>> trackFiles;
+
+    qint64 insertAndIndex(const NewTrack &t) {
+        const qint64 id = insertTrack(db, t);
+        trackNames.add(id, t.name);
+        trackFiles[t.filename].push_back(id);
+        return id;
+    }
+
+    void importTracks(const Json &areas, const Json &tracks) {
+        const QSet<QString> areaNameSet = prospectionNameSet(areas);
+        GpxTable table;
+        GpxService gpx;
+        if (const MobileArchive::Entry *dataGpx = archive.dataGpx()) {
+            try {
+                const auto bytes = archive.content(*dataGpx, archive.limits().documentBytes);
+                if (!bytes)
+                    throw FormatException(QStringLiteral("data.gpx has no content"));
+                const auto all = gpx.parseAllGpxTracks(ArchiveValues::decodeUtf8(*bytes));
+                for (const GpxTrackData &t : all) {
+                    const QString key = t.name.trimmed();
+                    if (areaNameSet.contains(key.toCaseFolded())) {
+                        log(QStringLiteral("Skipping prospection polygon in data.gpx: ") + key);
+                        continue;
+                    }
+                    table.set(key, t.points);
+                }
+                log(QStringLiteral("Parsed %1 GPS tracks from data.gpx").arg(table.order.size()));
+            } catch (const std::exception &e) {
+                log(QStringLiteral("Failed to parse data.gpx: ") + errorText(e));
+            }
+        }
+
+        // A failure here ends the import.
+        const QVector<StoredTrack> existing = loadAllTracks(db);
+        for (const StoredTrack &t : existing) {
+            trackNames.add(t.id, t.name);
+            trackFiles[t.filename].push_back(t.id);
+        }
+        for (auto &ids : trackFiles)
+            std::sort(ids.begin(), ids.end());
+
+        int counter = 0;
+        for (const Json &track : tracks) {
+            try {
+                if (!track.is_object())
+                    throw FormatException(QStringLiteral("Invalid track: %1").arg(ArchiveValues::jsonText(track)));
+                const QString name = documentTrackName(track);
+                QVector<GeoPoint> points;
+                const auto own = track.find("points");
+                if (own != track.end() && own->is_array() && !own->empty()) {
+                    points = ArchiveValues::pointList(*own);
+                    table.take(name);
+                } else if (auto fromGpx = table.take(name)) {
+                    points = std::move(*fromGpx);
+                }
+                // Read both times before writing either.
+                const auto start = ArchiveValues::dateTime(track, "start_time");
+                const auto end = ArchiveValues::dateTime(track, "end_time");
+                const QString idText = trackIdText(track);
+                const QString importFile = QStringLiteral("import_") + idText + QStringLiteral(".gpx");
+                if (skipTracks) {
+                    if (!ArchiveValues::isAbsent(track, "id") && !trackFiles.value(importFile).isEmpty()) {
+                        log(QStringLiteral("Skipping duplicate track (import ID): ") + name);
+                        continue;
+                    }
+                    if (const auto existingId = trackNames.first(name)) {
+                        if (start) {
+                            setTrackStart(db, *existingId, ArchiveValues::unixSeconds(*start));
+                            log(QStringLiteral("Updated start_time for \"%1\"").arg(name));
+                        }
+                        if (end) {
+                            setTrackEnd(db, *existingId, ArchiveValues::unixSeconds(*end));
+                            log(QStringLiteral("Updated end_time for \"%1\"").arg(name));
+                        }
+                        log(QStringLiteral("Skipping duplicate JSON track (name): ") + name);
+                        continue;
+                    }
+                }
+                if (!points.isEmpty()) {
+                    if (const StoredTrack *m = gpsMatch(existing, points)) {
+                        if (start)
+                            setTrackStart(db, m->id, ArchiveValues::unixSeconds(*start));
+                        if (end)
+                            setTrackEnd(db, m->id, ArchiveValues::unixSeconds(*end));
+                        const QString current = currentName(m->id, m->name);
+                        if (ImportServiceDesktop::isAutoGeneratedTrackName(current) &&
+                            !ImportServiceDesktop::isAutoGeneratedTrackName(name)) {
+                            setTrackName(db, m->id, name);
+                            trackNames.remove(m->id, current);
+                            trackNames.add(m->id, name);
+                            renamed.insert(m->id, name);
+                            log(QStringLiteral("Renamed: \"%1\" → \"%2\"").arg(current, name));
+                            ++counter;
+                        }
+                        continue;
+                    }
+                }
+                if (points.isEmpty())
+                    continue;
+                NewTrack row;
+                row.name = name;
+                row.filename = importFile;
+                row.pointsJson = PointList::write(points);
+                row.pointCount = static_cast<int>(points.size());
+                if (start)
+                    row.startSecs = ArchiveValues::unixSeconds(*start);
+                if (end)
+                    row.endSecs = ArchiveValues::unixSeconds(*end);
+                insertAndIndex(row);
+                ++counter;
+                log(QStringLiteral("Imported JSON track: %1 (%2 points)").arg(name).arg(points.size()));
+            } catch (const std::exception &e) {
+                log(QStringLiteral("Failed to import JSON track: ") + errorText(e));
+            }
+        }
+
+        for (const QString &key : QStringList(table.order)) {
+            try {
+                const QVector<GeoPoint> points = table.points.value(key);
+                if (skipTracks && trackNames.first(key)) {
+                    log(QStringLiteral("Skipping duplicate GPX track (name): ") + key);
+                    continue;
+                }
+                if (gpsMatch(existing, points)) {
+                    log(QStringLiteral("Skipping duplicate GPX track (GPS match): ") + key);
+                    continue;
+                }
+                NewTrack row;
+                row.name = key;
+                row.filename = QStringLiteral("data.gpx");
+                row.pointsJson = PointList::write(points);
+                row.pointCount = static_cast<int>(points.size());
+                insertAndIndex(row);
+                ++counter;
+                log(QStringLiteral("Imported GPX track from data.gpx: %1 (%2 points)").arg(key).arg(points.size()));
+            } catch (const std::exception &e) {
+                log(QStringLiteral("Failed to import data.gpx track %1: %2").arg(key, errorText(e)));
+            }
+        }
+        if (counter > 0)
+            log(QStringLiteral("Imported/updated %1 tracks total").arg(counter));
+
+        int standalone = 0;
+        for (const MobileArchive::Entry *entry : archive.otherGpxEntries()) {
+            try {
+                const auto bytes = archive.content(*entry, archive.limits().documentBytes);
+                if (!bytes)
+                    continue;
+                const auto track = gpx.parseGpxContent(ArchiveValues::decodeUtf8(*bytes), MobileArchive::ownName(entry->name));
+                if (!track)
+                    continue;
+                if (skipTracks && trackNames.first(track->name)) {
+                    log(QStringLiteral("Skipping duplicate standalone GPX track: ") + track->name);
+                    continue;
+                }
+                NewTrack row;
+                row.name = track->name;
+                row.filename = MobileArchive::ownName(entry->name);
+                row.pointsJson = PointList::write(track->points);
+                row.pointCount = static_cast<int>(track->points.size());
+                insertAndIndex(row);
+                log(QStringLiteral("Imported standalone GPX: %1 (%2 points)").arg(track->name).arg(track->points.size()));
+                ++standalone;
+            } catch (const std::exception &e) {
+                log(QStringLiteral("Failed to import GPX %1: %2").arg(entry->name, errorText(e)));
+            }
+        }
+        if (standalone > 0)
+            log(QStringLiteral("Imported %1 standalone GPX tracks").arg(standalone));
+    }
+
+    // The stored name of an existing track, after renames earlier in this run.
+    QHash<qint64, QString> renamed;
+    QString currentName(qint64 id, const QString &stored) const { return renamed.value(id, stored); }
+
+    // --- finds ---
+    void importFinds(const Json &finds) {
+        const int total = static_cast<int>(finds.size());
+        log(QStringLiteral("Processing %1 finds...").arg(total));
+        std::optional<FindMatcher> matcher;
+        if (skipFinds) {
+            QSet<QString> archiveUuids;
+            for (const Json &f : finds) {
+                try {
+                    const QString u = effectiveUuid(f);
+                    if (!u.isEmpty())
+                        archiveUuids.insert(u);
+                } catch (const KelmoraError &) {
+                    // a bad UUID form fails that find below
+                }
+            }
+            matcher.emplace(loadFindKeys(db), archiveUuids);
+        }
+        int done = 0;
+        for (const Json &find : finds) {
+            importFind(find, total, matcher);
+            ++done;
+            if (progress)
+                progress(done, total);
+        }
+    }
+
+    void importFind(const Json &find, int total, std::optional<FindMatcher> &matcher) {
+        const QString label = valueOr(find, "nazev", QStringLiteral("unknown"));
+        try {
+            if (!find.is_object())
+                throw FormatException(QStringLiteral("Invalid find: %1").arg(ArchiveValues::jsonText(find)));
+            for (const char *key : {"nazev", "material", "stav", "latitude", "longitude", "datum_nalezeni"}) {
+                if (ArchiveValues::isAbsent(find, key)) {
+                    warnings << QStringLiteral("Skipping find with missing required fields: ") + label;
+                    return;
+                }
+            }
+            // The values the duplicate tests use.
+            const QString uuid = effectiveUuid(find);
+            NewFind row;
+            row.name = *ArchiveValues::text(find, "nazev");
+            const QDateTime discovered = *ArchiveValues::dateTime(find, "datum_nalezeni");
+            row.discoverySecs = ArchiveValues::unixSeconds(discovered);
+            row.latitude = *ArchiveValues::number(find, "latitude");
+            row.longitude = *ArchiveValues::number(find, "longitude");
+            if (matcher) {
+                const auto m = matcher->match(uuid, row.name, discovered.toLocalTime().date(), row.latitude, row.longitude);
+                if (m.kind != FindMatcher::Kind::None) {
+                    ++skipped;
+                    if (m.kind != FindMatcher::Kind::Uuid && !uuid.isEmpty()) {
+                        setFindUuid(db, m.id, uuid);
+                        matcher->setUuid(m.index, uuid);
+                    }
+                    if (m.kind == FindMatcher::Kind::Uuid)
+                        log(QStringLiteral("Skipping duplicate by UUID: %1 (%2)").arg(row.name, uuid));
+                    else if (m.kind == FindMatcher::Kind::NameDay)
+                        log(QStringLiteral("Skipping duplicate by name+date: %1 (%2)").arg(row.name, plain(find.at("datum_nalezeni"))));
+                    else
+                        log(QStringLiteral("Skipping duplicate by GPS: %1 (%2/%3)")
+                                .arg(row.name, plain(find.at("latitude")), plain(find.at("longitude"))));
+                    return;
+                }
+            }
+            // Every other value is checked before the row is written.
+            row.material = *ArchiveValues::text(find, "material");
+            row.condition = *ArchiveValues::text(find, "stav");
+            if (const auto depth = ArchiveValues::number(find, "hloubka")) {
+                if (std::fabs(*depth) >= 9.2e18)
+                    throw FormatException(QStringLiteral("Invalid value for \"hloubka\": %1").arg(plain(find.at("hloubka"))));
+                row.depth = static_cast<qint64>(std::trunc(*depth));
+            }
+            row.gpsAccuracy = ArchiveValues::number(find, "gps_accuracy_cm");
+            row.gpsSatellites = ArchiveValues::integer(find, "gps_satellites");
+            row.gpsHdop = ArchiveValues::number(find, "gps_hdop");
+            row.notes = ArchiveValues::text(find, "poznamka");
+            row.gpsSource = ArchiveValues::text(find, "gps_source");
+            row.gpsFixQuality = ArchiveValues::text(find, "gps_fix_quality");
+            row.localityType = ArchiveValues::text(find, "lokalita_typ");
+            row.detectorType = ArchiveValues::text(find, "detektor_typ");
+            if (const auto mobileArea = ArchiveValues::integer(find, "prospection_id"))
+                if (areaIds.contains(*mobileArea))
+                    row.prospectionId = areaIds.value(*mobileArea);
+            if (!uuid.isEmpty())
+                row.findUuid = uuid;
+            const QStringList photoItems = ArchiveValues::textList(find, "foto_files").value_or(QStringList());
+
+            const qint64 findId = insertFind(db, row);
+            for (const QString &item : photoItems)
+                importPhoto(findId, item);
+            ++imported;
+            if (imported % 10 == 0)
+                log(QStringLiteral("Imported %1/%2 finds...").arg(imported).arg(total));
+        } catch (const std::exception &e) {
+            warnings << QStringLiteral("Failed to import find \"%1\": %2").arg(label, errorText(e));
+            log(QStringLiteral("Find import error: ") + errorText(e));
+        }
+    }
+
+    void importPhoto(qint64 findId, const QString &item) {
+        try {
+            const MobileArchive::Entry *entry = archive.findExact(item);
+            if (!entry)
+                throw GeneralException(QStringLiteral("Photo not found: ") + item);
+            const auto bytes = archive.content(*entry, archive.limits().photoBytes);
+            if (!bytes) {
+                warnings << QStringLiteral("Photo %1 has no content").arg(item);
+                return;
+            }
+            const QString own = MobileArchive::ownName(entry->name);
+            if (!MobileArchive::isUsableOwnName(own))
+                throw GeneralException(QStringLiteral("Invalid photo file name: ") + item);
+            photos.savePhoto(findId, own, *bytes, QStringLiteral("field"));
+        } catch (const std::exception &e) {
+            warnings << QStringLiteral("Failed to import photo %1: %2").arg(item, errorText(e));
+            log(QStringLiteral("Photo import warning: ") + errorText(e));
+        }
+    }
+};
+
+}  // namespace
+
+ImportResult ImportServiceDesktop::importZipFile(const QString &file, bool skipDuplicateFinds,
+                                                 bool skipDuplicateProspections, bool skipDuplicateTracks,
+                                                 const ImportProgress &progress) {
+    try {
+        log(QStringLiteral("Starting import from: ") + file);
+        const auto archive = openArchive(file);
+        log(QStringLiteral("ZIP decoded, %1 files found").arg(archive->entries().size()));
+        const MobileArchive::Entry *entry = archive->document();
+        if (!entry)
+            throw FormatException(QStringLiteral("data.json not found in ZIP"));
+        const Json doc = readDocument(*archive, *entry);
+        log(QStringLiteral("JSON parsed successfully"));
+        if (!isKelmora(doc))
+            throw FormatException(QStringLiteral("Invalid ZIP format - not from Kelmora app"));
+        ImportRun run(m_db, m_photos, *archive, doc, skipDuplicateFinds, skipDuplicateProspections,
+                      skipDuplicateTracks, progress);
+        run.run();
+        log(QStringLiteral("Import completed: %1 finds imported, %2 duplicates skipped").arg(run.imported).arg(run.skipped));
+        return ImportResult::makeSuccess(run.imported, run.skipped, run.warnings);
+    } catch (const std::exception &e) {
+        log(QStringLiteral("Import error: ") + errorText(e));
+        return ImportResult::makeError(errorText(e));
+    } catch (...) {
+        log(QStringLiteral("Import error: unknown error"));
+        return ImportResult::makeError(QStringLiteral("Exception: unknown error"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
+    const auto archive = openArchive(file);
+    const MobileArchive::Entry *entry = archive->document();
+    if (!entry)
+        throw StateError::noElement();
+    const Json doc = readDocument(*archive, *entry);
+    if (!isKelmora(doc))
+        throw FormatException(QString::fromUtf8("Nepodporovaný formát souboru. Importovat lze pouze zálohy z aplikace Kelmora."));
+    const Json &finds = ArchiveValues::listOrEmpty(doc, "finds");
+    const Json &areas = ArchiveValues::listOrEmpty(doc, "prospections");
+    const Json &tracks = ArchiveValues::listOrEmpty(doc, "tracks");
+
+    ZipInfo info;
+    info.app = QStringLiteral("Kelmora");
+    if (!ArchiveValues::isAbsent(doc, "version"))
+        info.version = plain(doc.at("version"));
+    if (!ArchiveValues::isAbsent(doc, "export_date"))
+        info.exportDate = plain(doc.at("export_date"));
+    info.fileSize = QFileInfo(file).size();
+    info.photosCount = archive->photosFolderCount();
+
+    // Finds, by the import's one-to-one rule against the catalogue alone.
+    info.findsCount = static_cast<int>(finds.size());
+    QSet<QString> archiveUuids;
+    for (const Json &f : finds) {
+        try {
+            const QString u = effectiveUuid(f);
+            if (!u.isEmpty())
+                archiveUuids.insert(u);
+        } catch (const KelmoraError &) {
+        }
+    }
+    FindMatcher matcher(loadFindKeys(m_db), archiveUuids);
+    for (const Json &f : finds) {
+        try {
+            if (!f.is_object())
+                continue;
+            bool complete = true;
+            for (const char *key : {"nazev", "material", "stav", "latitude", "longitude", "datum_nalezeni"})
+                complete = complete && !ArchiveValues::isAbsent(f, key);
+            if (!complete)
+                continue;
+            const QString uuid = effectiveUuid(f);
+            const QString name = *ArchiveValues::text(f, "nazev");
+            const QDateTime discovered = *ArchiveValues::dateTime(f, "datum_nalezeni");
+            const double lat = *ArchiveValues::number(f, "latitude");
+            const double lon = *ArchiveValues::number(f, "longitude");
+            if (matcher.match(uuid, name, discovered.toLocalTime().date(), lat, lon).kind != FindMatcher::Kind::None)
+                ++info.duplicateFindsCount;
+        } catch (const std::exception &e) {
+            log(QStringLiteral("getZipInfo: error checking duplicate find: ") + errorText(e));
+        }
+    }
+    info.newFindsCount = info.findsCount - info.duplicateFindsCount;
+
+    info.prospectionsCount = static_cast<int>(areas.size());
+    NameIndex areaNames;
+    for (const NamedRow &r : loadProspectionNames(m_db))
+        areaNames.add(r.id, r.name);
+    for (const Json &a : areas) {
+        try {
+            if (!a.is_object())
+                continue;
+            const auto it = a.find("name");
+            if (it == a.end() || !it->is_string())
+                continue;
+            if (areaNames.first(QString::fromStdString(it->get_ref<const std::string &>())))
+                ++info.duplicateProspectionsCount;
+        } catch (const std::exception &e) {
+            log(QStringLiteral("getZipInfo: error checking duplicate prospection: ") + errorText(e));
+        }
+    }
+    info.newProspectionsCount = info.prospectionsCount - info.duplicateProspectionsCount;
+    log(QStringLiteral("getZipInfo: finds=%1 (%2 new, %3 dup), prospections=%4 (%5 new, %6 dup)")
+            .arg(info.findsCount).arg(info.newFindsCount).arg(info.duplicateFindsCount)
+            .arg(info.prospectionsCount).arg(info.newProspectionsCount).arg(info.duplicateProspectionsCount));
+
+    // Track names, each counted once.
+    QStringList names;
+    QSet<QString> seen;
+    auto addName = [&](const QString &n) {
+        if (!seen.contains(n)) {
+            seen.insert(n);
+            names.push_back(n);
+        }
+    };
+    GpxService gpx;
+    if (const MobileArchive::Entry *dataGpx = archive->dataGpx()) {
+        try {
+            const QSet<QString> areaNameSet = prospectionNameSet(areas);
+            const auto bytes = archive->content(*dataGpx, archive->limits().documentBytes);
+            if (!bytes)
+                throw FormatException(QStringLiteral("data.gpx has no content"));
+            for (const GpxTrackData &t : gpx.parseAllGpxTracks(ArchiveValues::decodeUtf8(*bytes)))
+                if (!areaNameSet.contains(ImportMatching::foldName(t.name)))
+                    addName(t.name.trimmed());
+        } catch (const std::exception &) {
+            // the names read so far still count
+        }
+    }
+    for (const Json &t : tracks) {
+        try {
+            if (t.is_object())
+                addName(documentTrackName(t));
+        } catch (const std::exception &) {
+        }
+    }
+    for (const MobileArchive::Entry *e : archive->otherGpxEntries()) {
+        try {
+            const auto bytes = archive->content(*e, archive->limits().documentBytes);
+            if (!bytes)
+                continue;
+            if (const auto t = gpx.parseGpxContent(ArchiveValues::decodeUtf8(*bytes), MobileArchive::ownName(e->name)))
+                addName(t->name);
+        } catch (const std::exception &) {
+        }
+    }
+    info.tracksCount = static_cast<int>(names.size());
+    NameIndex trackNameIndex;
+    for (const NamedRow &r : loadTrackNames(m_db))
+        trackNameIndex.add(r.id, r.name);
+    for (const QString &n : names)
+        if (trackNameIndex.first(n))
+            ++info.duplicateTracksCount;
+    info.newTracksCount = info.tracksCount - info.duplicateTracksCount;
+    return info;
+}

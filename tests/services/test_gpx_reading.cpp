@@ -1,0 +1,226 @@
+// GPX reading: element, name and number rules, and the real-world files of tests/data/gpx-real.
+#include "services/gpx_service.h"
+#include "support/gpx_builder.h"
+#include "support/test_main.h"
+#include "utils/errors.h"
+
+#include <QTemporaryDir>
+
+class TestGpxReading : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    GpxService m_gpx;
+
+    QString file(const QString &name, const QString &text) {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text.toUtf8());
+        return path;
+    }
+    template <typename F>
+    static QString errorOf(F f) {
+        try {
+            f();
+        } catch (const KelmoraError &e) {
+            return e.text();
+        }
+        return QStringLiteral("<no error>");
+    }
+
+private slots:
+    void firstTrackOfTwo() {
+        const QString text = GpxBuilder().track(QStringLiteral("One")).points(3, 49.0, 16.0)
+                                 .track(QStringLiteral("Two")).points(5, 50.0, 17.0).text();
+        const QString path = file(QStringLiteral("two.gpx"), text);
+        const QVariantMap info = m_gpx.getGpxInfo(path);
+        QCOMPARE(info.keys(), (QStringList{QStringLiteral("name"), QStringLiteral("pointCount")}));
+        QCOMPARE(info.value(QStringLiteral("name")).toString(), QStringLiteral("One"));
+        QCOMPARE(info.value(QStringLiteral("pointCount")).toInt(), 3);
+        const auto all = m_gpx.parseAllGpxTracks(text);
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[1].name, QStringLiteral("Two"));
+        QCOMPARE(all[1].points.size(), 5);
+        QCOMPARE(all[1].points[0], (GeoPoint{50.0, 17.0}));
+    }
+
+    void segmentsFormOneList() {
+        GpxBuilder b;
+        b.track(QStringLiteral("Segs"));
+        for (int s = 0; s < 3; ++s)
+            b.segment().points(10, 49.0 + s, 16.0);
+        const auto t = m_gpx.parseGpxContent(b.text(), QStringLiteral("x.gpx"));
+        QVERIFY(t);
+        QCOMPARE(t->points.size(), 30);
+        QCOMPARE(t->points[10].lat, 50.0);
+    }
+
+    void failures_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("waypoints and route only")
+            << GpxBuilder().waypoint(49, 16).route(3).text()
+            << "FormatException: GPX file does not contain a <trk> element";
+        GpxBuilder noLon;
+        noLon.track(QStringLiteral("T"));
+        for (int i = 0; i < 5; ++i)
+            noLon.rawPoint(QStringLiteral("49.1"), std::nullopt);
+        QTest::newRow("no lon anywhere") << noLon.text() << "FormatException: GPX file does not contain any track points";
+        GpxBuilder nanInf;
+        nanInf.track(QStringLiteral("T")).rawPoint(QStringLiteral("nan"), QStringLiteral("16"))
+            .rawPoint(QStringLiteral("49"), QStringLiteral("inf")).rawPoint(QStringLiteral("Infinity"), QStringLiteral("16"))
+            .rawPoint(QStringLiteral("1e999"), QStringLiteral("16")).rawPoint(QStringLiteral("NaN"), QStringLiteral("-NaN"));
+        QTest::newRow("nan and inf are no coordinates") << nanInf.text()
+                                                        << "FormatException: GPX file does not contain any track points";
+        QTest::newRow("prefixed trk is not found")
+            << QStringLiteral("<g:gpx xmlns:g=\"http://www.topografix.com/GPX/1/1\"><g:trk><g:trkseg>"
+                              "<g:trkpt lat=\"1\" lon=\"2\"/></g:trkseg></g:trk></g:gpx>")
+            << "FormatException: GPX file does not contain a <trk> element";
+    }
+    void failures() {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        const QString path = file(QStringLiteral("f.gpx"), text);
+        QCOMPARE(errorOf([&] { m_gpx.parseGpxFile(path); }), error);
+        QVERIFY(!m_gpx.parseGpxContent(text, QStringLiteral("f.gpx")));
+    }
+
+    void malformedXmlFailsEverywhere() {
+        const QString text = GpxBuilder().track(QStringLiteral("T")).points(2, 49, 16).text() + QStringLiteral("<oops");
+        QVERIFY(errorOf([&] { m_gpx.parseGpxContent(text, QStringLiteral("a.gpx")); }).startsWith("FormatException: XML"));
+        QVERIFY(errorOf([&] { m_gpx.parseAllGpxTracks(text); }).startsWith("FormatException: XML"));
+        QFile bad(m_dir.filePath(QStringLiteral("bad.gpx")));
+        bad.open(QIODevice::WriteOnly);
+        bad.write("<gpx><trk><name>\xC3\x28</name></trk></gpx>");
+        bad.close();
+        QVERIFY(errorOf([&] { m_gpx.parseGpxFile(bad.fileName()); }).startsWith("FormatException: "));
+        QVERIFY(errorOf([&] { m_gpx.parseGpxFile(m_dir.filePath("missing.gpx")); }).startsWith("Exception: Cannot open file"));
+    }
+
+    void coordinates_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "49.5" << true << 49.5;
+        QTest::newRow("sign and blanks") << "  -16.25 " << true << -16.25;
+        QTest::newRow("exponent") << "4.95e1" << true << 49.5;
+        QTest::newRow("leading point") << ".5" << true << 0.5;
+        QTest::newRow("plus") << "+7" << true << 7.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("text") << "abc" << false << 0.0;
+        QTest::newRow("comma") << "49,5" << false << 0.0;
+        QTest::newRow("nan") << "nan" << false << 0.0;
+        QTest::newRow("inf") << "-inf" << false << 0.0;
+        QTest::newRow("overflow") << "1e400" << false << 0.0;
+        QTest::newRow("hex") << "0x10" << false << 0.0;
+    }
+    void coordinates() {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        const auto v = GpxService::parseCoordinate(text);
+        QCOMPARE(v.has_value(), ok);
+        if (ok)
+            QCOMPARE(*v, value);
+    }
+
+    void badPointsArePassedOver() {
+        GpxBuilder b;
+        b.track(QStringLiteral("T")).point(49, 16).rawPoint(QStringLiteral("x"), QStringLiteral("y")).point(49.1, 16.1);
+        const auto t = m_gpx.parseGpxContent(b.text(), QStringLiteral("t.gpx"));
+        QVERIFY(t);
+        QCOMPARE(t->points.size(), 2);
+    }
+
+    void names_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("underscores") << "/tmp/Morning_walk_2024.gpx" << "Morning walk 2024";
+        QTest::newRow("upper-case extension stays") << "/tmp/Walk.GPX" << "Walk.GPX";
+        QTest::newRow("every .gpx removed") << "a.gpx.gpx" << "a";
+    }
+    void names() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, name);
+        QCOMPARE(GpxService::nameFromFilename(fileName), name);
+        const auto t = m_gpx.parseGpxContent(GpxBuilder().track().points(1, 49, 16).text(), fileName);
+        QVERIFY(t);
+        QCOMPARE(t->name, name);
+    }
+
+    void nameRules() {
+        const QString text = GpxBuilder().track(QStringLiteral("  Spaced  ")).points(1, 49, 16)
+                                 .track().points(2, 49, 16).track(QStringLiteral("Empty")).text();
+        const QString path = file(QStringLiteral("n.gpx"), text);
+        QCOMPARE(m_gpx.parseGpxFile(path).name, QStringLiteral("  Spaced  "));
+        QCOMPARE(m_gpx.parseGpxContent(text, QStringLiteral("n.gpx"))->name, QStringLiteral("  Spaced  "));
+        const auto all = m_gpx.parseAllGpxTracks(text);
+        QCOMPARE(all.size(), 2);  // the track without points is left out
+        QCOMPARE(all[0].name, QStringLiteral("Spaced"));
+        QCOMPARE(all[1].name, QString());
+        // Only the first direct child <name> counts; text of nested elements is joined.
+        const QString nested = QStringLiteral(
+            "<gpx><trk><trkseg><name>Deep</name><trkpt lat=\"1\" lon=\"2\"/></trkseg>"
+            "<name>A<b>B</b><![CDATA[C]]></name><name>Second</name></trk></gpx>");
+        QCOMPARE(m_gpx.parseGpxContent(nested, QStringLiteral("x.gpx"))->name, QStringLiteral("ABC"));
+    }
+
+    void realWorldFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");   // or the error text
+        QTest::addColumn<int>("points");     // -1: fails
+        QTest::addColumn<int>("allTracks");  // tracks with points in the whole file
+        const QString noTrk = QStringLiteral("FormatException: GPX file does not contain a <trk> element");
+        const QString noPts = QStringLiteral("FormatException: GPX file does not contain any track points");
+        QTest::newRow("Mojstrovka") << "Mojstrovka.gpx" << "Mojstrovka" << 184 << 1;
+        QTest::newRow("visnjan") << "around-visnjan-with-car.gpx" << "2020-12-18 07:24:29" << 104 << 1;
+        QTest::newRow("cerknicko first track empty") << "cerknicko-jezero.gpx" << noPts << -1 << 7;
+        QTest::newRow("cerknicko no creator") << "cerknicko-jezero-no-creator.gpx" << noPts << -1 << 7;
+        QTest::newRow("cerknicko zero ele") << "cerknicko-jezero-with-elevations-zero.gpx" << noPts << -1 << 7;
+        QTest::newRow("cerknicko no ele") << "cerknicko-jezero-without-elevations.gpx" << noPts << -1 << 7;
+        QTest::newRow("cerknicko no times") << "cerknicko-without-times.gpx" << noPts << -1 << 7;
+        QTest::newRow("custom schema") << "custom_schema_locations.gpx" << noTrk << -1 << 0;
+        QTest::newRow("default schema") << "default_schema_locations.gpx" << noTrk << -1 << 0;
+        QTest::newRow("empty name element") << "first_and_last_elevation.gpx" << "" << 10 << 1;
+        QTest::newRow("comments") << "gpx-with-node-with-comments.gpx" << "2014-05-06_132925" << 1 << 1;
+        QTest::newRow("gpx 1.0 all fields") << "gpx1.0_with_all_fields.gpx" << "example name t" << 1 << 1;
+        QTest::newRow("gpx 1.1 all fields") << "gpx1.1_with_all_fields.gpx" << "example name t" << 1 << 1;
+        QTest::newRow("extensions") << "gpx1.1_with_extensions.gpx" << noTrk << -1 << 0;
+        QTest::newRow("extensions no ns") << "gpx1.1_with_extensions_without_namespaces.gpx" << noTrk << -1 << 0;
+        QTest::newRow("garmin extension") << "gpx_with_garmin_extension.gpx" << noTrk << -1 << 0;
+        QTest::newRow("korita first track empty") << "korita-zbevnica.gpx" << noPts << -1 << 3;
+        QTest::newRow("route only") << "route.gpx" << noTrk << -1 << 0;
+        QTest::newRow("empty segment") << "track-with-empty-segment.gpx" << "2013-07-06T14:59:00Z" << 9 << 1;
+        QTest::newRow("extremes") << "track-with-extremes.gpx" << "Untitled Path" << 25 << 1;
+        QTest::newRow("no name, file name") << "track-with-less-sec-time.gpx" << "track-with-less-sec-time" << 2 << 1;
+        QTest::newRow("small floats") << "track-with-small-floats.gpx" << "Untitled Path" << 3 << 1;
+        QTest::newRow("dilution errors") << "track_with_dilution_errors.gpx" << "" << 1 << 1;
+        QTest::newRow("speed, underscores") << "track_with_speed.gpx" << "track with speed" << 3 << 1;
+        QTest::newRow("unicode waypoints") << "unicode.gpx" << noTrk << -1 << 0;
+        QTest::newRow("unicode CDATA name, no points") << "unicode2.gpx" << noPts << -1 << 0;
+        QTest::newRow("BOM") << "unicode_with_bom.gpx" << noTrk << -1 << 0;
+        QTest::newRow("BOM no encoding") << "unicode_with_bom_noencoding.gpx" << noTrk << -1 << 0;
+    }
+    void realWorldFiles() {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QFETCH(int, points);
+        QFETCH(int, allTracks);
+        const QString path = TestEnv::testDataPath(QStringLiteral("gpx-real/") + file);
+        QVERIFY(QFile::exists(path));
+        if (points < 0) {
+            QCOMPARE(errorOf([&] { m_gpx.getGpxInfo(path); }), name);
+        } else {
+            const QVariantMap info = m_gpx.getGpxInfo(path);
+            QCOMPARE(info.value(QStringLiteral("name")).toString(), name);
+            QCOMPARE(info.value(QStringLiteral("pointCount")).toInt(), points);
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(m_gpx.parseAllGpxTracks(QString::fromUtf8(f.readAll())).size(), allTracks);
+    }
+};
+
+KELMORA_TEST_MAIN_CORE(TestGpxReading)
+#include "test_gpx_reading.moc"
