@@ -206,12 +206,16 @@ private slots:
     }
 
     void noDuplicatesShowsNoCheckBoxesAndSkipsWithAllSwitches() {
-        // Two finds with one UUID: the preview counts both as new, the import (switches on)
-        // skips the second.
-        Json list = finds(3);
-        list[0]["source_uuid"] = "uuid-a";
-        list[1]["source_uuid"] = "uuid-a";
-        QDialog *confirm = chooseAndStart(writeArchive(document(list)));
+        // An area without a name: the preview never counts it as a duplicate, while the import
+        // (areas switch on) recognises its fall-back name "Prospekce 5" in the catalogue.
+        const Json outline = Json::array({{{"lat", 49}, {"lon", 16}}, {{"lat", 49.001}, {"lon", 16}}, {{"lat", 49.001}, {"lon", 16.001}}});
+        Json earlier = document(Json::array());
+        earlier["prospections"] = Json::array({{{"id", 1}, {"name", "Prospekce 5"}, {"polygon", outline}}});
+        importDirectly(writeArchive(earlier));
+        QCOMPARE(count("prospections"), 1);
+        Json doc = document(finds(3));
+        doc["prospections"] = Json::array({{{"id", 5}, {"polygon", outline}}});
+        QDialog *confirm = chooseAndStart(writeArchive(doc));
         QVERIFY(confirm);
         QVERIFY(confirm->findChildren<QCheckBox *>().isEmpty());
         QCOMPARE(labelText(confirm, QStringLiteral("findsNew")), QStringLiteral("3 new"));
@@ -219,7 +223,8 @@ private slots:
         QVERIFY(fresh->font().bold());
         QCOMPARE(fresh->palette().color(QPalette::WindowText), QColor(0x4C, 0xAF, 0x50));
         QVERIFY(!confirm->findChild<QLabel *>(QStringLiteral("findsDuplicate")));
-        QCOMPARE(labelText(confirm, QStringLiteral("prospectionsNone")), QString::fromUtf8("\u2014"));
+        QCOMPARE(labelText(confirm, QStringLiteral("prospectionsNew")), QStringLiteral("1 new"));
+        QCOMPARE(labelText(confirm, QStringLiteral("tracksNone")), QString::fromUtf8("\u2014"));
         QCOMPARE(labelText(confirm, QStringLiteral("exportDateValue")), QStringLiteral("2024-05-01T10:00:00"));
         QCOMPARE(labelText(confirm, QStringLiteral("appVersionValue")), QStringLiteral("2.1.0"));
         QVERIFY(labelText(confirm, QStringLiteral("fileSizeValue")).endsWith(QStringLiteral(" KB")));
@@ -232,16 +237,17 @@ private slots:
 
         click(confirm, QStringLiteral("confirmButton"));
         QVERIFY(waitIdle());
-        QCOMPARE(bar_->text(), QStringLiteral("Successfully imported 2 finds\nSkipped 1 duplicates"));
+        QCOMPARE(bar_->text(), QStringLiteral("Successfully imported 3 finds"));
         QCOMPARE(bar_->kind(), MessageBar::Kind::Success);
         QVERIFY(bar_->isShowing());
         grab(QStringLiteral("import_result_bar.png"));
         QVERIFY(screen_->selectedFile().isEmpty());
         QVERIFY(!button("startZipButton")->isVisible());
         QVERIFY(button("selectZipButton")->isEnabled());
-        QCOMPARE(count("finds"), 2);
+        QCOMPARE(count("finds"), 3);
+        QCOMPARE(count("prospections"), 1);
         // The finds provider was reloaded with its defaults.
-        QCOMPARE(context_->findsProvider()->finds().size(), 2);
+        QCOMPARE(context_->findsProvider()->finds().size(), 3);
     }
 
     void duplicatesWithSwitchClearedImportAgain() {
