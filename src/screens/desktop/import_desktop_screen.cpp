@@ -89,6 +89,32 @@ void setVariant(QWidget *w, const char *variant) {
     w->style()->polish(w);
 }
 
+// The button variants, divider and progress line of the page and its dialogs, from the colours
+// of the theme shown (the window's own style sheet may not carry them).
+QString pageStyle(const ShellColors &c) {
+    auto rgba = [](QColor col, double alpha = 1.0) {
+        col.setAlphaF(alpha);
+        return QStringLiteral("rgba(%1, %2, %3, %4)").arg(col.red()).arg(col.green()).arg(col.blue()).arg(col.alphaF());
+    };
+    const QColor on = c.onSurface;
+    return QStringLiteral(
+               "QPushButton[variant=\"filled\"] { border: none; border-radius: 20px; padding: 10px 24px; min-height: 20px; background-color: %1; color: %2; }"
+               "QPushButton[variant=\"filled\"]:hover { background-color: %3; }"
+               "QPushButton[variant=\"filled\"]:disabled, QPushButton[variant=\"tonal\"]:disabled { background-color: %4; color: %5; }"
+               "QPushButton[variant=\"tonal\"] { border: none; border-radius: 20px; padding: 10px 24px; min-height: 20px; background-color: %6; color: %7; }"
+               "QPushButton[variant=\"tonal\"]:hover { background-color: %8; }"
+               "QPushButton[variant=\"text\"] { border: none; border-radius: 20px; padding: 10px 12px; min-height: 20px; background-color: transparent; color: %1; min-width: 48px; }"
+               "QPushButton[variant=\"text\"]:hover { background-color: %9; }"
+               "QPushButton:focus { outline: none; }"
+               "QFrame[role=\"divider\"] { border: none; background-color: %10; }"
+               "QProgressBar { border: none; border-radius: 2px; background-color: %11; max-height: 4px; }"
+               "QProgressBar::chunk { border-radius: 2px; background-color: %1; }")
+        .arg(c.primary.name(), c.onPrimary.name(), c.primary.lighter(115).name(), rgba(on, 0.12), rgba(on, 0.38),
+             c.secondaryContainer.name(), c.onSecondaryContainer.name(), c.secondaryContainer.darker(106).name(),
+             rgba(c.primary, 0.08))
+        .arg(c.outlineVariant.name(), c.primaryContainer.name());
+}
+
 QFrame *divider(QWidget *parent) {
     auto *line = new QFrame(parent);
     line->setProperty("role", QStringLiteral("divider"));
@@ -166,6 +192,7 @@ ImportActionButton::ImportActionButton(QWidget *parent) : QPushButton(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumHeight(44);
     setIconSize(QSize(20, 20));
+    setFont(pixelFont(font(), 14, QFont::Medium));
     spinner_ = new Spinner(this, 18);
     spinner_->resize(18, 18);
     spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -228,10 +255,10 @@ ImportDesktopScreen::ImportDesktopScreen(AppContext *context, QWidget *parent)
     column_ = new QWidget(content);
     column_->setObjectName(QStringLiteral("importColumn"));
     column_->setMaximumWidth(kColumnWidth);
-    centre->addStretch(0);
-    centre->addWidget(column_, 1, Qt::AlignTop);
-    centre->addStretch(0);
-    centre->setAlignment(column_, Qt::AlignHCenter | Qt::AlignTop);
+    // The column takes all it can up to its maximum; the margins share the rest.
+    centre->addStretch(1);
+    centre->addWidget(column_, 1000, Qt::AlignTop);
+    centre->addStretch(1);
     auto *column = new QVBoxLayout(column_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -269,6 +296,7 @@ ImportDesktopScreen::ImportDesktopScreen(AppContext *context, QWidget *parent)
     selectZipButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     selectZipButton_->setMinimumHeight(44);
     selectZipButton_->setIconSize(QSize(20, 20));
+    selectZipButton_->setFont(pixelFont(selectZipButton_->font(), 14, QFont::Medium));
     setVariant(selectZipButton_, "tonal");
     connect(selectZipButton_, &QPushButton::clicked, this, &ImportDesktopScreen::selectZipFile_);
     column->addWidget(selectZipButton_);
@@ -337,6 +365,7 @@ ImportDesktopScreen::ImportDesktopScreen(AppContext *context, QWidget *parent)
     selectGpxButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     selectGpxButton_->setMinimumHeight(44);
     selectGpxButton_->setIconSize(QSize(20, 20));
+    selectGpxButton_->setFont(pixelFont(selectGpxButton_->font(), 14, QFont::Medium));
     setVariant(selectGpxButton_, "tonal");
     connect(selectGpxButton_, &QPushButton::clicked, this, &ImportDesktopScreen::selectGpxFile_);
     column->addWidget(selectGpxButton_);
@@ -345,7 +374,7 @@ ImportDesktopScreen::ImportDesktopScreen(AppContext *context, QWidget *parent)
     startGpxButton_->setObjectName(QStringLiteral("startGpxButton"));
     // Deep orange instead of the primary colour; the dimmed look while running stays the theme's.
     startGpxButton_->setStyleSheet(QStringLiteral(
-        "QPushButton { border: none; padding: 10px 24px; background-color: #FF5722; color: white; }"
+        "QPushButton { border: none; border-radius: 20px; padding: 10px 24px; background-color: #FF5722; color: white; }"
         "QPushButton:hover { background-color: #FF6E40; }"
         "QPushButton:disabled { background-color: rgba(255, 87, 34, 0.38); color: rgba(255, 255, 255, 0.7); }"));
     connect(startGpxButton_, &QPushButton::clicked, this, &ImportDesktopScreen::startGpxImport_);
@@ -412,6 +441,7 @@ void ImportDesktopScreen::retranslate() {
 
 void ImportDesktopScreen::restyle() {
     const ShellColors &c = context_->colors();
+    setStyleSheet(pageStyle(c));
     zipHeader_.icon->setPixmap(ShellIcons::pixmap(zipHeader_.iconName, 32, c.primary));
     gpxHeader_.icon->setPixmap(ShellIcons::pixmap(gpxHeader_.iconName, 32, kDeepOrange));
     for (QLabel *title : {zipHeader_.title, gpxHeader_.title})
@@ -866,13 +896,14 @@ void ImportDesktopScreen::showWarningsDialog_(const QStringList &warnings) {
     }
     lines->addStretch(1);
     scroll->setWidget(list);
+    scroll->setMinimumHeight(qMin(list->sizeHint().height() + 4, 360));
     parts.content->addWidget(scroll, 1);
     QPushButton *ok = dialogButton(parts, QStringLiteral("okButton"), QStringLiteral("OK"), "text");
     connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
 
     // As wide as the window allows, with the dialog's usual margin around it.
     const QWidget *win = window();
-    dialog->resize(qMax(360, win->width() - 80), qMin(qMax(260, win->height() - 160), 140 + 28 * int(warnings.size())));
+    dialog->resize(qMax(360, win->width() - 80), dialog->sizeHint().height());
     QPointer<ImportDesktopScreen> self(this);
     connect(dialog, &QDialog::finished, this, [self] {
         if (self)
