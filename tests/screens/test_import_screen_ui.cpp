@@ -16,6 +16,7 @@
 #include "database/database_provider.h"
 #include "providers/finds_provider.h"
 #include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
 #include "providers/tracks_provider.h"
 #include "screens/desktop/import_desktop_screen.h"
 #include "services/import_service_desktop.h"
@@ -25,6 +26,7 @@
 #include "support/memory_preferences_store.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
+#include "widgets/desktop/card_frame.h"
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/spinner.h"
@@ -134,6 +136,7 @@ class ImportScreenTest : public QObject {
         return !screen_->isImporting();
     }
     void grab(const QString &name) {
+        QTest::qWait(30);  // let pending layouts run, as the event loop would before painting
         QVERIFY(window_->grab().save(TestEnv::artifactPath(name)));
     }
 
@@ -233,6 +236,7 @@ private slots:
         QVERIFY(!button("selectZipButton")->isEnabled());
         QCOMPARE(button("startZipButton")->text(), QStringLiteral("Importing..."));
         grab(QStringLiteral("import_confirm_window.png"));
+        QTest::qWait(50);  // settle the layout before the picture
         QVERIFY(confirm->grab().save(TestEnv::artifactPath(QStringLiteral("import_confirm.png"))));
 
         click(confirm, QStringLiteral("confirmButton"));
@@ -266,6 +270,8 @@ private slots:
         QCOMPARE(boxes[0]->objectName(), QStringLiteral("skipDupFinds"));
         QCOMPARE(boxes[0]->text(), QStringLiteral("Skip duplicates"));
         QVERIFY(boxes[0]->isChecked());
+        QTest::qWait(50);
+        QVERIFY(confirm->grab().save(TestEnv::artifactPath(QStringLiteral("import_confirm_duplicates.png"))));
         boxes[0]->click();
         QVERIFY(!boxes[0]->isChecked());
         click(confirm, QStringLiteral("confirmButton"));
@@ -301,6 +307,7 @@ private slots:
         QCOMPARE(labelText(warnings, QStringLiteral("warningText2")),
                  QStringLiteral("Skipping find with missing required fields: unknown"));
         QVERIFY(warnings->width() >= window_->width() - 100);
+        QTest::qWait(50);  // settle the layout before the picture
         QVERIFY(warnings->grab().save(TestEnv::artifactPath(QStringLiteral("import_warnings.png"))));
         // Still running until the list is closed.
         QVERIFY(screen_->isImporting());
@@ -452,6 +459,7 @@ private slots:
         QTest::mouseClick(button("selectGpxButton"), Qt::LeftButton);
         QCOMPARE(labelText(screen_, QStringLiteral("gpxFileInfo")), QStringLiteral("Track: Pole u lesa, 12 points"));
         QCOMPARE(labelText(screen_, QStringLiteral("gpxFilePath")), gpx);
+        grab(QStringLiteral("import_gpx_chosen.png"));
 
         // Cancelled: nothing written, file kept.
         QTest::mouseClick(button("startGpxButton"), Qt::LeftButton);
@@ -519,6 +527,14 @@ private slots:
         QCOMPARE(labelText(screen_, QStringLiteral("zipHint")),
                  QString::fromUtf8("Wählen Sie eine aus der mobilen App Kelmora exportierte ZIP-Datei aus."));
         QVERIFY(labelText(screen_, QStringLiteral("zipFileSize")).startsWith(QString::fromUtf8("Größe: ")));
+
+        // Restyled in place: the card takes the dark theme's fill.
+        auto *card = screen_->findChild<CardFrame *>(QStringLiteral("zipFileCard"));
+        const QColor lightFill = card->fillColor();
+        QVERIFY(context_->themeProvider()->setThemeMode(ThemeMode::Dark));
+        QCOMPARE(card->fillColor(), context_->colors().sectionCard());
+        QVERIFY(card->fillColor() != lightFill);
+        grab(QStringLiteral("import_chosen_dark.png"));
     }
 };
 

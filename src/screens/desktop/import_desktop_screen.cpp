@@ -98,13 +98,14 @@ QString pageStyle(const ShellColors &c) {
     };
     const QColor on = c.onSurface;
     return QStringLiteral(
-               "QPushButton[variant=\"filled\"] { border: none; border-radius: 20px; padding: 10px 24px; min-height: 20px; background-color: %1; color: %2; }"
+               "QPushButton[variant=\"filled\"] { border: none; border-radius: 20px; padding: 10px 24px; min-height: 24px; background-color: %1; color: %2; }"
                "QPushButton[variant=\"filled\"]:hover { background-color: %3; }"
                "QPushButton[variant=\"filled\"]:disabled, QPushButton[variant=\"tonal\"]:disabled { background-color: %4; color: %5; }"
-               "QPushButton[variant=\"tonal\"] { border: none; border-radius: 20px; padding: 10px 24px; min-height: 20px; background-color: %6; color: %7; }"
+               "QPushButton[variant=\"tonal\"] { border: none; border-radius: 20px; padding: 10px 24px; min-height: 24px; background-color: %6; color: %7; }"
                "QPushButton[variant=\"tonal\"]:hover { background-color: %8; }"
                "QPushButton[variant=\"text\"] { border: none; border-radius: 20px; padding: 10px 12px; min-height: 20px; background-color: transparent; color: %1; min-width: 48px; }"
                "QPushButton[variant=\"text\"]:hover { background-color: %9; }"
+               "QDialog QPushButton[variant=\"filled\"] { min-height: 20px; }"
                "QPushButton:focus { outline: none; }"
                "QFrame[role=\"divider\"] { border: none; background-color: %10; }"
                "QProgressBar { border: none; border-radius: 2px; background-color: %11; max-height: 4px; }"
@@ -887,7 +888,7 @@ void ImportDesktopScreen::showWarningsDialog_(const QStringList &warnings) {
         QLabel *text = plainLabel(list, 13);
         text->setObjectName(QStringLiteral("warningText%1").arg(i + 1));
         text->setText(warnings[i]);
-        text->setWordWrap(true);
+        // Unwrapped, so the list's height is known before it is shown; a long line scrolls.
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         setTextColor(text, c.onSurface);
         row->addWidget(number, 0, Qt::AlignTop);
@@ -896,7 +897,7 @@ void ImportDesktopScreen::showWarningsDialog_(const QStringList &warnings) {
     }
     lines->addStretch(1);
     scroll->setWidget(list);
-    scroll->setMinimumHeight(qMin(list->sizeHint().height() + 4, 360));
+    scroll->setMinimumHeight(qMin(list->sizeHint().height() + 20, 360));
     parts.content->addWidget(scroll, 1);
     QPushButton *ok = dialogButton(parts, QStringLiteral("okButton"), QStringLiteral("OK"), "text");
     connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
