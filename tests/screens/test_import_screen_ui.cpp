@@ -405,22 +405,27 @@ private slots:
     }
 
     void progressFollowsTheFinds() {
-        const QString path = writeArchive(document(finds(30)));
-        QDialog *confirm = chooseAndStart(path);
+        // Every stored find costs the import a few hundred milliseconds here (a trigger counts a
+        // large cross join), so the page's polls see it between finds.
+        db().executeSql(QStringLiteral("CREATE TABLE slow_rows (x INTEGER)"));
+        db().executeSql(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 200) "
+                                       "INSERT INTO slow_rows SELECT x FROM c"));
+        db().executeSql(QStringLiteral("CREATE TRIGGER slow_insert AFTER INSERT ON finds BEGIN "
+                                       "SELECT COUNT(*) FROM slow_rows a, slow_rows b, slow_rows c; END"));
+        QDialog *confirm = chooseAndStart(writeArchive(document(finds(3))));
         QVERIFY(confirm);
         click(confirm, QStringLiteral("confirmButton"));
-        // Whatever was shown last before the end, it counted towards 30.
-        QStringList seen;
-        while (screen_->isImporting()) {
-            auto *label = screen_->findChild<QLabel *>(QStringLiteral("importProgressLabel"));
-            if (label->isVisible() && !seen.contains(label->text()))
-                seen << label->text();
-            QTest::qWait(5);
-        }
-        for (const QString &s : seen)
-            QVERIFY2(s.endsWith(QStringLiteral(" / 30")), qPrintable(s));
+        auto *label = screen_->findChild<QLabel *>(QStringLiteral("importProgressLabel"));
+        auto *bar = screen_->findChild<QProgressBar *>(QStringLiteral("importProgressBar"));
+        QTRY_VERIFY_WITH_TIMEOUT(label->isVisible(), 5000);
+        QVERIFY2(label->text().endsWith(QStringLiteral(" / 3")), qPrintable(label->text()));
+        QCOMPARE(bar->maximum(), 3);
+        QVERIFY(bar->value() >= 1);
+        grab(QStringLiteral("import_progress.png"));
+        QVERIFY(waitIdle());
         QVERIFY(!screen_->findChild<QWidget *>(QStringLiteral("importProgress"))->isVisible());
-        QCOMPARE(count("finds"), 30);
+        QCOMPARE(count("finds"), 3);
+        QCOMPARE(bar_->text(), QStringLiteral("Successfully imported 3 finds"));
     }
 
     void sizeTexts_data() {
