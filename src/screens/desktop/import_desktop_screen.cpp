@@ -537,6 +537,8 @@ void ImportDesktopScreen::startZipImport_() {
     auto *watcher = new QFutureWatcher<PreviewOutcome>(this);
     connect(watcher, &QFutureWatcher<PreviewOutcome>::finished, this, [this, watcher] {
         watcher->deleteLater();
+        if (isHidden())
+            return;  // the page was left; it goes with the next deferred delete
         onPreview_(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run([file, dbPath]() -> PreviewOutcome {
@@ -726,6 +728,8 @@ void ImportDesktopScreen::runImport_(const SkipChoices &choices) {
     auto *watcher = new QFutureWatcher<ImportOutcome>(this);
     connect(watcher, &QFutureWatcher<ImportOutcome>::finished, this, [this, watcher] {
         watcher->deleteLater();
+        if (isHidden())
+            return;
         onImported_(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run([file, dbPath, choices, progress]() -> ImportOutcome {
@@ -997,6 +1001,8 @@ void ImportDesktopScreen::runGpxImport_() {
     auto *watcher = new QFutureWatcher<Outcome>(this);
     connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher] {
         watcher->deleteLater();
+        if (isHidden())
+            return;
         const Outcome failure = watcher->result();
         const AppLocalizations &l = context_->l10n();
         MessageBar *bar = context_->messageBar();
