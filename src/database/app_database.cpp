@@ -270,7 +270,7 @@ int AppDatabase::updateById(const char *table, qint64 id, const ColumnValues &co
     }
     if (sets.isEmpty())
         return 0;
-    args.append(id);
+    args.emplaceBack(id);
     run(m_connection,
         QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"id\" = ?;").arg(QLatin1String(table), sets.join(QStringLiteral(", "))),
         args);

@@ -28,10 +28,10 @@
 struct FindQuery {
     qint64 limit = 50;
     qint64 offset = 0;
-    std::optional<QString> searchQuery;
-    std::optional<QString> materialFilter;
-    std::optional<qint64> categoryFilter;
-    std::optional<bool> favoritesOnly;
+    std::optional<QString> searchQuery{};
+    std::optional<QString> materialFilter{};
+    std::optional<qint64> categoryFilter{};
+    std::optional<bool> favoritesOnly{};
     QString sortBy = QStringLiteral("discoveryDate");
     bool ascending = false;
 };

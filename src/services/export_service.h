@@ -38,8 +38,6 @@ public:
                                       const QString &filePath,
                                       const QString &fontFolder = QString());
 
-    // The CSV text of the header and the finds' rows (CR LF between rows, none at the end).
-    static QString csvText(const QList<Find> &finds);
     // The page flow of one find: its photo files are read here, each downscaled at once.
     static PdfFindFlow createFindPage(const Find &find, const QList<Photo> &photos);
     // assets/fonts beside the executable.

@@ -57,7 +57,9 @@ struct ParsedDocument {
     Json doc;
 };
 
-std::unique_ptr<MobileArchive> openArchive(const QString &file) { return std::make_unique<MobileArchive>(file); }
+std::unique_ptr<MobileArchive> openArchive(const QString &file, const ArchiveLimits &limits) {
+    return std::make_unique<MobileArchive>(file, limits);
+}
 
 Json readDocument(const MobileArchive &archive, const MobileArchive::Entry &entry) {
     const auto bytes = archive.content(entry, archive.limits().documentBytes);
@@ -616,7 +618,7 @@ ImportResult ImportServiceDesktop::importZipFile(const QString &file, bool skipD
                                                  const ImportProgress &progress) {
     try {
         log(QStringLiteral("Starting import from: ") + file);
-        const auto archive = openArchive(file);
+        const auto archive = openArchive(file, m_limits);
         log(QStringLiteral("ZIP decoded, %1 files found").arg(archive->entries().size()));
         const MobileArchive::Entry *entry = archive->document();
         if (!entry)
@@ -642,7 +644,7 @@ ImportResult ImportServiceDesktop::importZipFile(const QString &file, bool skipD
 // ---------------------------------------------------------------------------------------------
 
 ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
-    const auto archive = openArchive(file);
+    const auto archive = openArchive(file, m_limits);
     const MobileArchive::Entry *entry = archive->document();
     if (!entry)
         throw StateError::noElement();

@@ -2,6 +2,8 @@
 // Import of the mobile app's export archive and its preview. Holds the database and the photo
 // service it was built with and nothing else, so a worker thread can run it on a connection of
 // its own.
+#include "services/mobile_archive.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -51,7 +53,9 @@ using ImportProgress = std::function<void(int done, int total)>;
 
 class ImportServiceDesktop {
 public:
-    ImportServiceDesktop(AppDatabase &db, PhotoService &photos) : m_db(db), m_photos(photos) {}
+    // `limits` caps the bytes read from one archive entry (tests lower them).
+    ImportServiceDesktop(AppDatabase &db, PhotoService &photos, ArchiveLimits limits = ArchiveLimits())
+        : m_db(db), m_photos(photos), m_limits(limits) {}
 
     // Never throws: every failure is a warning, a debug line or a failed result.
     ImportResult importZipFile(const QString &file, bool skipDuplicateFinds, bool skipDuplicateProspections,
@@ -66,4 +70,5 @@ public:
 private:
     AppDatabase &m_db;
     PhotoService &m_photos;
+    ArchiveLimits m_limits;
 };

@@ -21,7 +21,11 @@ MobileArchive::MobileArchive(const QString &path, ArchiveLimits limits) : m_limi
     if (!QFile::exists(path))
         throw GeneralException(QStringLiteral("Cannot open file, path = '%1' (No such file or directory)").arg(path));
     int errorCode = 0;
+#ifdef Q_OS_WIN
+    const QByteArray encoded = path.toUtf8();  // libzip takes UTF-8 paths on Windows
+#else
     const QByteArray encoded = QFile::encodeName(path);
+#endif
     m_zip = zip_open(encoded.constData(), ZIP_RDONLY, &errorCode);
     if (!m_zip)
         throw FormatException(QStringLiteral("Invalid ZIP archive: %1").arg(zipErrorText(errorCode)));

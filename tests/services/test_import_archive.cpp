@@ -545,6 +545,31 @@ private slots:
         QCOMPARE(c.count("prospections") + c.count("tracks") + c.count("finds"), 0);
     }
 
+    // Entries larger than the limits are entry errors, whatever their headers claim.
+    void entryLimits() {
+        Json f = find("Big", "2024-01-01", 1, 1);
+        f["foto_files"] = Json::array({"photos/big.jpg", "photos/lies.jpg", "photos/small.jpg"});
+        const QString path = c.write(ArchiveBuilder()
+                                         .addJson(text(Json{{"app", "Kelmora"}, {"finds", Json::array({f})}}))
+                                         .addFile(QByteArray("photos/big.jpg"), QByteArray(3000, 'x'))
+                                         .addWithClaimedSize("photos/lies.jpg", QByteArray(2000, 'y'), 10)
+                                         .addFile(QByteArray("photos/small.jpg"), "small"));
+        ImportServiceDesktop limited(*c.db, *c.photos, ArchiveLimits{1024, 1024});
+        const ImportResult r = limited.importZipFile(path, true, true, true);
+        QVERIFY(r.success);
+        QCOMPARE(r.importedCount, 1);
+        QCOMPARE(r.warnings.size(), 2);
+        QCOMPARE(r.warnings[0], QStringLiteral("Failed to import photo photos/big.jpg: Exception: Entry photos/big.jpg is larger than 1024 bytes"));
+        QVERIFY2(r.warnings[1].startsWith(QStringLiteral("Failed to import photo photos/lies.jpg: Exception: ")), qPrintable(r.warnings[1]));
+        QCOMPARE(c.count("photos"), 1);
+        // A document over its limit fails the import before anything is written.
+        ImportServiceDesktop tiny(*c.db, *c.photos, ArchiveLimits{16, 1024});
+        const ImportResult t = tiny.importZipFile(path, true, true, true);
+        QVERIFY(!t.success);
+        QCOMPARE(*t.message, QStringLiteral("Exception: Entry data.json is larger than 16 bytes"));
+        QCOMPARE(c.count("finds"), 1);
+    }
+
     void missingFile() {
         const ImportResult r = c.import(c.dir.filePath(QStringLiteral("nothing.zip")));
         QVERIFY(!r.success);

@@ -14,6 +14,7 @@
 #include <QPdfSelection>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 
 namespace {
 
@@ -126,8 +127,10 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!text.contains(QStringLiteral("Photos (")));
         QCOMPARE(c.embeddedFonts, QStringList({QStringLiteral("Roboto-Bold"), QStringLiteral("Roboto-Regular")}));
-        const QByteArray raw = readAll(file);
-        QVERIFY(raw.contains("/MediaBox [0 0 595 842]"));
+        // A4 portrait as Qt writes it: 595 x 842 points.
+        QPdfDocument doc(nullptr);
+        QCOMPARE(doc.load(file), QPdfDocument::Error::None);
+        QCOMPARE(doc.pagePointSize(0).toSize(), QSize(595, 842));
     }
 
     void conditionalRows() {
@@ -283,7 +286,7 @@ private slots:
         QString longNotes;
         for (int i = 1; i <= 120; ++i)
             longNotes += QStringLiteral("Line %1 of the notes\n").arg(i);
-        longNotes += QString(400, QLatin1Char('W')) + QStringLiteral(" END-OF-NOTES");
+        longNotes += QString(400, QLatin1Char('W')) + QStringLiteral(" ENDOFNOTES");
         const qint64 id = addFind(db, QStringLiteral("Dlouhý"), QDateTime::currentDateTime(),
                                   FindsCompanion{.notes = longNotes,
                                                  .detectorType = QString(6000, QLatin1Char('d'))});
@@ -300,7 +303,7 @@ private slots:
         const QString text = allText(c);
         QVERIFY(text.contains(QStringLiteral("Line 1 of the notes")));
         QVERIFY(text.contains(QStringLiteral("Line 120 of the notes")));
-        QVERIFY(text.contains(QStringLiteral("END-OF-NOTES")));
+        QVERIFY(text.contains(QStringLiteral("ENDOFNOTES")));
         // The very long word is wrapped, not cut: every 'd' of the detector reaches the pages.
         QVERIFY(text.count(QLatin1Char('d')) >= 6000);
         QVERIFY(text.contains(QStringLiteral("Photos (7):")));
@@ -322,6 +325,27 @@ private slots:
         // Newest discovery first, one find per page.
         for (int p = 0; p < 10; ++p)
             QVERIFY2(c.pageTexts.at(p).startsWith(QStringLiteral("Nález %1").arg(9 - p)), qPrintable(c.pageTexts.at(p)));
+    }
+
+    // The screens run the all-finds exports off the UI thread, each on its own connection.
+    void allFindsFromAWorkerThread() {
+        AppDatabase &db = freshDb();
+        const qint64 id = addFind(db, QStringLiteral("Z vlákna"), QDateTime::currentDateTime());
+        writeImage(path("worker.png"), "PNG");
+        addPhoto(db, id, path("worker.png"));
+        const QString dbFile = db.filePath();
+        const QString pdf = path("worker.pdf");
+        const QString csv = path("worker.csv");
+        QFuture<int> future = QtConcurrent::run([=] {
+            AppDatabase own(dbFile);
+            return ExportService::exportFindsToPdf(own, pdf) + ExportService::exportFindsToCsv(own, csv);
+        });
+        future.waitForFinished();
+        QCOMPARE(future.result(), 2);
+        const PdfContent c = readPdf(pdf);
+        QCOMPARE(c.pages, 1);
+        QCOMPARE(c.images, 1);
+        QVERIFY(c.pageTexts.at(0).contains(QStringLiteral("Z vlákna")));
     }
 
     void emptyCatalogueGivesOneEmptyPage() {
