@@ -186,8 +186,7 @@ HomeDesktopScreen::HomeDesktopScreen(AppContext *context, QWidget *parent)
     helpButton_->setFixedSize(40, 40);
     helpButton_->setCursor(Qt::PointingHandCursor);
     connect(helpButton_, &QToolButton::clicked, this, &HomeDesktopScreen::showContextHelp);
-    headerLayout->addWidget(titleLabel_);
-    headerLayout->addStretch(1);
+    headerLayout->addWidget(titleLabel_, 1);
     headerLayout->addWidget(helpButton_);
 
     pageArea_ = new QWidget(this);
@@ -213,16 +212,27 @@ HomeDesktopScreen::HomeDesktopScreen(AppContext *context, QWidget *parent)
     restyle();
 
     rail_->setSelectedIndex(0);
-    page_ = context_->createPage(0);
-    page_->setParent(pageArea_);
-    page_->setGeometry(pageArea_->rect());
-    page_->show();
+    page_ = createPage_(0);
+    if (page_) {
+        page_->setParent(pageArea_);
+        page_->setGeometry(pageArea_->rect());
+        page_->show();
+    }
     headerShadow_->raise();
 }
 
 HomeDesktopScreen::~HomeDesktopScreen() {
     if (context_->homeNavigator() == navigator_.get())
         context_->setHomeNavigator(nullptr);
+}
+
+QWidget *HomeDesktopScreen::createPage_(int index) {
+    try {
+        return context_->createPage(index);
+    } catch (const std::exception &e) {
+        qWarning("page %d failed to open: %s", index, e.what());
+        return nullptr;
+    }
 }
 
 QString HomeDesktopScreen::titleOf_(int index) { return (context_->l10n().*kPages[index].title)(); }
@@ -261,12 +271,7 @@ void HomeDesktopScreen::navigateToTab(int index) {
     titleLabel_->setText(titleOf_(index));
     QWidget *old = page_;
     const bool hadFocus = old && old->isAncestorOf(QApplication::focusWidget());
-    QWidget *page = nullptr;
-    try {
-        page = context_->createPage(index);
-    } catch (const std::exception &e) {
-        qWarning("page %d failed to open: %s", index, e.what());
-    }
+    QWidget *page = createPage_(index);
     if (old)
         fadeOut_(old);
     page_ = page;
@@ -319,7 +324,9 @@ void HomeDesktopScreen::showContextHelp() {
 }
 
 void HomeDesktopScreen::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // Keys belong to a pushed page while one covers the home screen.
+    const bool covered = context_->pageStack() && context_->pageStack()->depth() > 0;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !covered) {
         if (selectedIndex_ != 0)
             navigateToTab(0);
         event->accept();

@@ -56,6 +56,7 @@ protected:
 
 private:
     QString titleOf_(int index);
+    QWidget *createPage_(int index);  // null when the screen could not be made
     void fadeOut_(QWidget *oldPage);
 
     AppContext *context_;
