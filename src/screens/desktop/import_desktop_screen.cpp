@@ -89,33 +89,6 @@ void setVariant(QWidget *w, const char *variant) {
     w->style()->polish(w);
 }
 
-// The button variants, divider and progress line of the page and its dialogs, from the colours
-// of the theme shown (the window's own style sheet may not carry them).
-QString pageStyle(const ShellColors &c) {
-    auto rgba = [](QColor col, double alpha = 1.0) {
-        col.setAlphaF(alpha);
-        return QStringLiteral("rgba(%1, %2, %3, %4)").arg(col.red()).arg(col.green()).arg(col.blue()).arg(col.alphaF());
-    };
-    const QColor on = c.onSurface;
-    return QStringLiteral(
-               "QPushButton[variant=\"filled\"] { border: none; border-radius: 20px; padding: 10px 24px; min-height: 24px; background-color: %1; color: %2; }"
-               "QPushButton[variant=\"filled\"]:hover { background-color: %3; }"
-               "QPushButton[variant=\"filled\"]:disabled, QPushButton[variant=\"tonal\"]:disabled { background-color: %4; color: %5; }"
-               "QPushButton[variant=\"tonal\"] { border: none; border-radius: 20px; padding: 10px 24px; min-height: 24px; background-color: %6; color: %7; }"
-               "QPushButton[variant=\"tonal\"]:hover { background-color: %8; }"
-               "QPushButton[variant=\"text\"] { border: none; border-radius: 20px; padding: 10px 12px; min-height: 20px; background-color: transparent; color: %1; min-width: 48px; }"
-               "QPushButton[variant=\"text\"]:hover { background-color: %9; }"
-               "QDialog QPushButton[variant=\"filled\"] { min-height: 20px; }"
-               "QPushButton:focus { outline: none; }"
-               "QFrame[role=\"divider\"] { border: none; background-color: %10; }"
-               "QProgressBar { border: none; border-radius: 2px; background-color: %11; max-height: 4px; }"
-               "QProgressBar::chunk { border-radius: 2px; background-color: %1; }")
-        .arg(c.primary.name(), c.onPrimary.name(), c.primary.lighter(115).name(), rgba(on, 0.12), rgba(on, 0.38),
-             c.secondaryContainer.name(), c.onSecondaryContainer.name(), c.secondaryContainer.darker(106).name(),
-             rgba(c.primary, 0.08))
-        .arg(c.outlineVariant.name(), c.primaryContainer.name());
-}
-
 QFrame *divider(QWidget *parent) {
     auto *line = new QFrame(parent);
     line->setProperty("role", QStringLiteral("divider"));
@@ -442,7 +415,6 @@ void ImportDesktopScreen::retranslate() {
 
 void ImportDesktopScreen::restyle() {
     const ShellColors &c = context_->colors();
-    setStyleSheet(pageStyle(c));
     zipHeader_.icon->setPixmap(ShellIcons::pixmap(zipHeader_.iconName, 32, c.primary));
     gpxHeader_.icon->setPixmap(ShellIcons::pixmap(gpxHeader_.iconName, 32, kDeepOrange));
     for (QLabel *title : {zipHeader_.title, gpxHeader_.title})
@@ -503,7 +475,11 @@ QWidget *ImportDesktopScreen::dialogParent_() { return this; }
 QString ImportDesktopScreen::databasePath_() {
     const std::shared_ptr<AppDatabase> db = context_->databaseProvider()->database();
     const QString path = db->filePath();
-    return path.isEmpty() ? DataFolder::databaseFilePath() : path;
+    // The catalogue's own file: its folder may not exist before the first statement, and the
+    // workers' connections over an explicit path do not create it.
+    if (path.isEmpty() || path == DataFolder::databaseFilePathUncreated())
+        return DataFolder::databaseFilePath();
+    return path;
 }
 
 // ---- archive ----
@@ -593,6 +569,7 @@ QDialog *ImportDesktopScreen::buildConfirmation_(const ZipInfo &info) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget(scroll);
     body->setAutoFillBackground(false);
     auto *rows = new QVBoxLayout(body);
@@ -877,8 +854,10 @@ void ImportDesktopScreen::showWarningsDialog_(const QStringList &warnings) {
     scroll->setObjectName(QStringLiteral("warningsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget(scroll);
     list->setObjectName(QStringLiteral("warningsList"));
+    list->setAutoFillBackground(false);
     auto *lines = new QVBoxLayout(list);
     lines->setContentsMargins(0, 0, 8, 0);
     lines->setSpacing(6);
