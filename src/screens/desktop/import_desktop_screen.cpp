@@ -569,7 +569,8 @@ QDialog *ImportDesktopScreen::buildConfirmation_(const ZipInfo &info) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The list sits on the dialog's own surface, not on a field's.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *body = new QWidget(scroll);
     body->setAutoFillBackground(false);
     auto *rows = new QVBoxLayout(body);
@@ -854,7 +855,8 @@ void ImportDesktopScreen::showWarningsDialog_(const QStringList &warnings) {
     scroll->setObjectName(QStringLiteral("warningsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The list sits on the dialog's own surface, not on a field's.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *list = new QWidget(scroll);
     list->setObjectName(QStringLiteral("warningsList"));
     list->setAutoFillBackground(false);
