@@ -222,15 +222,13 @@ void AppDatabase::seedDefaultCategoriesOn() {
     for (const DefaultRoot &root : kDefaultTree) {
         CategoriesCompanion rootRow;
         rootRow.name = QString::fromUtf8(root.name);
-        const qint64 rootId = insertColumns("categories", [&] {
-            Schema::validate(Schema::categories(), rootRow.toColumns(), true, rootRow.toString());
-            return rootRow.toColumns();
-        }());
+        Schema::validate(Schema::categories(), rootRow.toColumns(), true, rootRow);
+        const qint64 rootId = insertColumns("categories", rootRow.toColumns());
         for (const char *child : root.children) {
             CategoriesCompanion childRow;
             childRow.name = QString::fromUtf8(child);
             childRow.parentId = rootId;
-            Schema::validate(Schema::categories(), childRow.toColumns(), true, childRow.toString());
+            Schema::validate(Schema::categories(), childRow.toColumns(), true, childRow);
             insertColumns("categories", childRow.toColumns());
         }
     }

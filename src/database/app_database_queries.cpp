@@ -134,25 +134,24 @@ QStringList AppDatabase::getAllMaterials() {
 }
 
 qint64 AppDatabase::insertFind(FindsCompanion companion) {
-    Connection &c = db();
+    db();
     if (!companion.findUuid.present() || !companion.findUuid.value())
         companion = companion.copyWith(FindsCompanion{.findUuid = newFindUuid()});
     const ColumnValues columns = companion.toColumns();
-    Schema::validate(Schema::finds(), columns, true, companion.toString());
-    Q_UNUSED(c);
+    Schema::validate(Schema::finds(), columns, true, companion);
     return insertColumns("finds", columns);
 }
 
 bool AppDatabase::updateFind(const Find &find) {
     db();
-    Schema::validate(Schema::finds(), find.toColumns(true), true, find.toString());
+    Schema::validate(Schema::finds(), find.toColumns(true), true, find);
     return updateById("finds", find.id, find.toColumns(false)) > 0;
 }
 
 void AppDatabase::updateFavorite(qint64 id, bool isFavorite) {
     db();
     const FindsCompanion change{.isFavorite = isFavorite};
-    Schema::validate(Schema::finds(), change.toColumns(), false, change.toString());
+    Schema::validate(Schema::finds(), change.toColumns(), false, change);
     updateById("finds", id, change.toColumns());
 }
 
@@ -172,7 +171,7 @@ int AppDatabase::deleteFind(qint64 id) {
 qint64 AppDatabase::insertPhoto(const PhotosCompanion &companion) {
     db();
     const ColumnValues columns = companion.toColumns();
-    Schema::validate(Schema::photos(), columns, true, companion.toString());
+    Schema::validate(Schema::photos(), columns, true, companion);
     return insertColumns("photos", columns);
 }
 
@@ -190,7 +189,7 @@ QList<Photo> AppDatabase::getAllPhotos() {
 void AppDatabase::updatePhotoType(qint64 photoId, const std::optional<QString> &photoType) {
     db();
     const PhotosCompanion change{.photoType = photoType};
-    Schema::validate(Schema::photos(), change.toColumns(), false, change.toString());
+    Schema::validate(Schema::photos(), change.toColumns(), false, change);
     updateById("photos", photoId, change.toColumns());
 }
 
@@ -199,7 +198,7 @@ void AppDatabase::updatePhotoType(qint64 photoId, const std::optional<QString> &
 qint64 AppDatabase::insertTrack(const TracksCompanion &companion) {
     db();
     const ColumnValues columns = companion.toColumns();
-    Schema::validate(Schema::tracks(), columns, true, companion.toString());
+    Schema::validate(Schema::tracks(), columns, true, companion);
     return insertColumns("tracks", columns);
 }
 
@@ -211,21 +210,21 @@ QList<Track> AppDatabase::getAllTracks() {
 void AppDatabase::updateTrackVisibility(qint64 id, bool isVisible) {
     db();
     const TracksCompanion change{.isVisible = isVisible};
-    Schema::validate(Schema::tracks(), change.toColumns(), false, change.toString());
+    Schema::validate(Schema::tracks(), change.toColumns(), false, change);
     updateById("tracks", id, change.toColumns());
 }
 
 void AppDatabase::updateTrackColor(qint64 id, const QString &color) {
     db();
     const TracksCompanion change{.color = color};
-    Schema::validate(Schema::tracks(), change.toColumns(), false, change.toString());
+    Schema::validate(Schema::tracks(), change.toColumns(), false, change);
     updateById("tracks", id, change.toColumns());
 }
 
 void AppDatabase::updateTrackStrokeWidth(qint64 id, double strokeWidth) {
     db();
     const TracksCompanion change{.strokeWidth = strokeWidth};
-    Schema::validate(Schema::tracks(), change.toColumns(), false, change.toString());
+    Schema::validate(Schema::tracks(), change.toColumns(), false, change);
     updateById("tracks", id, change.toColumns());
 }
 
@@ -292,13 +291,13 @@ QList<qint64> AppDatabase::getChildCategoryIds(qint64 parentId) {
 qint64 AppDatabase::insertCategory(const CategoriesCompanion &companion) {
     db();
     const ColumnValues columns = companion.toColumns();
-    Schema::validate(Schema::categories(), columns, true, companion.toString());
+    Schema::validate(Schema::categories(), columns, true, companion);
     return insertColumns("categories", columns);
 }
 
 bool AppDatabase::updateCategory(const Category &category) {
     db();
-    Schema::validate(Schema::categories(), category.toColumns(true), true, category.toString());
+    Schema::validate(Schema::categories(), category.toColumns(true), true, category);
     return updateById("categories", category.id, category.toColumns(false)) > 0;
 }
 
@@ -330,7 +329,7 @@ int AppDatabase::deleteCategory(qint64 id) {
 qint64 AppDatabase::insertProspection(const ProspectionsCompanion &companion) {
     db();
     const ColumnValues columns = companion.toColumns();
-    Schema::validate(Schema::prospections(), columns, true, companion.toString());
+    Schema::validate(Schema::prospections(), columns, true, companion);
     return insertColumns("prospections", columns);
 }
 
@@ -351,14 +350,14 @@ std::optional<Prospection> AppDatabase::getProspectionById(qint64 id) {
 void AppDatabase::updateProspectionVisibility(qint64 id, bool isVisible) {
     db();
     const ProspectionsCompanion change{.isVisible = isVisible};
-    Schema::validate(Schema::prospections(), change.toColumns(), false, change.toString());
+    Schema::validate(Schema::prospections(), change.toColumns(), false, change);
     updateById("prospections", id, change.toColumns());
 }
 
 void AppDatabase::updateProspectionColor(qint64 id, const QString &color) {
     db();
     const ProspectionsCompanion change{.color = color};
-    Schema::validate(Schema::prospections(), change.toColumns(), false, change.toString());
+    Schema::validate(Schema::prospections(), change.toColumns(), false, change);
     updateById("prospections", id, change.toColumns());
 }
 

@@ -1,5 +1,7 @@
 #include "database/sql_value.h"
 
+#include "utils/number_format.h"
+
 qint64 SqlTime::toUnixSeconds(const QDateTime &dt) { return dt.toMSecsSinceEpoch() / 1000; }
 
 QDateTime SqlTime::fromUnixSeconds(qint64 seconds) {
@@ -32,7 +34,7 @@ double SqlValue::toDouble() const {
 QString SqlValue::toString() const {
     switch (m_data.index()) {
     case 1: return QString::number(std::get<1>(m_data));
-    case 2: return QString::number(std::get<2>(m_data), 'g', 17);
+    case 2: return NumberFormat::shortestDouble(std::get<2>(m_data));
     case 3: return std::get<3>(m_data);
     default: return QString();
     }
@@ -69,7 +71,7 @@ std::optional<QDateTime> SqlValue::toOptionalDateTime() const {
 QString SqlValue::debugText() const {
     switch (m_data.index()) {
     case 1: return QString::number(std::get<1>(m_data));
-    case 2: return QString::number(std::get<2>(m_data), 'g', 17);
+    case 2: return NumberFormat::shortestDouble(std::get<2>(m_data));
     case 3: return QLatin1Char('\'') + std::get<3>(m_data) + QLatin1Char('\'');
     default: return QStringLiteral("NULL");
     }

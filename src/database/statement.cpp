@@ -71,9 +71,41 @@ QDateTime Row::readDateTime(const QString &column) const { return nonNull(*this,
 
 // ---- Connection ----
 
+namespace {
+constexpr int kMaxCachedStatements = 64;
+}
+
 Connection::~Connection() {
+    m_cache->clear();
+    m_cache->db = nullptr;
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+sqlite3_stmt *Connection::StatementCache::take(const QString &sql) {
+    auto it = statements.find(sql);
+    if (it == statements.end() || it->isEmpty())
+        return nullptr;
+    --count;
+    return it->takeLast();
+}
+
+bool Connection::StatementCache::giveBack(sqlite3 *owner, const QString &sql, sqlite3_stmt *stmt) {
+    if (!db || owner != db || count >= kMaxCachedStatements)
+        return false;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    statements[sql].append(stmt);
+    ++count;
+    return true;
+}
+
+void Connection::StatementCache::clear() {
+    for (const QList<sqlite3_stmt *> &list : std::as_const(statements))
+        for (sqlite3_stmt *stmt : list)
+            sqlite3_finalize(stmt);
+    statements.clear();
+    count = 0;
 }
 
 void Connection::open(const QString &filePath) {
@@ -91,15 +123,18 @@ void Connection::open(const QString &filePath) {
     }
     sqlite3_extended_result_codes(db, 1);
     m_db = db;
+    m_cache->db = db;
 }
 
 void Connection::close() {
     if (!m_db)
         return;
+    m_cache->clear();
     const int rc = sqlite3_close(m_db);
     if (rc != SQLITE_OK)
         throwFrom(m_db, rc);
     m_db = nullptr;
+    m_cache->db = nullptr;
 }
 
 void Connection::exec(const QString &sql) {
@@ -121,11 +156,22 @@ bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(
 // ---- Statement ----
 
 Statement::Statement(const Connection &connection, const QString &sql)
-    : Statement(connection.handle(), sql) {}
+    : m_cache(connection.m_cache), m_db(connection.handle()), m_sql(sql) {
+    if (!m_db)
+        throw StateError(QStringLiteral("The database connection is not open"));
+    m_stmt = connection.m_cache->take(sql);
+    if (!m_stmt)
+        prepare(sql);
+}
 
 Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql) {
     if (!db)
         throw StateError(QStringLiteral("The database connection is not open"));
+    prepare(sql);
+}
+
+void Statement::prepare(const QString &sql) {
+    sqlite3 *db = m_db;
     const QByteArray utf8 = sql.toUtf8();
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()) + 1, &m_stmt, &tail);
@@ -140,21 +186,27 @@ Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql) {
     }
 }
 
-Statement::~Statement() {
-    if (m_stmt)
+void Statement::release() {
+    if (!m_stmt)
+        return;
+    const auto cache = m_cache.lock();
+    if (!(cache && cache->giveBack(m_db, m_sql, m_stmt)))
         sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
 }
 
+Statement::~Statement() { release(); }
+
 Statement::Statement(Statement &&other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)),
+    : m_cache(std::move(other.m_cache)), m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)),
       m_names(std::move(other.m_names)) {
     other.m_stmt = nullptr;
 }
 
 Statement &Statement::operator=(Statement &&other) noexcept {
     if (this != &other) {
-        if (m_stmt)
-            sqlite3_finalize(m_stmt);
+        release();
+        m_cache = std::move(other.m_cache);
         m_db = other.m_db;
         m_stmt = other.m_stmt;
         m_sql = std::move(other.m_sql);

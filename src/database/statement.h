@@ -65,12 +65,27 @@ public:
     bool inTransaction() const;
 
 private:
+    friend class Statement;
+    // Prepared statements kept for reuse by SQL text; a Statement built on the Connection takes
+    // one from here and hands it back, reset, when it ends. Statements hold the cache weakly,
+    // so one that outlives its Connection just finalises its statement.
+    struct StatementCache {
+        sqlite3 *db = nullptr;
+        QHash<QString, QList<sqlite3_stmt *>> statements;
+        int count = 0;
+        sqlite3_stmt *take(const QString &sql);
+        bool giveBack(sqlite3 *owner, const QString &sql, sqlite3_stmt *stmt);
+        void clear();
+    };
+
     sqlite3 *m_db = nullptr;
+    std::shared_ptr<StatementCache> m_cache = std::make_shared<StatementCache>();
 };
 
 class Statement {
 public:
     // Prepares one statement; throws SqliteException (also for text holding more than one).
+    // On a Connection the prepared statement is reused by later Statements of the same text.
     Statement(const Connection &connection, const QString &sql);
     Statement(sqlite3 *db, const QString &sql);
     ~Statement();
@@ -110,7 +125,10 @@ public:
 
 private:
     [[noreturn]] void fail(int rc) const;
+    void prepare(const QString &sql);
+    void release();
 
+    std::weak_ptr<Connection::StatementCache> m_cache;
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;

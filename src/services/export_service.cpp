@@ -13,6 +13,10 @@
 
 namespace {
 
+// What getAllFinds(kMaxFinds) runs, with its defaults: newest discovery first, no second key.
+const QString kAllFindsSql =
+    QStringLiteral("SELECT * FROM finds ORDER BY datum_nalezeni DESC LIMIT ? OFFSET ?");
+
 [[noreturn]] void failWrite(const QString &path, const QString &error) {
     throw GeneralException(QStringLiteral("Cannot write file %1: %2").arg(path, error));
 }
@@ -75,8 +79,7 @@ void writeFindRow(CsvFormat::Writer &csv, const Find &f) {
 // The rows of getAllFinds(kMaxFinds), the same statement, but formatted straight from SQLite's
 // values as they are stepped: no list of 100000 finds in memory.
 void writeAllFindRows(AppDatabase &database, QSaveFile &file, CsvFormat::Writer &csv, int *count) {
-    Statement s(database.connection(),
-                QStringLiteral("SELECT * FROM finds ORDER BY datum_nalezeni DESC LIMIT ? OFFSET ?"));
+    Statement s(database.connection(), kAllFindsSql);
     s.bindAll({qint64(ExportService::kMaxFinds), qint64(0)});
     auto column = [&](const char *name) {
         const int i = s.columnIndex(QString::fromLatin1(name));
@@ -136,8 +139,6 @@ PdfFontSet loadFonts(const QString &folder) {
     return std::move(*fonts);
 }
 
-QString dateText(const QDateTime &dt) { return CsvFormat::dateCell(dt); }
-
 }  // namespace
 
 QString ExportService::defaultFontFolder() {
@@ -177,7 +178,7 @@ PdfFindFlow ExportService::createFindPage(const Find &find, const QList<Photo> &
                     << std::pair(QStringLiteral("Condition"), find.condition);
     if (find.depth)
         flow.properties << std::pair(QStringLiteral("Depth"), QStringLiteral("%1 cm").arg(*find.depth));
-    flow.properties << std::pair(QStringLiteral("Discovery Date"), dateText(find.discoveryDate))
+    flow.properties << std::pair(QStringLiteral("Discovery Date"), CsvFormat::dateCell(find.discoveryDate))
                     << std::pair(QStringLiteral("Location"),
                                  QString::number(find.latitude, 'f', 6) + QStringLiteral(", ") +
                                      QString::number(find.longitude, 'f', 6));
@@ -215,18 +216,29 @@ void writePdf(const QString &filePath, const PdfFontSet &fonts, EachFind &&eachF
 
 int ExportService::exportFindsToPdf(AppDatabase &database, const QString &filePath,
                                     const ProgressCallback &onProgress, const QString &fontFolder) {
-    const QList<Find> finds = database.getAllFinds(kMaxFinds);
+    // The finds are stepped one at a time instead of held in a list. The first step opens the
+    // read snapshot; the count, on the same connection, sees the same rows.
+    Statement finds(database.connection(), kAllFindsSql);
+    finds.bindAll({qint64(kMaxFinds), qint64(0)});
+    bool hasRow = finds.step();
+    int total = 0;
+    if (hasRow) {
+        Statement count(database.connection(), QStringLiteral("SELECT COUNT(*) AS c FROM finds"));
+        count.step();
+        total = int(std::min<qint64>(count.columnInt(0), kMaxFinds));
+    }
     const PdfFontSet fonts = loadFonts(fontFolder);
-    const int total = int(finds.size());
+    int done = 0;
     writePdf(filePath, fonts, [&](PdfFlowWriter &writer) {
-        for (int i = 0; i < total; ++i) {
+        for (; hasRow; hasRow = finds.step()) {
+            ++done;
             if (onProgress)
-                onProgress(i + 1, total);
-            const Find &find = finds.at(i);
+                onProgress(done, std::max(total, done));
+            const Find find = Find::fromRow(finds.row());
             writer.addFlow(createFindPage(find, database.getPhotosForFind(find.id)));
         }
     });
-    return total;
+    return done;
 }
 
 void ExportService::exportSingleFindToPdf(AppDatabase &database, const Find &find,

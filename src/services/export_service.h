@@ -5,6 +5,7 @@
 // thread over that thread's own AppDatabase; onProgress is then called on that worker.
 // Files are written through QSaveFile: the target is replaced only when the whole file was
 // written, so a failure never leaves a broken file where a good one stood. Failures are thrown.
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -12,7 +13,6 @@ class AppDatabase;
 struct Find;
 struct Photo;
 struct PdfFindFlow;
-template <typename T> class QList;
 
 class ExportService {
 public:

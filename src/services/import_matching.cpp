@@ -2,7 +2,8 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <cstdio>
+#include <climits>
+#include <cstdlib>
 
 namespace ImportMatching {
 
@@ -10,65 +11,91 @@ QString foldCase(const QString &name) { return name.toCaseFolded(); }
 QString foldName(const QString &name) { return name.trimmed().toCaseFolded(); }
 
 namespace {
-double round4(double v) {
-    // Decimal rounding of the binary value, as SQLite's ROUND(x, 4) does it through printf.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f", v);
-    return std::strtod(buf, nullptr) + 0.0;  // + 0.0 folds -0.0 into 0.0
-}
-QString dayKey(const QDate &day, const QString &folded) { return day.toString(Qt::ISODate) + QLatin1Char('|') + folded; }
+
+constexpr qint64 kDay = 86400;
+
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
 }  // namespace
 
-QString positionKey(double lat, double lon) {
-    return QString::number(round4(lat), 'f', 4) + QLatin1Char('|') + QString::number(round4(lon), 'f', 4);
+QPair<qint64, qint64> positionKey(double roundedLat, double roundedLon) {
+    return {qRound64(roundedLat * 10000.0), qRound64(roundedLon * 10000.0)};
 }
 
-FindMatcher::FindMatcher(QVector<ImportRecords::StoredFindKeys> stored, const QSet<QString> &archiveUuids)
-    : m_stored(std::move(stored)), m_consumed(m_stored.size(), false) {
+QDate LocalDays::dayOf(qint64 secs) {
+    const qint64 utcDay = floorDiv(secs, kDay);
+    auto it = m_offsetByUtcDay.find(utcDay);
+    if (it == m_offsetByUtcDay.end()) {
+        const int atStart = QDateTime::fromSecsSinceEpoch(utcDay * kDay).offsetFromUtc();
+        const int atEnd = QDateTime::fromSecsSinceEpoch((utcDay + 1) * kDay).offsetFromUtc();
+        it = m_offsetByUtcDay.insert(utcDay, atStart == atEnd ? atStart : INT_MIN);
+    }
+    if (*it == INT_MIN)
+        return QDateTime::fromSecsSinceEpoch(secs).date();
+    return QDate(1970, 1, 1).addDays(floorDiv(secs + *it, kDay));
+}
+
+template <typename Key>
+void FindMatcher::append(QHash<Key, Chain> &index, QVector<int> &next, const Key &key, int i) {
+    Chain &c = index[key];
+    if (c.tail < 0)
+        c.head = i;
+    else
+        next[c.tail] = i;
+    c.tail = i;
+}
+
+template <typename Key>
+int FindMatcher::takeFirst(QHash<Key, Chain> &index, const QVector<int> &next, const Key &key) {
+    const auto it = index.find(key);
+    if (it == index.end())
+        return -1;
+    int i = it->head;
+    while (i >= 0 && m_consumed[i])
+        i = next[i];
+    if (i < 0) {
+        it->head = -1;
+        return -1;
+    }
+    m_consumed[i] = true;
+    it->head = next[i];
+    return i;
+}
+
+FindMatcher::FindMatcher(QVector<ImportRecords::StoredFindKeys> stored, const QSet<QString> &archiveUuids,
+                         const QSet<qint64> &archiveDays)
+    : m_stored(std::move(stored)), m_consumed(m_stored.size(), false), m_nextUuid(m_stored.size(), -1),
+      m_nextNameDay(m_stored.size(), -1), m_nextPosition(m_stored.size(), -1) {
+    m_byPosition.reserve(m_stored.size());
+    LocalDays days;
     for (int i = 0; i < m_stored.size(); ++i) {
         const auto &s = m_stored[i];
-        if (!s.uuid.isEmpty())
-            m_byUuid[s.uuid].push_back(i);
         // A stored find that carries the UUID of an archive find is that find's, and only that.
-        if (!s.uuid.isEmpty() && archiveUuids.contains(s.uuid))
+        if (!s.uuid.isEmpty() && archiveUuids.contains(s.uuid)) {
+            append(m_byUuid, m_nextUuid, s.uuid, i);
             continue;
-        const QDate day = QDateTime::fromSecsSinceEpoch(s.discoverySecs).date();
-        m_byNameDay[dayKey(day, foldName(s.name))].push_back(i);
-        m_byPosition[positionKey(s.latitude, s.longitude)].push_back(i);
+        }
+        const qint64 day = days.dayOf(s.discoverySecs).toJulianDay();
+        if (archiveDays.contains(day))
+            append(m_byNameDay, m_nextNameDay, qMakePair(day, foldName(s.name)), i);
+        append(m_byPosition, m_nextPosition, positionKey(s.roundedLatitude, s.roundedLongitude), i);
     }
-}
-
-int FindMatcher::takeFirst_(QHash<QString, QVector<int>> &index, QHash<QString, int> &cursor, const QString &key) {
-    const auto it = index.constFind(key);
-    if (it == index.constEnd())
-        return -1;
-    int &c = cursor[key];
-    const QVector<int> &list = *it;
-    while (c < list.size() && m_consumed[list[c]])
-        ++c;
-    if (c >= list.size())
-        return -1;
-    const int found = list[c];
-    m_consumed[found] = true;
-    ++c;
-    return found;
 }
 
 FindMatcher::Match FindMatcher::match(const QString &uuid, const QString &name, const QDate &localDay,
-                                      double lat, double lon) {
-    Match m;
+                                      QPair<double, double> roundedPosition) {
     if (!uuid.isEmpty()) {
-        const int i = takeFirst_(m_byUuid, m_uuidCursor, uuid);
+        const int i = takeFirst(m_byUuid, m_nextUuid, uuid);
         if (i >= 0)
             return {Kind::Uuid, m_stored[i].id, i};
     }
-    int i = takeFirst_(m_byNameDay, m_nameDayCursor, dayKey(localDay, foldName(name)));
+    int i = takeFirst(m_byNameDay, m_nextNameDay, qMakePair(localDay.toJulianDay(), foldName(name)));
     if (i >= 0)
         return {Kind::NameDay, m_stored[i].id, i};
-    i = takeFirst_(m_byPosition, m_positionCursor, positionKey(lat, lon));
+    i = takeFirst(m_byPosition, m_nextPosition, positionKey(roundedPosition.first, roundedPosition.second));
     if (i >= 0)
         return {Kind::Position, m_stored[i].id, i};
-    return m;
+    return {};
 }
 
 void NameIndex::add(qint64 id, const QString &name) {

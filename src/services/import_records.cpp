@@ -12,22 +12,28 @@ QDateTime fromSecs(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs); }
 
 QVector<StoredFindKeys> loadFindKeys(AppDatabase &db) {
     const QList<Row> rows = db.querySql(QStringLiteral(
-        "SELECT id, nazev, datum_nalezeni, latitude, longitude, find_uuid FROM finds ORDER BY id"));
+        "SELECT id, nazev, datum_nalezeni, ROUND(latitude, 4) AS rlat, ROUND(longitude, 4) AS rlon, find_uuid "
+        "FROM finds ORDER BY id"));
     QVector<StoredFindKeys> out;
     out.reserve(rows.size());
     const QString id = QStringLiteral("id"), nazev = QStringLiteral("nazev"), datum = QStringLiteral("datum_nalezeni"),
-                  lat = QStringLiteral("latitude"), lon = QStringLiteral("longitude"), uuid = QStringLiteral("find_uuid");
+                  lat = QStringLiteral("rlat"), lon = QStringLiteral("rlon"), uuid = QStringLiteral("find_uuid");
     for (const Row &r : rows) {
         StoredFindKeys k;
         k.id = r.value(id).toInt();
         k.name = r.value(nazev).toString();
         k.discoverySecs = r.value(datum).toInt();
-        k.latitude = r.value(lat).toDouble();
-        k.longitude = r.value(lon).toDouble();
+        k.roundedLatitude = r.value(lat).toDouble();
+        k.roundedLongitude = r.value(lon).toDouble();
         k.uuid = r.value(uuid).toOptionalString().value_or(QString());
         out.push_back(std::move(k));
     }
     return out;
+}
+
+QPair<double, double> roundPosition(AppDatabase &db, double lat, double lon) {
+    const Row r = db.querySql(QStringLiteral("SELECT ROUND(?, 4) AS rlat, ROUND(?, 4) AS rlon"), {lat, lon}).first();
+    return {r.value(QStringLiteral("rlat")).toDouble(), r.value(QStringLiteral("rlon")).toDouble()};
 }
 
 static QVector<NamedRow> namedRows(AppDatabase &db, const QString &sql, const QString &column) {

@@ -3,6 +3,7 @@
 // data store's records and raw statements (import_records.cpp).
 #include "utils/point_list.h"
 
+#include <QPair>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -44,7 +45,7 @@ struct StoredFindKeys {
     qint64 id = 0;
     QString name;
     qint64 discoverySecs = 0;
-    double latitude = 0, longitude = 0;
+    double roundedLatitude = 0, roundedLongitude = 0;  // ROUND(x, 4) as SQLite computes it
     QString uuid;  // empty when NULL
 };
 
@@ -63,6 +64,8 @@ struct NamedRow {
 QVector<StoredFindKeys> loadFindKeys(AppDatabase &db);
 QVector<NamedRow> loadProspectionNames(AppDatabase &db);
 QVector<NamedRow> loadTrackNames(AppDatabase &db);
+// ROUND(lat, 4) and ROUND(lon, 4) by SQLite's own rounding, the one the stored side uses.
+QPair<double, double> roundPosition(AppDatabase &db, double lat, double lon);
 // Every track, newest creation first (the data store's getAllTracks).
 QVector<StoredTrack> loadAllTracks(AppDatabase &db);
 

@@ -53,9 +53,30 @@ QString effectiveUuid(const Json &find) {
     return other.value_or(QString());
 }
 
-struct ParsedDocument {
-    Json doc;
+// What the archive's finds carry for the duplicate tests: their UUIDs and local days.
+struct ArchiveFindKeys {
+    QSet<QString> uuids;
+    QSet<qint64> days;
 };
+
+ArchiveFindKeys archiveFindKeys(const Json &finds) {
+    ArchiveFindKeys keys;
+    for (const Json &f : finds) {
+        try {
+            const QString u = effectiveUuid(f);
+            if (!u.isEmpty())
+                keys.uuids.insert(u);
+        } catch (const KelmoraError &) {
+            // a UUID of another form fails that find later
+        }
+        try {
+            if (const auto d = ArchiveValues::dateTime(f, "datum_nalezeni"))
+                keys.days.insert(d->toLocalTime().date().toJulianDay());
+        } catch (const KelmoraError &) {
+        }
+    }
+    return keys;
+}
 
 std::unique_ptr<MobileArchive> openArchive(const QString &file, const ArchiveLimits &limits) {
     return std::make_unique<MobileArchive>(file, limits);
@@ -497,17 +518,8 @@ private:
         log(QStringLiteral("Processing %1 finds...").arg(total));
         std::optional<FindMatcher> matcher;
         if (skipFinds) {
-            QSet<QString> archiveUuids;
-            for (const Json &f : finds) {
-                try {
-                    const QString u = effectiveUuid(f);
-                    if (!u.isEmpty())
-                        archiveUuids.insert(u);
-                } catch (const KelmoraError &) {
-                    // a bad UUID form fails that find below
-                }
-            }
-            matcher.emplace(loadFindKeys(db), archiveUuids);
+            const ArchiveFindKeys keys = archiveFindKeys(finds);
+            matcher.emplace(loadFindKeys(db), keys.uuids, keys.days);
         }
         int done = 0;
         for (const Json &find : finds) {
@@ -538,7 +550,8 @@ private:
             row.latitude = *ArchiveValues::number(find, "latitude");
             row.longitude = *ArchiveValues::number(find, "longitude");
             if (matcher) {
-                const auto m = matcher->match(uuid, row.name, discovered.toLocalTime().date(), row.latitude, row.longitude);
+                const auto m = matcher->match(uuid, row.name, discovered.toLocalTime().date(),
+                                             roundPosition(db, row.latitude, row.longitude));
                 if (m.kind != FindMatcher::Kind::None) {
                     ++skipped;
                     if (m.kind != FindMatcher::Kind::Uuid && !uuid.isEmpty()) {
@@ -666,16 +679,8 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
 
     // Finds, by the import's one-to-one rule against the catalogue alone.
     info.findsCount = static_cast<int>(finds.size());
-    QSet<QString> archiveUuids;
-    for (const Json &f : finds) {
-        try {
-            const QString u = effectiveUuid(f);
-            if (!u.isEmpty())
-                archiveUuids.insert(u);
-        } catch (const KelmoraError &) {
-        }
-    }
-    FindMatcher matcher(loadFindKeys(m_db), archiveUuids);
+    const ArchiveFindKeys keys = archiveFindKeys(finds);
+    FindMatcher matcher(loadFindKeys(m_db), keys.uuids, keys.days);
     for (const Json &f : finds) {
         try {
             if (!f.is_object())
@@ -690,7 +695,8 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
             const QDateTime discovered = *ArchiveValues::dateTime(f, "datum_nalezeni");
             const double lat = *ArchiveValues::number(f, "latitude");
             const double lon = *ArchiveValues::number(f, "longitude");
-            if (matcher.match(uuid, name, discovered.toLocalTime().date(), lat, lon).kind != FindMatcher::Kind::None)
+            if (matcher.match(uuid, name, discovered.toLocalTime().date(), roundPosition(m_db, lat, lon)).kind !=
+                FindMatcher::Kind::None)
                 ++info.duplicateFindsCount;
         } catch (const std::exception &e) {
             log(QStringLiteral("getZipInfo: error checking duplicate find: ") + errorText(e));

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <thread>
 
 namespace {
 const QStringList kTables = {"finds", "photos", "tracks", "categories", "prospections"};
@@ -222,6 +223,35 @@ private slots:
         QCOMPARE(ui.getAllCategories().size(), 36);  // not seeded twice
         worker.executeSql("INSERT INTO categories (name) VALUES (?)", {QString("Z")});
         QCOMPARE(ui.getAllCategories().size(), 37);
+    }
+
+    void twoThreadsWriteTheSameFile() {
+        // Each thread has its own AppDatabase; the busy timeout lets their writes take turns.
+        const QString path = newPath();
+        AppDatabase(path).countFinds();
+        auto writer = [&path](int base) {
+            AppDatabase db(path);
+            for (int batch = 0; batch < 20; ++batch) {
+                db.transaction([&] {
+                    for (int i = 0; i < 5; ++i)
+                        db.insertCategory({.name = QString::number(base + batch * 5 + i)});
+                });
+                db.insertCategory({.name = QStringLiteral("single %1 %2").arg(base).arg(batch)});
+            }
+        };
+        std::exception_ptr failure;
+        std::thread worker([&] {
+            try {
+                writer(1000);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        writer(0);
+        worker.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        QCOMPARE(AppDatabase(path).getAllCategories().size(), 240);
     }
 
     void providerCloseAndReopen() {

@@ -250,6 +250,46 @@ private slots:
         QCOMPARE(m_db->countFinds(), 1);
     }
 
+    void preparedStatementsAreReusedSafely() {
+        for (int i = 0; i < 3; ++i)
+            m_db->insertCategory({.name = QString::number(i)});
+        const QString sql = QStringLiteral("SELECT name FROM categories WHERE id >= ? ORDER BY id");
+        {
+            Statement s(m_db->connection(), sql);
+            s.bindAll({1});
+            QVERIFY(s.step());  // left half-way
+        }
+        {
+            // Two at once of the same text, and the reused one starts from the beginning.
+            Statement a(m_db->connection(), sql);
+            Statement b(m_db->connection(), sql);
+            a.bindAll({2});
+            b.bindAll({1});
+            QVERIFY(a.step() && b.step());
+            QCOMPARE(a.columnText(0), QString("1"));
+            QCOMPARE(b.columnText(0), QString("0"));
+        }
+        // Bindings do not carry over: an unbound "?" is NULL and matches nothing.
+        {
+            Statement s(m_db->connection(), sql);
+            QVERIFY(!s.step());
+        }
+        // A statement that failed is usable again.
+        const QString insert = QStringLiteral("INSERT INTO categories (name) VALUES (?)");
+        QVERIFY_THROWS_EXCEPTION(SqliteException, m_db->executeSql(insert, {std::nullopt}));
+        m_db->executeSql(insert, {QString("ok")});
+        QCOMPARE(m_db->getAllCategories().size(), 4);
+
+        // A statement that outlives its database ends without harm.
+        std::optional<Statement> late;
+        {
+            AppDatabase other(m_dir.filePath("outlived.db"));
+            late.emplace(other.connection(), QStringLiteral("SELECT 1"));
+            QVERIFY(late->step());
+        }
+        late.reset();
+    }
+
     void transactionRollsBack() {
         try {
             m_db->transaction([&] {

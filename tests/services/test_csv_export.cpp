@@ -5,6 +5,7 @@
 #include "support/test_main.h"
 #include "utils/errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -222,6 +223,21 @@ private slots:
             fromFinds += "\r\n" + readAll(one).mid(kHeader.size() + 2);
         }
         QCOMPARE(readAll(all), fromFinds);
+    }
+
+    void failedQueryKeepsTheOldFile() {
+        AppDatabase db(path("broken.db"));
+        db.executeSql(QStringLiteral("DROP TABLE finds"));
+        const QString file = path("broken.csv");
+        {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("good old export");
+        }
+        QVERIFY_THROWS_EXCEPTION(std::exception, ExportService::exportFindsToCsv(db, file));
+        QCOMPARE(readAll(file), QByteArray("good old export"));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("broken.csv*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("broken.csv")});
     }
 
     void unwritableTargetFailsAndLeavesNothing() {

@@ -307,6 +307,11 @@ private slots:
         QCOMPARE(r.duplicatesSkipped, 1);
         QCOMPARE(r.importedCount, 1);
         QVERIFY(logLines().contains(QStringLiteral("Skipping duplicate by GPS: B (49.12344/16.56784)")));
+        // Halves round as SQLite's ROUND does: 49.12345 (a hair below in binary) goes up to 49.1235.
+        QVERIFY(c.import(c.write(Json{{"app", "Kelmora"}, {"finds", Json::array({find("D", "2020-01-01", 49.12345, 16.99995)})}})).success);
+        const QString half = c.write(Json{{"app", "Kelmora"}, {"finds", Json::array({find("E", "2021-01-01", 49.12354, 17.00004)})}});
+        QCOMPARE(c.service->getZipInfo(half).duplicateFindsCount, 1);
+        QCOMPARE(c.import(half).duplicatesSkipped, 1);
     }
 
     void withoutDuplicateTestsEverythingAgain() {

@@ -3,6 +3,7 @@
 #include "test_import_fixture.h"
 
 #include "services/gpx_service.h"
+#include "services/import_matching.h"
 #include "support/gpx_builder.h"
 #include "utils/errors.h"
 #include "utils/point_list.h"
@@ -238,6 +239,17 @@ private slots:
         QVERIFY(c.import(path, true, true, false).success);
         QCOMPARE(c.count("tracks"), 5);
         QVERIFY(logLines().contains(QStringLiteral("Skipping duplicate GPX track (GPS match): G")));
+    }
+
+    // --- helpers of the duplicate tests ---
+
+    void localDaysAcrossTimeChanges() {
+        ImportMatching::LocalDays days;
+        for (const char *start : {"2024-03-30T00:00:00Z", "2024-10-26T00:00:00Z", "1980-04-05T00:00:00Z"}) {
+            const qint64 from = QDateTime::fromString(QString::fromLatin1(start), Qt::ISODate).toSecsSinceEpoch();
+            for (qint64 s = from; s < from + 3 * 86400; s += 731)
+                QCOMPARE(days.dayOf(s), QDateTime::fromSecsSinceEpoch(s).date());
+        }
     }
 
     // --- GPX file import ---

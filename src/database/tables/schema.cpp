@@ -199,7 +199,7 @@ QStringList indexStatements() {
 }
 
 void validate(const TableInfo &table, const ColumnValues &values, bool asInsert,
-              const QString &recordText) {
+              const std::function<QString()> &recordText) {
     QString failures;
     for (const ColumnInfo &c : table.columns) {
         const SqlValue *value = nullptr;
@@ -230,7 +230,7 @@ void validate(const TableInfo &table, const ColumnValues &values, bool asInsert,
                         message + QLatin1Char('\n');
     }
     if (!failures.isEmpty())
-        throw InvalidDataException(QStringLiteral("Sorry, ") + recordText +
+        throw InvalidDataException(QStringLiteral("Sorry, ") + recordText() +
                                    QStringLiteral(" cannot be used for that because: \n") + failures);
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Schema {
 
@@ -40,8 +41,14 @@ QString createTableSql(const QString &table);
 QStringList indexStatements();
 
 // The check before a write. `values` holds the record's present columns (any order);
-// `recordText` is the record's text form. Throws InvalidDataException with the full report.
+// `recordText` gives the record's text form, asked for only when something failed.
+// Throws InvalidDataException with the full report.
 void validate(const TableInfo &table, const ColumnValues &values, bool asInsert,
-              const QString &recordText);
+              const std::function<QString()> &recordText);
+
+template <typename Record>
+void validate(const TableInfo &table, const ColumnValues &values, bool asInsert, const Record &record) {
+    validate(table, values, asInsert, std::function<QString()>([&record] { return record.toString(); }));
+}
 
 }  // namespace Schema
