@@ -1,0 +1,547 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "database/app_database.h"
+#include "database/data_folder.h"
+#include "database/database_provider.h"
+#include "providers/finds_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "providers/tracks_provider.h"
+#include "screens/desktop/import_desktop_screen.h"
+#include "services/import_service_desktop.h"
+#include "services/photo_service.h"
+#include "support/archive_builder.h"
+#include "support/gpx_builder.h"
+#include "support/memory_preferences_store.h"
+#include "support/test_main.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/card_frame.h"
+#include "widgets/desktop/file_dialogs.h"
+#include "widgets/desktop/message_bar.h"
+#include "widgets/desktop/spinner.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+Json findJson(const std::string &name, const std::string &date, double lat, double lon) {
+    return Json{{"nazev", name}, {"material", "Bronz"}, {"stav", "Dobrý"}, {"latitude", lat},
+                {"longitude", lon}, {"datum_nalezeni", date}};
+}
+
+Json document(const Json &finds) {
+    return Json{{"app", "Kelmora"}, {"version", "2.1.0"}, {"export_date", "2024-05-01T10:00:00"},
+                {"prospections", Json::array()}, {"tracks", Json::array()}, {"finds", finds}};
+}
+
+// n distinct complete finds, far enough apart that no position test joins them.
+Json finds(int n, int from = 0) {
+    Json list = Json::array();
+    for (int i = from; i < from + n; ++i)
+        list.push_back(findJson("Find " + std::to_string(i), "2024-04-0" + std::to_string(1 + i % 9) + "T10:00:00",
+                                49.0 + i * 0.01, 16.0 + i * 0.01));
+    return list;
+}
+
+QDialog *findDialog(const QString &name) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == name && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// The dialog once it shows (the preview and imports answer from worker threads).
+QDialog *waitDialog(const QString &name, int timeoutMs = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (QDialog *d = findDialog(name))
+            return d;
+        QTest::qWait(10);
+    }
+    return nullptr;
+}
+
+QString labelText(QWidget *root, const QString &name) {
+    auto *l = root->findChild<QLabel *>(name);
+    return l ? l->text() : QStringLiteral("<no %1>").arg(name);
+}
+
+void click(QWidget *root, const QString &name) {
+    auto *b = root->findChild<QPushButton *>(name);
+    QVERIFY2(b, qPrintable(name));
+    QVERIFY2(b->isEnabled(), qPrintable(name));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+}  // namespace
+
+class ImportScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MemoryPreferencesStore> store_;
+    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<QWidget> window_;
+    QPointer<ImportDesktopScreen> screen_;
+    MessageBar *bar_ = nullptr;
+    ScriptedFileDialogs *dialogs_ = nullptr;
+    std::unique_ptr<QTemporaryDir> files_;
+    int written_ = 0;
+
+    QString writeArchive(const ArchiveBuilder &b) {
+        return b.write(files_->filePath(QStringLiteral("export%1.zip").arg(++written_)));
+    }
+    QString writeArchive(const Json &doc) {
+        return writeArchive(ArchiveBuilder().addJson(QByteArray::fromStdString(doc.dump())));
+    }
+    QPushButton *button(const char *name) { return screen_->findChild<QPushButton *>(QString::fromLatin1(name)); }
+    AppDatabase &db() { return *context_->databaseProvider()->database(); }
+    qint64 count(const char *table) {
+        return db().querySql(QStringLiteral("SELECT COUNT(*) AS n FROM ") + QLatin1String(table))
+            .first()
+            .readInt(QStringLiteral("n"));
+    }
+    // Imports straight through the engine, as an earlier run would have.
+    void importDirectly(const QString &path) {
+        AppDatabase own(DataFolder::databaseFilePath());
+        PhotoService photos(own);
+        ImportServiceDesktop service(own, photos);
+        QVERIFY(service.importZipFile(path, true, true, true).success);
+    }
+    // Picks the archive and starts; returns the confirmation.
+    QDialog *chooseAndStart(const QString &path) {
+        dialogs_->openAnswers << path;
+        QTest::mouseClick(button("selectZipButton"), Qt::LeftButton);
+        if (screen_->selectedFile() != path)
+            return nullptr;
+        QTest::mouseClick(button("startZipButton"), Qt::LeftButton);
+        return waitDialog(QStringLiteral("importConfirmDialog"));
+    }
+    bool waitIdle(int timeoutMs = 10000) {
+        QElapsedTimer t;
+        t.start();
+        while (screen_->isImporting() && t.elapsed() < timeoutMs)
+            QTest::qWait(10);
+        return !screen_->isImporting();
+    }
+    void grab(const QString &name) {
+        QTest::qWait(30);  // let pending layouts run, as the event loop would before painting
+        QVERIFY(window_->grab().save(TestEnv::artifactPath(name)));
+    }
+
+private slots:
+    void init() {
+        store_ = std::make_unique<MemoryPreferencesStore>();
+        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
+        context_ = std::make_unique<AppContext>(store_.get());
+        auto dialogs = std::make_unique<ScriptedFileDialogs>();
+        dialogs_ = dialogs.get();
+        context_->setFileDialogs(std::move(dialogs));
+        context_->applyTheme();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(1000, 780);
+        auto *layout = new QVBoxLayout(window_.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        screen_ = new ImportDesktopScreen(context_.get(), window_.get());
+        layout->addWidget(screen_);
+        bar_ = new MessageBar(window_.get());
+        context_->setMessageBar(bar_);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        files_ = std::make_unique<QTemporaryDir>();
+        written_ = 0;
+    }
+    void cleanup() {
+        window_.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        context_.reset();
+        store_.reset();
+        QDir(DataFolder::path()).removeRecursively();
+    }
+
+    void emptyPageThenChosenArchive() {
+        QVERIFY(!screen_->findChild<QWidget *>(QStringLiteral("zipFileCard"))->isVisible());
+        QVERIFY(!button("startZipButton")->isVisible());
+        QVERIFY(!screen_->findChild<QWidget *>(QStringLiteral("gpxFileCard"))->isVisible());
+        QVERIFY(!button("startGpxButton")->isVisible());
+        QCOMPARE(button("selectZipButton")->text(), QStringLiteral("Select ZIP file"));
+        QCOMPARE(button("selectGpxButton")->text(), QStringLiteral("Select GPX file"));
+        QCOMPARE(labelText(screen_, QStringLiteral("zipTitle")), QStringLiteral("Import finds (ZIP)"));
+        QCOMPARE(labelText(screen_, QStringLiteral("gpxTitle")), QStringLiteral("Import GPX track"));
+        grab(QStringLiteral("import_empty.png"));
+
+        // A cancelled dialog changes nothing.
+        QTest::mouseClick(button("selectZipButton"), Qt::LeftButton);
+        QVERIFY(screen_->selectedFile().isEmpty());
+        QCOMPARE(dialogs_->calls.size(), 1);
+        QCOMPARE(dialogs_->calls[0].groups.size(), 1);
+        QCOMPARE(dialogs_->calls[0].groups[0].label, QStringLiteral("ZIP files"));
+        QCOMPARE(dialogs_->calls[0].groups[0].extensions, QStringList{QStringLiteral("zip")});
+
+        const QString path = writeArchive(document(finds(1)));
+        dialogs_->openAnswers << path;
+        QTest::mouseClick(button("selectZipButton"), Qt::LeftButton);
+        QCOMPARE(screen_->selectedFile(), path);
+        QVERIFY(screen_->findChild<QWidget *>(QStringLiteral("zipFileCard"))->isVisible());
+        QCOMPARE(labelText(screen_, QStringLiteral("zipFilePath")), path);
+        QCOMPARE(labelText(screen_, QStringLiteral("zipFileSize")),
+                 QStringLiteral("Size: ") + ImportDesktopScreen::megabytesText(QFileInfo(path).size()) + QStringLiteral(" MB"));
+        QCOMPARE(button("selectZipButton")->text(), QStringLiteral("Select other file"));
+        QVERIFY(button("startZipButton")->isVisible());
+        QCOMPARE(button("startZipButton")->text(), QStringLiteral("Start import"));
+        grab(QStringLiteral("import_chosen.png"));
+
+        // The size is asked anew: a file that went away shows no size.
+        QFile::remove(path);
+        context_->applyLanguage();
+        QVERIFY(!screen_->findChild<QLabel *>(QStringLiteral("zipFileSize"))->isVisible());
+    }
+
+    void noDuplicatesShowsNoCheckBoxesAndSkipsWithAllSwitches() {
+        // An area without a name: the preview never counts it as a duplicate, while the import
+        // (areas switch on) recognises its fall-back name "Prospekce 5" in the catalogue.
+        const Json outline = Json::array({{{"lat", 49}, {"lon", 16}}, {{"lat", 49.001}, {"lon", 16}}, {{"lat", 49.001}, {"lon", 16.001}}});
+        Json earlier = document(Json::array());
+        earlier["prospections"] = Json::array({{{"id", 1}, {"name", "Prospekce 5"}, {"polygon", outline}}});
+        importDirectly(writeArchive(earlier));
+        QCOMPARE(count("prospections"), 1);
+        Json doc = document(finds(3));
+        doc["prospections"] = Json::array({{{"id", 5}, {"polygon", outline}}});
+        QDialog *confirm = chooseAndStart(writeArchive(doc));
+        QVERIFY(confirm);
+        QVERIFY(confirm->findChildren<QCheckBox *>().isEmpty());
+        QCOMPARE(labelText(confirm, QStringLiteral("findsNew")), QStringLiteral("3 new"));
+        auto *fresh = confirm->findChild<QLabel *>(QStringLiteral("findsNew"));
+        QVERIFY(fresh->font().bold());
+        QCOMPARE(fresh->palette().color(QPalette::WindowText), QColor(0x4C, 0xAF, 0x50));
+        QVERIFY(!confirm->findChild<QLabel *>(QStringLiteral("findsDuplicate")));
+        QCOMPARE(labelText(confirm, QStringLiteral("prospectionsNew")), QStringLiteral("1 new"));
+        QCOMPARE(labelText(confirm, QStringLiteral("tracksNone")), QString::fromUtf8("\u2014"));
+        QCOMPARE(labelText(confirm, QStringLiteral("exportDateValue")), QStringLiteral("2024-05-01T10:00:00"));
+        QCOMPARE(labelText(confirm, QStringLiteral("appVersionValue")), QStringLiteral("2.1.0"));
+        QVERIFY(labelText(confirm, QStringLiteral("fileSizeValue")).endsWith(QStringLiteral(" KB")));
+        // While the confirmation is open the archive section counts as running.
+        QVERIFY(screen_->isImporting());
+        QVERIFY(!button("selectZipButton")->isEnabled());
+        QCOMPARE(button("startZipButton")->text(), QStringLiteral("Importing..."));
+        grab(QStringLiteral("import_confirm_window.png"));
+        QTest::qWait(50);  // settle the layout before the picture
+        QVERIFY(confirm->grab().save(TestEnv::artifactPath(QStringLiteral("import_confirm.png"))));
+
+        click(confirm, QStringLiteral("confirmButton"));
+        QVERIFY(waitIdle());
+        QCOMPARE(bar_->text(), QStringLiteral("Successfully imported 3 finds"));
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Success);
+        QVERIFY(bar_->isShowing());
+        grab(QStringLiteral("import_result_bar.png"));
+        QVERIFY(screen_->selectedFile().isEmpty());
+        QVERIFY(!button("startZipButton")->isVisible());
+        QVERIFY(button("selectZipButton")->isEnabled());
+        QCOMPARE(count("finds"), 3);
+        QCOMPARE(count("prospections"), 1);
+        // The finds provider was reloaded with its defaults.
+        QCOMPARE(context_->findsProvider()->finds().size(), 3);
+    }
+
+    void duplicatesWithSwitchClearedImportAgain() {
+        const QString path = writeArchive(document(finds(3)));
+        importDirectly(path);
+        QCOMPARE(count("finds"), 3);
+
+        QDialog *confirm = chooseAndStart(path);
+        QVERIFY(confirm);
+        QCOMPARE(labelText(confirm, QStringLiteral("findsNew")), QStringLiteral("0 new"));
+        QVERIFY(!confirm->findChild<QLabel *>(QStringLiteral("findsNew"))->font().bold());
+        QCOMPARE(labelText(confirm, QStringLiteral("findsDuplicate")), QStringLiteral("3 duplicate (skip)"));
+        QVERIFY(confirm->findChild<QLabel *>(QStringLiteral("findsDuplicate"))->font().strikeOut());
+        const QList<QCheckBox *> boxes = confirm->findChildren<QCheckBox *>();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0]->objectName(), QStringLiteral("skipDupFinds"));
+        QCOMPARE(boxes[0]->text(), QStringLiteral("Skip duplicates"));
+        QVERIFY(boxes[0]->isChecked());
+        QTest::qWait(50);
+        QVERIFY(confirm->grab().save(TestEnv::artifactPath(QStringLiteral("import_confirm_duplicates.png"))));
+        boxes[0]->click();
+        QVERIFY(!boxes[0]->isChecked());
+        click(confirm, QStringLiteral("confirmButton"));
+        QVERIFY(waitIdle());
+        QCOMPARE(bar_->text(), QStringLiteral("Successfully imported 3 finds"));
+        QCOMPARE(count("finds"), 6);
+    }
+
+    void warningsShowOrangeBarAndNumberedList() {
+        importDirectly(writeArchive(document(finds(4))));
+        Json list = finds(4);
+        list.push_back(Json{{"nazev", "Half"}, {"material", "Bronz"}});
+        list.push_back(Json{{"material", "Bronz"}});
+        for (const Json &f : finds(1, 20))
+            list.push_back(f);
+        QDialog *confirm = chooseAndStart(writeArchive(document(list)));
+        QVERIFY(confirm);
+        QVERIFY(confirm->findChild<QCheckBox *>(QStringLiteral("skipDupFinds")));
+        click(confirm, QStringLiteral("confirmButton"));
+
+        QDialog *warnings = waitDialog(QStringLiteral("importWarningsDialog"));
+        QVERIFY(warnings);
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Partial);
+        QCOMPARE(bar_->text(), QStringLiteral("Imported 1 finds with 2 warnings\nSkipped 4 duplicates"));
+        QCOMPARE(bar_->text().split(QLatin1Char('\n')).size(), 2);
+        QCOMPARE(labelText(warnings, QStringLiteral("dialogTitle")), QStringLiteral("Import Warnings"));
+        QCOMPARE(labelText(warnings, QStringLiteral("dialogMessage")), QStringLiteral("Import completed with 2 warnings:"));
+        QCOMPARE(labelText(warnings, QStringLiteral("warningNumber1")), QStringLiteral("1."));
+        QCOMPARE(labelText(warnings, QStringLiteral("warningNumber2")), QStringLiteral("2."));
+        QVERIFY(!warnings->findChild<QLabel *>(QStringLiteral("warningNumber3")));
+        QCOMPARE(labelText(warnings, QStringLiteral("warningText1")),
+                 QStringLiteral("Skipping find with missing required fields: Half"));
+        QCOMPARE(labelText(warnings, QStringLiteral("warningText2")),
+                 QStringLiteral("Skipping find with missing required fields: unknown"));
+        QVERIFY(warnings->width() >= window_->width() - 100);
+        QTest::qWait(50);  // settle the layout before the picture
+        QVERIFY(warnings->grab().save(TestEnv::artifactPath(QStringLiteral("import_warnings.png"))));
+        // Still running until the list is closed.
+        QVERIFY(screen_->isImporting());
+        click(warnings, QStringLiteral("okButton"));
+        QVERIFY(waitIdle());
+        QVERIFY(screen_->selectedFile().isEmpty());
+    }
+
+    void cancelKeepsFileAndEnablesButtons() {
+        const QString path = writeArchive(document(finds(2)));
+        QDialog *confirm = chooseAndStart(path);
+        QVERIFY(confirm);
+        click(confirm, QStringLiteral("cancelButton"));
+        QVERIFY(waitIdle());
+        QCOMPARE(screen_->selectedFile(), path);
+        QVERIFY(button("selectZipButton")->isEnabled());
+        QVERIFY(button("startZipButton")->isEnabled());
+        QVERIFY(button("startZipButton")->isVisible());
+        QCOMPARE(button("startZipButton")->text(), QStringLiteral("Start import"));
+        QCOMPARE(count("finds"), 0);
+
+        // Escape is no answer either.
+        confirm = chooseAndStart(path);
+        QVERIFY(confirm);
+        QTest::keyClick(confirm, Qt::Key_Escape);
+        QVERIFY(waitIdle());
+        QCOMPARE(screen_->selectedFile(), path);
+        QCOMPARE(count("finds"), 0);
+    }
+
+    void badArchiveShowsErrorDialog_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("not a zip") << QByteArray("this is no archive at all")
+                                   << QStringLiteral("Invalid ZIP archive: Not a zip archive");
+        const QByteArray other = QByteArray::fromStdString(Json{{"app", "Other"}, {"finds", Json::array()}}.dump());
+        QTest::addRow("other app") << ArchiveBuilder().addJson(other).bytes()
+                                   << QString::fromUtf8("Nepodporovaný formát souboru. Importovat lze pouze zálohy z aplikace Kelmora.");
+        QTest::addRow("no data.json") << ArchiveBuilder().addFile(QStringLiteral("photos/a.jpg"), "x").bytes()
+                                      << QStringLiteral("Import failed: Bad state: No element");
+    }
+    void badArchiveShowsErrorDialog() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString path = files_->filePath(QStringLiteral("bad.zip"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        dialogs_->openAnswers << path;
+        QTest::mouseClick(button("selectZipButton"), Qt::LeftButton);
+        QTest::mouseClick(button("startZipButton"), Qt::LeftButton);
+        QDialog *error = waitDialog(QStringLiteral("importPreviewErrorDialog"));
+        QVERIFY(error);
+        QVERIFY(!findDialog(QStringLiteral("importConfirmDialog")));
+        QCOMPARE(labelText(error, QStringLiteral("dialogTitle")), QStringLiteral("Import Error"));
+        if (QTest::currentDataTag() == QByteArray("not a zip"))
+            QVERIFY2(labelText(error, QStringLiteral("dialogMessage")).startsWith(QStringLiteral("Invalid ZIP archive: ")),
+                     qPrintable(labelText(error, QStringLiteral("dialogMessage"))));
+        else
+            QCOMPARE(labelText(error, QStringLiteral("dialogMessage")), message);
+        click(error, QStringLiteral("okButton"));
+        QVERIFY(waitIdle());
+        QCOMPARE(screen_->selectedFile(), path);
+        QVERIFY(button("startZipButton")->isEnabled());
+    }
+
+    void gpxStaysEnabledDuringArchiveImport() {
+        const QString path = writeArchive(document(finds(2)));
+        QDialog *confirm = chooseAndStart(path);
+        QVERIFY(confirm);
+        QVERIFY(button("selectGpxButton")->isEnabled());
+        // Hold the write lock so the import waits at its first write (busy timeout) while we look.
+        db().executeSql(QStringLiteral("BEGIN IMMEDIATE"));
+        click(confirm, QStringLiteral("confirmButton"));
+        QTest::qWait(150);
+        QVERIFY(screen_->isImporting());
+        QVERIFY(!button("selectZipButton")->isEnabled());
+        QVERIFY(!button("startZipButton")->isEnabled());
+        auto *spinner = button("startZipButton")->findChild<Spinner *>();
+        QVERIFY(spinner && spinner->isVisible() && spinner->isSpinning());
+        QVERIFY(button("selectGpxButton")->isEnabled());
+        QVERIFY(!screen_->isImportingGpx());
+        // A GPX file can be chosen meanwhile.
+        const QString gpx = GpxBuilder().track(QStringLiteral("Walk")).points(3, 49.0, 16.0).write(
+            files_->filePath(QStringLiteral("walk.gpx")));
+        dialogs_->openAnswers << gpx;
+        QTest::mouseClick(button("selectGpxButton"), Qt::LeftButton);
+        QCOMPARE(screen_->selectedGpxFile(), gpx);
+        QVERIFY(button("startGpxButton")->isEnabled());
+        db().executeSql(QStringLiteral("COMMIT"));
+        QVERIFY(waitIdle());
+        QCOMPARE(bar_->text(), QStringLiteral("Successfully imported 2 finds"));
+        QCOMPARE(count("finds"), 2);
+    }
+
+    void progressFollowsTheFinds() {
+        // Every stored find costs the import a few hundred milliseconds here (a trigger counts a
+        // large cross join), so the page's polls see it between finds.
+        db().executeSql(QStringLiteral("CREATE TABLE slow_rows (x INTEGER)"));
+        db().executeSql(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 200) "
+                                       "INSERT INTO slow_rows SELECT x FROM c"));
+        db().executeSql(QStringLiteral("CREATE TRIGGER slow_insert AFTER INSERT ON finds BEGIN "
+                                       "SELECT COUNT(*) FROM slow_rows a, slow_rows b, slow_rows c; END"));
+        QDialog *confirm = chooseAndStart(writeArchive(document(finds(3))));
+        QVERIFY(confirm);
+        click(confirm, QStringLiteral("confirmButton"));
+        auto *label = screen_->findChild<QLabel *>(QStringLiteral("importProgressLabel"));
+        auto *bar = screen_->findChild<QProgressBar *>(QStringLiteral("importProgressBar"));
+        QTRY_VERIFY_WITH_TIMEOUT(label->isVisible(), 5000);
+        QVERIFY2(label->text().endsWith(QStringLiteral(" / 3")), qPrintable(label->text()));
+        QCOMPARE(bar->maximum(), 3);
+        QVERIFY(bar->value() >= 1);
+        grab(QStringLiteral("import_progress.png"));
+        QVERIFY(waitIdle());
+        QVERIFY(!screen_->findChild<QWidget *>(QStringLiteral("importProgress"))->isVisible());
+        QCOMPARE(count("finds"), 3);
+        QCOMPARE(bar_->text(), QStringLiteral("Successfully imported 3 finds"));
+    }
+
+    void sizeTexts_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("kilobytes");
+        QTest::addColumn<QString>("megabytes");
+        QTest::addRow("1536") << qint64(1536) << QStringLiteral("1.50 KB") << QStringLiteral("0.00");
+        QTest::addRow("0") << qint64(0) << QStringLiteral("0.00 KB") << QStringLiteral("0.00");
+        QTest::addRow("5 MiB") << qint64(5 * 1048576) << QStringLiteral("5120.00 KB") << QStringLiteral("5.00");
+        QTest::addRow("3.5 MiB") << qint64(3670016) << QStringLiteral("3584.00 KB") << QStringLiteral("3.50");
+        QTest::addRow("rounds") << qint64(1048576 * 2 - 5000) << QStringLiteral("2043.12 KB") << QStringLiteral("2.00");
+    }
+    void sizeTexts() {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, kilobytes);
+        QFETCH(QString, megabytes);
+        QCOMPARE(ImportDesktopScreen::kilobytesText(bytes), kilobytes);
+        QCOMPARE(ImportDesktopScreen::megabytesText(bytes), megabytes);
+    }
+
+    void gpxChooseConfirmImport() {
+        // A file without a track is not taken.
+        const QString empty = GpxBuilder().waypoint(49.0, 16.0).write(files_->filePath(QStringLiteral("empty.gpx")));
+        dialogs_->openAnswers << empty;
+        QTest::mouseClick(button("selectGpxButton"), Qt::LeftButton);
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Error);
+        QCOMPARE(bar_->text(), QStringLiteral("Error importing GPX: FormatException: GPX file does not contain a <trk> element"));
+        QVERIFY(screen_->selectedGpxFile().isEmpty());
+        QVERIFY(!screen_->findChild<QWidget *>(QStringLiteral("gpxFileCard"))->isVisible());
+        QCOMPARE(dialogs_->calls.last().groups[0].label, QStringLiteral("GPX files"));
+        QCOMPARE(dialogs_->calls.last().groups[0].extensions, QStringList{QStringLiteral("gpx")});
+
+        const QString gpx = GpxBuilder().track(QStringLiteral("Pole u lesa")).points(12, 49.0, 16.0).write(
+            files_->filePath(QStringLiteral("pole.gpx")));
+        dialogs_->openAnswers << gpx;
+        QTest::mouseClick(button("selectGpxButton"), Qt::LeftButton);
+        QCOMPARE(labelText(screen_, QStringLiteral("gpxFileInfo")), QStringLiteral("Track: Pole u lesa, 12 points"));
+        QCOMPARE(labelText(screen_, QStringLiteral("gpxFilePath")), gpx);
+        grab(QStringLiteral("import_gpx_chosen.png"));
+
+        // Cancelled: nothing written, file kept.
+        QTest::mouseClick(button("startGpxButton"), Qt::LeftButton);
+        QDialog *confirm = waitDialog(QStringLiteral("gpxConfirmDialog"));
+        QVERIFY(confirm);
+        QCOMPARE(labelText(confirm, QStringLiteral("dialogMessage")), QStringLiteral("Import track \"Pole u lesa\" with 12 points?"));
+        click(confirm, QStringLiteral("cancelButton"));
+        QTRY_VERIFY(!findDialog(QStringLiteral("gpxConfirmDialog")));
+        QCOMPARE(count("tracks"), 0);
+        QCOMPARE(screen_->selectedGpxFile(), gpx);
+
+        QTest::mouseClick(button("startGpxButton"), Qt::LeftButton);
+        confirm = waitDialog(QStringLiteral("gpxConfirmDialog"));
+        QVERIFY(confirm);
+        click(confirm, QStringLiteral("confirmButton"));
+        QTRY_VERIFY(screen_->selectedGpxFile().isEmpty());
+        QVERIFY(!screen_->isImportingGpx());
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Success);
+        QCOMPARE(bar_->text(), QStringLiteral("Track imported successfully"));
+        QCOMPARE(count("tracks"), 1);
+        QCOMPARE(context_->tracksProvider()->tracks().size(), 1);
+        QVERIFY(!button("startGpxButton")->isVisible());
+    }
+
+    void failedReloadStillReportsTheImport() {
+        QDialog *confirm = chooseAndStart(writeArchive(document(finds(1))));
+        QVERIFY(confirm);
+        // The page's own connection goes away: the reload after the import fails.
+        db().close();
+        click(confirm, QStringLiteral("confirmButton"));
+        QVERIFY(waitIdle());
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Success);
+        QCOMPARE(bar_->text(), QStringLiteral("Successfully imported 1 finds"));
+        QVERIFY(screen_->selectedFile().isEmpty());
+        // The reload's own error follows once the success has gone.
+        bar_->dismiss();
+        QTRY_COMPARE(bar_->kind(), MessageBar::Kind::Error);
+        QVERIFY(bar_->isShowing());
+        QVERIFY2(bar_->text().startsWith(QStringLiteral("Bad state: ")), qPrintable(bar_->text()));
+        AppDatabase check(DataFolder::databaseFilePath());
+        QCOMPARE(check.countFinds(), 1);
+    }
+
+    void resultAfterLeavingTouchesNothing() {
+        QDialog *confirm = chooseAndStart(writeArchive(document(finds(2))));
+        QVERIFY(confirm);
+        db().executeSql(QStringLiteral("BEGIN IMMEDIATE"));
+        click(confirm, QStringLiteral("confirmButton"));
+        QTest::qWait(50);
+        delete screen_.data();  // the page is left while the import waits for the lock
+        db().executeSql(QStringLiteral("COMMIT"));
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);  // let any queued delivery happen
+        QVERIFY(!bar_->isShowing());
+        QVERIFY(context_->findsProvider()->finds().isEmpty());
+        QCOMPARE(count("finds"), 2);
+    }
+
+    void retranslatesInPlace() {
+        const QString path = writeArchive(document(finds(1)));
+        dialogs_->openAnswers << path;
+        QTest::mouseClick(button("selectZipButton"), Qt::LeftButton);
+        QVERIFY(context_->localeProvider()->setLocale(QStringLiteral("de")));
+        QVERIFY(button("selectZipButton")->text() != QStringLiteral("Select other file"));
+        QCOMPARE(labelText(screen_, QStringLiteral("zipHint")),
+                 QString::fromUtf8("Wählen Sie eine aus der mobilen App Kelmora exportierte ZIP-Datei aus."));
+        QVERIFY(labelText(screen_, QStringLiteral("zipFileSize")).startsWith(QString::fromUtf8("Größe: ")));
+
+        // Restyled in place: the card takes the dark theme's fill.
+        auto *card = screen_->findChild<CardFrame *>(QStringLiteral("zipFileCard"));
+        const QColor lightFill = card->fillColor();
+        QVERIFY(context_->themeProvider()->setThemeMode(ThemeMode::Dark));
+        QCOMPARE(card->fillColor(), context_->colors().sectionCard());
+        QVERIFY(card->fillColor() != lightFill);
+        grab(QStringLiteral("import_chosen_dark.png"));
+    }
+};
+
+KELMORA_TEST_MAIN_WIDGETS(ImportScreenTest)
+#include "test_import_screen_ui.moc"
