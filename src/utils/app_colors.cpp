@@ -1,6 +1,7 @@
 #include "utils/app_colors.h"
 
 #include <QHash>
+#include <QMutex>
 #include <array>
 #include <cmath>
 
@@ -69,9 +70,12 @@ QColor AppColors::seedColor(const QString &name) {
 }
 
 ColorScheme AppColors::getScheme(const QString &name, bool isDark) {
-    // Twelve schemes at most; each costs a few hundred HCT solves, so keep them.
+    // Twelve schemes at most; each costs a few hundred HCT solves, so keep them. The lock lets
+    // painting on worker threads (exports, chart images) ask as well.
+    static QMutex mutex;
     static QHash<QRgb, ColorScheme> cache[2];
     const QRgb seed = seedColor(name).rgb();
+    const QMutexLocker lock(&mutex);
     auto &slot = cache[isDark ? 1 : 0];
     const auto found = slot.constFind(seed);
     if (found != slot.constEnd())

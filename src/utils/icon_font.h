@@ -6,7 +6,8 @@
 //   label->setPixmap(IconFont::pixmap("explore", 28, scheme.primary, label->devicePixelRatioF()));
 //
 // The icon a QIcon carries is drawn on demand at the device pixel ratio of the screen it is
-// shown on, so it stays sharp on high-DPI screens; rendered pixmaps are cached.
+// shown on, so it stays sharp on high-DPI screens; rendered pixmaps are cached. UI thread only;
+// the first use needs the QGuiApplication.
 #include <QColor>
 #include <QFont>
 #include <QIcon>

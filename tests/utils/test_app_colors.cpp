@@ -5,6 +5,7 @@
 
 #include "support/test_main.h"
 #include "utils/app_colors.h"
+#include "utils/hct.h"
 
 namespace {
 
@@ -64,6 +65,38 @@ private slots:
                 mismatches << name + ": role missing from ColorScheme";
         }
         QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join("; ")));
+    }
+
+    // The colour space itself, beyond the chroma the schemes use (values of the same library).
+    void hct_data() {
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<double>("hue");
+        QTest::addColumn<double>("chroma");
+        QTest::addColumn<double>("tone");
+        QTest::newRow("red") << "#ff0000" << 27.408 << 113.358 << 53.233;
+        QTest::newRow("green") << "#00ff00" << 142.140 << 108.410 << 87.737;
+        QTest::newRow("blue") << "#0000ff" << 282.788 << 87.231 << 32.303;
+        QTest::newRow("amber") << "#ffc107" << 86.129 << 60.456 << 81.519;
+        QTest::newRow("navy") << "#123456" << 255.347 << 29.909 << 21.043;
+    }
+    void hct() {
+        QFETCH(QString, colour);
+        QFETCH(double, hue);
+        QFETCH(double, chroma);
+        QFETCH(double, tone);
+        const QRgb argb = QColor(colour).rgb();
+        const Hct::Color c = Hct::fromArgb(argb);
+        QVERIFY2(std::abs(c.hue - hue) < 0.01 && std::abs(c.chroma - chroma) < 0.01 && std::abs(c.tone - tone) < 0.01,
+                 qPrintable(QString("%1 %2 %3").arg(c.hue).arg(c.chroma).arg(c.tone)));
+        // Back again: an sRGB colour is inside the gamut, so it comes back unchanged.
+        QCOMPARE(QColor(Hct::toArgb(c.hue, c.chroma, c.tone)).name(), colour);
+    }
+    // A chroma out of reach gives the most colourful colour of that hue and tone.
+    void hctOutOfGamut() {
+        QCOMPARE(QColor(Hct::toArgb(120, 200, 50)).name(), QString("#6d7f00"));
+        QCOMPARE(QColor(Hct::toArgb(300, 150, 30)).name(), QString("#5600ca"));
+        QCOMPARE(QColor(Hct::toArgb(300, 150, 100)).name(), QString("#ffffff"));
+        QCOMPARE(QColor(Hct::toArgb(300, 150, 0)).name(), QString("#000000"));
     }
 
     void names_data() {

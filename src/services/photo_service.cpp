@@ -1,0 +1,235 @@
+#include "services/photo_service.h"
+
+#include "database/app_database.h"
+#include "database/data_folder.h"
+#include "utils/errors.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// The own name goes into a path below the photos folder: a name that is a path of its own
+// ("../x", "a/b") would write elsewhere, so only plain names are taken.
+void requirePlainName(const QString &name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QChar(0)))
+        throw GeneralException(QStringLiteral("Invalid photo file name: ") + name);
+}
+
+// "IMG_0001.jpg" -> "IMG_0001 (2).jpg"; a name without extension gets the number at its end.
+QString numberedName(const QString &name, int n) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = QStringLiteral(" (%1)").arg(n);
+    if (dot <= 0)
+        return name + suffix;
+    return name.left(dot) + suffix + name.mid(dot);
+}
+
+bool fileHoldsBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    if (file.size() != bytes.size() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return file.readAll() == bytes;
+}
+
+Qt::CaseSensitivity pathCase() {
+#ifdef Q_OS_WIN
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
+}  // namespace
+
+QString PhotoService::normalizePath(const QString &path) {
+    QString out = path;
+    out.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return out;
+}
+
+QString PhotoService::getPhotosDirectory() {
+    const QString folder = DataFolder::path() + QStringLiteral("/photos");
+    if (!QDir().mkpath(folder))
+        throw GeneralException(QStringLiteral("Cannot create the photos folder: ") + folder);
+    return QDir::toNativeSeparators(folder);
+}
+
+void PhotoService::requireFind_(qint64 findId) {
+    if (!m_db.getFindById(findId))
+        throw GeneralException(
+            QStringLiteral("Cannot save photo: Find with ID %1 does not exist").arg(findId));
+}
+
+QString PhotoService::targetPath_(qint64 findId, const QString &ownName) {
+    return getPhotosDirectory() + QDir::separator() + QString::number(findId) +
+           QLatin1Char('_') + ownName;
+}
+
+PhotoService::Existing PhotoService::findExisting_(qint64 findId, const QString &ownName,
+                                                   const QString &normalizedPath) {
+    Existing result;
+    const QList<Row> byName = m_db.querySql(
+        QStringLiteral("SELECT id, local_path FROM photos WHERE find_id = ? AND filename = ?"),
+        {findId, ownName});
+    if (!byName.isEmpty()) {
+        result.match = Match::ByName;
+    } else {
+        const QList<Row> byPath = m_db.querySql(
+            QStringLiteral("SELECT id, local_path FROM photos WHERE REPLACE(local_path, '\\', '/') = ?"),
+            {normalizedPath});
+        if (byPath.isEmpty())
+            return result;
+        result.match = Match::ByPath;
+        result.paths = QStringList();
+        for (const Row &row : byPath)
+            result.paths << row.value(QStringLiteral("local_path")).toString();
+        return result;
+    }
+    for (const Row &row : byName)
+        result.paths << row.value(QStringLiteral("local_path")).toString();
+    return result;
+}
+
+void PhotoService::store_(qint64 findId, const QString &ownName, const QString &targetPath,
+                          const QByteArray &bytes, const QString &photoType) {
+    QSaveFile file(targetPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        throw GeneralException(QStringLiteral("Cannot write photo file %1: %2").arg(targetPath, error));
+    }
+    m_db.insertPhoto(PhotosCompanion::insert(findId, ownName, normalizePath(targetPath),
+                                             std::optional<qint64>(bytes.size()),
+                                             std::optional<QString>(photoType)));
+}
+
+bool PhotoService::savePhoto(qint64 findId, const QString &fileName, const QByteArray &bytes,
+                             const QString &photoType) {
+    requireFind_(findId);
+    requirePlainName(fileName);
+    const QString target = targetPath_(findId, fileName);
+    const QString normalized = normalizePath(target);
+    const Existing existing = findExisting_(findId, fileName, normalized);
+    if (existing.match == Match::ByName) {
+        qDebug().noquote() << QStringLiteral("Skipping duplicate photo (DB match): %1 for find %2")
+                                  .arg(fileName)
+                                  .arg(findId);
+        return false;
+    }
+    if (existing.match == Match::ByPath) {
+        qDebug().noquote() << QStringLiteral("Skipping duplicate photo (path match): ") + normalized;
+        return false;
+    }
+    store_(findId, fileName, target, bytes, photoType);
+    return true;
+}
+
+bool PhotoService::copyPhoto(qint64 findId, const QString &sourcePath, const QString &photoType) {
+    const QFileInfo source(sourcePath);
+    if (!source.isFile())
+        throw GeneralException(QStringLiteral("Source file does not exist: ") + sourcePath);
+    QFile file(sourcePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw GeneralException(QStringLiteral("Cannot read file %1: %2").arg(sourcePath, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw GeneralException(QStringLiteral("Cannot read file %1: %2").arg(sourcePath, file.errorString()));
+    file.close();
+
+    requireFind_(findId);
+    const QString name = source.fileName();
+    requirePlainName(name);
+    // A taken name holds either this very picture (a duplicate) or another one that happens
+    // to share the name: that one is kept and this one goes under the next free number.
+    for (int n = 1; n < 10000; ++n) {
+        const QString ownName = n == 1 ? name : numberedName(name, n);
+        const QString target = targetPath_(findId, ownName);
+        const QString normalized = normalizePath(target);
+        const Existing existing = findExisting_(findId, ownName, normalized);
+        if (existing.match == Match::None) {
+            store_(findId, ownName, target, bytes, photoType);
+            return true;
+        }
+        bool same = fileHoldsBytes(target, bytes);
+        for (const QString &stored : existing.paths)
+            same = same || fileHoldsBytes(stored, bytes);
+        if (same) {
+            if (existing.match == Match::ByName)
+                qDebug().noquote() << QStringLiteral("Skipping duplicate photo (DB match): %1 for find %2")
+                                          .arg(ownName)
+                                          .arg(findId);
+            else
+                qDebug().noquote() << QStringLiteral("Skipping duplicate photo (path match): ") + normalized;
+            return false;
+        }
+    }
+    throw GeneralException(QStringLiteral("No free file name for photo: ") + name);
+}
+
+int PhotoService::addPhotosFromFiles(qint64 findId, const QStringList &sourcePaths,
+                                     const QString &photoType) {
+    int stored = 0;
+    for (const QString &path : sourcePaths)
+        if (copyPhoto(findId, path, photoType))
+            ++stored;
+    return stored;
+}
+
+bool PhotoService::isNamedByAnotherRow_(const QString &canonicalPath, const QString &localPath) {
+    // Every row whose path ends in the same file name, then compared as files: the same file
+    // may be stored as "C:\...\3_a.jpg" in one row and "C:/.../3_a.jpg" in another.
+    const QString tail = QLatin1Char('/') + QFileInfo(canonicalPath).fileName();
+    const QList<Row> rows = m_db.querySql(
+        QStringLiteral("SELECT local_path FROM photos WHERE substr(REPLACE(local_path, '\\', '/'), -?) = ?"),
+        {qint64(tail.toUcs4().size()), tail});
+    const QString normalized = normalizePath(localPath);
+    for (const Row &row : rows) {
+        const QString other = row.value(QStringLiteral("local_path")).toString();
+        if (normalizePath(other).compare(normalized, pathCase()) == 0)
+            return true;
+        QString otherCanonical = QFileInfo(other).canonicalFilePath();
+        if (otherCanonical.isEmpty())
+            otherCanonical = QFileInfo(QDir::fromNativeSeparators(normalizePath(other))).canonicalFilePath();
+        if (!otherCanonical.isEmpty() && otherCanonical.compare(canonicalPath, pathCase()) == 0)
+            return true;
+    }
+    return false;
+}
+
+void PhotoService::deletePhoto(qint64 photoId, const QString &localPath) {
+    m_db.updateSql(QStringLiteral("DELETE FROM photos WHERE id = ?"), {photoId});
+
+    QString file;
+    if (QFileInfo(localPath).isFile()) {
+        file = localPath;
+    } else {
+        QString alternative = localPath;
+        alternative.replace(QLatin1Char('/'), QDir::separator());
+        if (!QFileInfo(alternative).isFile())
+            return;
+        file = alternative;
+    }
+
+    // A stored path is outside input (an old row, a restored backup): the file goes only when
+    // it really lies in the photos folder and no other photo still shows it.
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    const QString photos = QFileInfo(getPhotosDirectory()).canonicalFilePath();
+    if (canonical.isEmpty() || photos.isEmpty() ||
+        !canonical.startsWith(photos + QLatin1Char('/'), pathCase())) {
+        qDebug().noquote() << QStringLiteral("Keeping file outside the photos folder: ") + file;
+        return;
+    }
+    if (isNamedByAnotherRow_(canonical, localPath)) {
+        qDebug().noquote() << QStringLiteral("Keeping file used by another photo: ") + file;
+        return;
+    }
+    QFile target(file);
+    if (!target.remove())
+        throw GeneralException(QStringLiteral("Cannot delete photo file %1: %2").arg(file, target.errorString()));
+}

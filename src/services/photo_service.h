@@ -1,0 +1,59 @@
+#pragma once
+// Photo files of finds on disk, together with their rows in the photos table.
+//
+// A stored photo lies directly in the photos folder as "<findId>_<own name>"; its row keeps the
+// own name and the full path, always written with "/" separators. Files are written whole
+// through QSaveFile, so a failed write never leaves half a picture where one stood.
+// Failures are thrown (GeneralException with the messages below, or the database's errors).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class AppDatabase;
+
+class PhotoService {
+public:
+    explicit PhotoService(AppDatabase &database) : m_db(database) {}
+
+    // The photos folder (platform separators), created with its parents when missing.
+    static QString getPhotosDirectory();
+
+    // Stores the bytes as a photo of the find unless the find already has a photo of that own
+    // name or a row names the same path (then it logs the duplicate and returns false).
+    // Throws "Cannot save photo: Find with ID <id> does not exist" for an unknown find.
+    bool savePhoto(qint64 findId, const QString &fileName, const QByteArray &bytes,
+                   const QString &photoType);
+
+    // Reads a file and stores it under its base name. A stored photo of the same name with the
+    // same bytes is a duplicate (returns false); different bytes (another camera's
+    // IMG_0001.jpg) are stored under the first free "<stem> (n).<ext>".
+    // Throws "Source file does not exist: <path>" when there is no such file.
+    bool copyPhoto(qint64 findId, const QString &sourcePath,
+                   const QString &photoType = QStringLiteral("field"));
+
+    // copyPhoto for each path in order; the first failure ends it (photos stored before stay).
+    // Returns the number of photos actually stored (duplicates are not counted).
+    int addPhotosFromFiles(qint64 findId, const QStringList &sourcePaths, const QString &photoType);
+
+    // Removes the row, then its file, but only a file whose canonical path lies inside the
+    // photos folder and that no other photo row names; otherwise the row only.
+    void deletePhoto(qint64 photoId, const QString &localPath);
+
+    // Every backslash replaced by "/"; nothing else changes.
+    static QString normalizePath(const QString &path);
+
+private:
+    enum class Match { None, ByName, ByPath };
+    struct Existing {
+        Match match = Match::None;
+        QStringList paths;  // stored paths of the matching rows
+    };
+    Existing findExisting_(qint64 findId, const QString &ownName, const QString &normalizedPath);
+    void requireFind_(qint64 findId);
+    QString targetPath_(qint64 findId, const QString &ownName);
+    void store_(qint64 findId, const QString &ownName, const QString &targetPath,
+                const QByteArray &bytes, const QString &photoType);
+    bool isNamedByAnotherRow_(const QString &canonicalPath, const QString &localPath);
+
+    AppDatabase &m_db;
+};

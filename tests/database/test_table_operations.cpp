@@ -1,0 +1,281 @@
+// Photo, track, category and area operations, the backup copy and the raw SQL access.
+#include "database/app_database.h"
+#include "database/sqlite_error.h"
+#include "support/old_database_builder.h"
+#include "support/test_main.h"
+#include "utils/errors.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+FindsCompanion findRow(const QString &name, std::optional<qint64> category = std::nullopt,
+                       std::optional<qint64> area = std::nullopt) {
+    return FindsCompanion{.name = name, .material = QString("Bronz"), .condition = QString("ok"),
+                          .latitude = 50.0, .longitude = 15.0,
+                          .discoveryDate = QDateTime::fromSecsSinceEpoch(1700000000),
+                          .categoryId = category, .prospectionId = area};
+}
+TracksCompanion trackRow(const QString &name) {
+    return TracksCompanion{.name = name, .filename = QString("a.gpx"), .localPath = QString(),
+                           .pointsJson = QString("[{\"lat\":49.0,\"lon\":16.0}]"), .pointCount = qint64(1)};
+}
+ProspectionsCompanion areaRow(const QString &name) {
+    return ProspectionsCompanion{.name = name, .pointsJson = QString("[]"), .pointCount = qint64(0)};
+}
+QStringList names(const QList<Category> &cats) {
+    QStringList out;
+    for (const Category &c : cats)
+        out.append(c.name);
+    return out;
+}
+}  // namespace
+
+class TestTableOperations : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<AppDatabase> m_db;
+    int m_fileNo = 0;
+
+private slots:
+    void init() { m_db = std::make_unique<AppDatabase>(m_dir.filePath(QStringLiteral("t%1.db").arg(++m_fileNo))); }
+    void cleanup() { m_db.reset(); }
+
+    void photos() {
+        for (int i = 1; i <= 10; ++i)
+            QCOMPARE(m_db->insertFind(findRow(QString::number(i))), i);
+        // Photos of find 10 inserted first still list after those of find 2.
+        const qint64 p10 = m_db->insertPhoto(PhotosCompanion::insert(10, "b.jpg", "/p/10_b.jpg", 20, QString("home")));
+        const qint64 p2a = m_db->insertPhoto(PhotosCompanion::insert(2, "a.jpg", "/p/2_a.jpg"));
+        const qint64 p2b = m_db->insertPhoto(PhotosCompanion::insert(2, "c.jpg", "/p/2_c.jpg"));
+        QList<qint64> order;
+        for (const Photo &p : m_db->getAllPhotos())
+            order.append(p.id);
+        QCOMPARE(order, QList<qint64>({p2a, p2b, p10}));
+
+        const Photo first = m_db->getPhotosForFind(2).first();
+        QCOMPARE(first.photoType, std::nullopt);  // counts as a field photo
+        QCOMPARE(first.fileSize, std::nullopt);
+        QCOMPARE(m_db->getPhotosForFind(10).first().fileSize, std::optional<qint64>(20));
+        QCOMPARE(m_db->getPhotosForFind(77).size(), 0);
+
+        m_db->updatePhotoType(p2a, QString("cleaned"));
+        QCOMPARE(m_db->getPhotosForFind(2).first().photoType, std::optional<QString>("cleaned"));
+        m_db->updatePhotoType(p2a, std::nullopt);
+        QCOMPARE(m_db->getPhotosForFind(2).first().photoType, std::nullopt);
+        QCOMPARE(m_db->countPhotos(), 3);
+
+        // A photo row naming no find is refused by the reference.
+        try {
+            m_db->insertPhoto(PhotosCompanion::insert(555, "x.jpg", "/p/x.jpg"));
+            QFAIL("foreign key");
+        } catch (const SqliteException &e) {
+            QCOMPARE(e.primaryCode(), SQLITE_CONSTRAINT);
+        }
+    }
+
+    void tracks() {
+        const qint64 a = m_db->insertTrack(trackRow("a").copyWith({.createdAt = QDateTime::fromSecsSinceEpoch(100)}));
+        const qint64 b = m_db->insertTrack(trackRow("b").copyWith({.createdAt = QDateTime::fromSecsSinceEpoch(200)}));
+        QList<Track> all = m_db->getAllTracks();
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[0].id, b);  // newest first
+        const Track t = all[1];
+        QCOMPARE(t.color, QString("#FF5722"));
+        QCOMPARE(t.strokeWidth, 3.0);
+        QCOMPARE(t.isVisible, true);
+        QCOMPARE(t.startTime, std::nullopt);
+
+        m_db->updateTrackVisibility(a, false);
+        m_db->updateTrackColor(a, "#00FF00");
+        m_db->updateTrackStrokeWidth(a, 5.5);
+        const Track changed = m_db->getAllTracks()[1];
+        QCOMPARE(changed, t.copyWith({.color = QString("#00FF00"), .strokeWidth = 5.5, .isVisible = false}));
+        QCOMPARE(m_db->deleteTrack(a), 1);
+        QCOMPARE(m_db->deleteTrack(a), 0);
+        QCOMPARE(m_db->getAllTracks().size(), 1);
+    }
+
+    void defaultTreeOrder() {
+        m_db->seedDefaultCategories();
+        const QList<Category> all = m_db->getAllCategories();
+        QCOMPARE(all.size(), 36);
+        const QStringList expected = {
+            "Keramika", "Celá nádoba", "Fragment", "Kachle",
+            "Mince", "Antické", "Neurčené", "Novověké", "Středověké",
+            "Náboženské předměty", "Kříže", "Medailony", "Votivní předměty",
+            "Nástroje a nářadí", "Nože", "Zemědělské nástroje", "Řemeslné nástroje",
+            "Ostatní",
+            "Předměty denní potřeby", "Klíče", "Knoflíky", "Přezky", "Zámky",
+            "Zbraně a výstroj", "Hroty kopí", "Hroty šípů", "Projektily", "Části meče", "Části zbroje",
+            "Šperky a ozdoby", "Jehlice", "Náhrdelníky", "Náušnice", "Prsteny", "Přívěsky", "Spony / Fibuly"};
+        QCOMPARE(names(all), expected);
+        // Children follow their own root.
+        for (const Category &c : all)
+            if (c.parentId)
+                QVERIFY(m_db->getCategoryById(*c.parentId)->parentId == std::nullopt);
+        // Seeding again adds a second copy.
+        m_db->seedDefaultCategories();
+        QCOMPARE(m_db->getAllCategories().size(), 72);
+        QCOMPARE(names(m_db->getAllCategories()).count("Mince"), 2);
+    }
+
+    void treeOrderOfStrayRows() {
+        const qint64 root = m_db->insertCategory({.name = QString("b")});
+        const qint64 child = m_db->insertCategory({.name = QString("Z child"), .parentId = root});
+        m_db->insertCategory({.name = QString("grandchild"), .parentId = child});
+        m_db->insertCategory({.name = QString("orphan"), .parentId = qint64(999)});
+        m_db->insertCategory({.name = QString("B")});
+        QCOMPARE(names(m_db->getAllCategories()), QStringList({"B", "b", "Z child", "grandchild", "orphan"}));
+        QCOMPARE(m_db->getChildCategoryIds(root), QList<qint64>({child}));
+        QCOMPARE(m_db->getCategoryById(12345), std::nullopt);
+    }
+
+    void renameCategory() {
+        const qint64 id = m_db->insertCategory({.name = QString("Old")});
+        const Category c = *m_db->getCategoryById(id);
+        QVERIFY(m_db->updateCategory(c.copyWith({.name = QString("New")})));
+        QCOMPARE(*m_db->getCategoryById(id), c.copyWith({.name = QString("New")}));
+        QVERIFY(!m_db->updateCategory(c.copyWith({.id = qint64(999)})));
+    }
+
+    void deleteCategoryWithChildren() {
+        const qint64 root = m_db->insertCategory({.name = QString("R")});
+        QList<qint64> children;
+        for (const char *n : {"a", "b", "c"})
+            children.append(m_db->insertCategory({.name = QString(n), .parentId = root}));
+        const qint64 grandchild = m_db->insertCategory({.name = QString("g"), .parentId = children[0]});
+        const qint64 keep = m_db->insertCategory({.name = QString("keep")});
+        m_db->insertFind(findRow("in root", root));
+        m_db->insertFind(findRow("in child", children[1]));
+        m_db->insertFind(findRow("in keep", keep));
+
+        QCOMPARE(m_db->deleteCategory(root), 1);
+        QCOMPARE(names(m_db->getAllCategories()), QStringList({"keep", "g"}));
+        QCOMPARE(m_db->getCategoryById(grandchild)->parentId, std::optional<qint64>(children[0]));
+        QCOMPARE(m_db->querySql("SELECT COUNT(*) AS n FROM finds WHERE category_id IS NULL").first().readInt("n"), 2);
+        QCOMPARE(m_db->countFinds(), 3);
+        QCOMPARE(m_db->deleteCategory(root), 0);
+    }
+
+    void failedCategoryDeleteChangesNothing() {
+        const qint64 root = m_db->insertCategory({.name = QString("R")});
+        const qint64 child = m_db->insertCategory({.name = QString("c"), .parentId = root});
+        m_db->insertFind(findRow("f", child));
+        m_db->executeSql("CREATE TRIGGER hold BEFORE DELETE ON categories WHEN OLD.id = " + QString::number(root) +
+                         " BEGIN SELECT RAISE(ABORT, 'held'); END");
+        QVERIFY_THROWS_EXCEPTION(SqliteException, m_db->deleteCategory(root));
+        QCOMPARE(m_db->getAllCategories().size(), 2);
+        QCOMPARE(m_db->getAllFinds(10).first().categoryId, std::optional<qint64>(child));
+    }
+
+    void areas() {
+        const qint64 a = m_db->insertProspection(areaRow("a").copyWith({.createdAt = QDateTime::fromSecsSinceEpoch(5)}));
+        const qint64 b = m_db->insertProspection(areaRow("b").copyWith({.description = QString("d"), .createdAt = QDateTime::fromSecsSinceEpoch(9)}));
+        const QList<Prospection> all = m_db->getAllProspections();
+        QCOMPARE(all[0].id, b);
+        QCOMPARE(all[1].color, QString("#4CAF50"));
+        QCOMPARE(all[1].isVisible, true);
+        QCOMPARE(all[1].description, std::nullopt);
+        m_db->updateProspectionColor(a, "#FF0000");
+        m_db->updateProspectionVisibility(a, false);
+        QCOMPARE(*m_db->getProspectionById(a), all[1].copyWith({.color = QString("#FF0000"), .isVisible = false}));
+        QCOMPARE(m_db->getProspectionById(404), std::nullopt);
+
+        m_db->insertFind(findRow("in a", std::nullopt, a));
+        m_db->insertFind(findRow("in b", std::nullopt, b));
+        QCOMPARE(m_db->deleteProspection(a), 1);
+        QCOMPARE(m_db->countFinds(), 2);
+        QCOMPARE(m_db->querySql("SELECT COUNT(*) AS n FROM finds WHERE prospection_id IS NULL").first().readInt("n"), 1);
+        QCOMPARE(m_db->deleteProspection(a), 0);
+
+        m_db->executeSql("CREATE TRIGGER hold BEFORE DELETE ON prospections BEGIN SELECT RAISE(ABORT, 'held'); END");
+        QVERIFY_THROWS_EXCEPTION(SqliteException, m_db->deleteProspection(b));
+        QCOMPARE(m_db->querySql("SELECT COUNT(*) AS n FROM finds WHERE prospection_id = ?", {b}).first().readInt("n"), 1);
+    }
+
+    void backupCopy() {
+        m_db->insertFind(findRow("kept"));
+        m_db->seedDefaultCategories();
+        const QString target = m_dir.filePath(QStringLiteral("backup%1.db").arg(m_fileNo));
+        m_db->backupDatabase(target);
+        QCOMPARE(OldDatabase::userVersion(target), 10);
+        {
+            AppDatabase copy(target);
+            QCOMPARE(copy.getAllFinds(5).first().name, QString("kept"));
+            QCOMPARE(copy.getAllCategories().size(), 36);
+        }
+        // A non-empty target is refused and left as it is.
+        QVERIFY_THROWS_EXCEPTION(SqliteException, m_db->backupDatabase(target));
+    }
+
+    void rawAccess() {
+        m_db->executeSql("INSERT INTO categories (name, parent_id, created_at) VALUES (?, ?, ?)",
+                         {QString("Raw"), std::nullopt, QDateTime::fromSecsSinceEpoch(1234)});
+        m_db->executeSql("INSERT INTO finds (nazev, material, stav, latitude, longitude, datum_nalezeni, is_favorite) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                         {QString("x"), QString("m"), QString("s"), 49.5, 16, 1700000000, true});
+        const QList<Row> rows = m_db->querySql(
+            "SELECT nazev AS n, latitude, is_favorite AS fav, hloubka, datum_nalezeni FROM finds WHERE material = ?", {QString("m")});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].readString("n"), QString("x"));
+        QCOMPARE(rows[0].readDouble("latitude"), 49.5);
+        QCOMPARE(rows[0].readBool("fav"), true);
+        QCOMPARE(rows[0].readOptionalInt("hloubka"), std::nullopt);
+        QCOMPARE(rows[0].readDateTime("datum_nalezeni"), QDateTime::fromSecsSinceEpoch(1700000000));
+        QVERIFY_THROWS_EXCEPTION(StateError, rows[0].readInt("hloubka"));
+        QVERIFY_THROWS_EXCEPTION(StateError, rows[0].value("nope"));
+        QCOMPARE(m_db->getCategoryById(1)->createdAt, QDateTime::fromSecsSinceEpoch(1234));
+
+        QCOMPARE(m_db->updateSql("UPDATE finds SET stav = ? WHERE material = ?", {QString("t"), QString("none")}), 0);
+        QCOMPARE(m_db->updateSql("UPDATE finds SET stav = ?", {QString("t")}), 1);
+        // A text that would change the statement stays a value.
+        QCOMPARE(m_db->querySql("SELECT COUNT(*) AS c FROM finds WHERE nazev = ?", {QString("x' OR '1'='1")}).first().readInt("c"), 0);
+
+        // Constraint errors come with SQLite's message.
+        try {
+            m_db->executeSql("UPDATE finds SET is_favorite = 2");
+            QFAIL("CHECK constraint");
+        } catch (const SqliteException &e) {
+            QCOMPARE(e.primaryCode(), SQLITE_CONSTRAINT);
+            QVERIFY(e.message().contains("CHECK constraint failed"));
+            QVERIFY(QString(e.what()).startsWith("SqliteException("));
+        }
+        QVERIFY_THROWS_EXCEPTION(SqliteException, m_db->querySql("SELECT * FROM nowhere"));
+        QVERIFY_THROWS_EXCEPTION(SqliteException, m_db->executeSql("SELECT ?", {}));
+        QVERIFY_THROWS_EXCEPTION(SqliteException, m_db->executeSql("DELETE FROM finds; DELETE FROM photos"));
+        QCOMPARE(m_db->countFinds(), 1);
+    }
+
+    void transactionRollsBack() {
+        try {
+            m_db->transaction([&] {
+                m_db->insertCategory({.name = QString("a")});
+                m_db->transaction([&] { m_db->insertCategory({.name = QString("b")}); });
+                throw GeneralException("stop");
+            });
+            QFAIL("passed on");
+        } catch (const GeneralException &e) {
+            QCOMPARE(QString(e.what()), QString("Exception: stop"));
+        }
+        QCOMPARE(m_db->getAllCategories().size(), 0);
+        m_db->transaction([&] {
+            m_db->insertCategory({.name = QString("a")});
+            try {
+                m_db->transaction([&] {
+                    m_db->insertCategory({.name = QString("b")});
+                    throw GeneralException("inner");
+                });
+            } catch (const GeneralException &) {
+            }
+        });
+        QCOMPARE(names(m_db->getAllCategories()), QStringList{"a"});
+        QVERIFY(!m_db->connection().inTransaction());
+    }
+};
+
+KELMORA_TEST_MAIN_CORE(TestTableOperations)
+#include "test_table_operations.moc"

@@ -1,0 +1,170 @@
+// The four data providers: loading flags, errors, hasMore and reload after each change.
+#include "database/app_database.h"
+#include "providers/categories_provider.h"
+#include "providers/finds_provider.h"
+#include "providers/prospections_provider.h"
+#include "providers/tracks_provider.h"
+#include "support/test_main.h"
+#include "utils/errors.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+FindsCompanion findRow(int day) {
+    return FindsCompanion{.name = QString("F%1").arg(day), .material = QString("Bronz"), .condition = QString("ok"),
+                          .latitude = 50.0, .longitude = 15.0,
+                          .discoveryDate = QDateTime::fromSecsSinceEpoch(1700000000 + day * 86400)};
+}
+}  // namespace
+
+class TestDataProviders : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<AppDatabase> m_db;
+    int m_fileNo = 0;
+
+private slots:
+    void init() {
+        m_db = std::make_unique<AppDatabase>(m_dir.filePath(QStringLiteral("p%1.db").arg(++m_fileNo)));
+        for (int i = 0; i < 8; ++i)
+            m_db->insertFind(findRow(i));
+    }
+    void cleanup() { m_db.reset(); }
+
+    void pageLoads_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("hasMore");
+        QTest::newRow("full first page") << 5 << 0 << 5 << true;
+        QTest::newRow("short second page") << 5 << 5 << 3 << false;
+        QTest::newRow("exactly the rest") << 4 << 4 << 4 << true;
+        QTest::newRow("past the end") << 5 << 10 << 0 << false;
+    }
+    void pageLoads() {
+        QFETCH(int, limit);
+        QFETCH(int, offset);
+        QFETCH(int, rows);
+        QFETCH(bool, hasMore);
+        FindsProvider p;
+        QList<bool> loadingAtNotify;
+        connect(&p, &FindsProvider::changed, this, [&] { loadingAtNotify.append(p.isLoading()); });
+        p.loadFinds(*m_db, limit, offset);
+        QCOMPARE(loadingAtNotify, QList<bool>({true, false}));
+        QCOMPARE(p.finds().size(), rows);
+        QCOMPARE(p.hasMore(), hasMore);
+        QCOMPARE(p.error(), std::nullopt);
+    }
+
+    void defaultsAreFiftyNewest() {
+        for (int i = 8; i < 60; ++i)
+            m_db->insertFind(findRow(i));
+        FindsProvider p;
+        p.loadFinds(*m_db);
+        QCOMPARE(p.finds().size(), 50);
+        QCOMPARE(p.finds().first().name, QString("F59"));
+        QVERIFY(p.hasMore());
+    }
+
+    void failureKeepsRowsAndSetsError() {
+        FindsProvider p;
+        p.loadFinds(*m_db, 5);
+        const QList<Find> before = p.finds();
+        m_db->close();
+        QSignalSpy spy(&p, &FindsProvider::changed);
+        p.loadFinds(*m_db, 5, 5);  // does not throw
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(p.finds(), before);
+        QVERIFY(p.hasMore());
+        QVERIFY(!p.isLoading());
+        QVERIFY(p.error());
+        QVERIFY(p.error()->startsWith("Bad state: "));
+
+        AppDatabase other(m_dir.filePath(QStringLiteral("p%1.db").arg(m_fileNo)));
+        p.loadFinds(other, 5);
+        QCOMPARE(p.error(), std::nullopt);
+    }
+
+    void mapLoadLeavesHasMore() {
+        FindsProvider p;
+        p.loadFinds(*m_db, 5);
+        QVERIFY(p.hasMore());
+        p.loadAllForMap(*m_db);
+        QCOMPARE(p.finds().size(), 8);
+        QVERIFY(p.hasMore());
+        p.loadFinds(*m_db, 50);
+        QVERIFY(!p.hasMore());
+        p.loadAllForMap(*m_db);
+        QVERIFY(!p.hasMore());
+    }
+
+    void tracks() {
+        TracksProvider p;
+        QSignalSpy spy(&p, &TracksProvider::changed);
+        const qint64 id = m_db->insertTrack({.name = QString("t"), .filename = QString("t.gpx"), .localPath = QString(),
+                                             .pointsJson = QString("[]"), .pointCount = qint64(0)});
+        QVERIFY_THROWS_EXCEPTION(StateError, p.toggleVisibility(*m_db, id));  // not loaded yet
+        QCOMPARE(spy.count(), 0);
+        p.loadTracks(*m_db);
+        QCOMPARE(spy.count(), 1);
+        p.toggleVisibility(*m_db, id);
+        QCOMPARE(p.tracks().first().isVisible, false);
+        p.toggleVisibility(*m_db, id);
+        QCOMPARE(p.tracks().first().isVisible, true);
+        QCOMPARE(spy.count(), 3);
+        p.updateColor(*m_db, id, "#111111");
+        p.updateStrokeWidth(*m_db, id, 6.0);
+        QCOMPARE(p.tracks().first().color, QString("#111111"));
+        QCOMPARE(p.tracks().first().strokeWidth, 6.0);
+        p.deleteTrack(*m_db, id);
+        QVERIFY(p.tracks().isEmpty());
+
+        // A failed load passes on and keeps the list without notifying.
+        p.loadTracks(*m_db);
+        const int notified = spy.count();
+        m_db->close();
+        QVERIFY_THROWS_EXCEPTION(StateError, p.loadTracks(*m_db));
+        QCOMPARE(spy.count(), notified);
+    }
+
+    void categories() {
+        CategoriesProvider p;
+        QSignalSpy spy(&p, &CategoriesProvider::changed);
+        const qint64 root = p.addCategory(*m_db, "Root");
+        const qint64 child = p.addCategory(*m_db, "Child", root);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(p.rootCategories().size(), 1);
+        QCOMPARE(p.rootCategories().first().id, root);
+        QCOMPARE(p.childrenOf(root).size(), 1);
+        QCOMPARE(p.childrenOf(root).first().id, child);
+        p.updateCategory(*m_db, p.childrenOf(root).first().copyWith({.name = QString("Renamed")}));
+        QCOMPARE(p.childrenOf(root).first().name, QString("Renamed"));
+        // A failed write skips the reload.
+        QVERIFY_THROWS_EXCEPTION(InvalidDataException, p.addCategory(*m_db, QString()));
+        QCOMPARE(spy.count(), 3);
+        p.deleteCategory(*m_db, root);
+        QVERIFY(p.categories().isEmpty());
+        QCOMPARE(spy.count(), 4);
+    }
+
+    void prospections() {
+        ProspectionsProvider p;
+        const qint64 id = m_db->insertProspection({.name = QString("a"), .pointsJson = QString("[]"), .pointCount = qint64(0)});
+        m_db->executeSql("UPDATE finds SET prospection_id = ?", {id});
+        p.loadProspections(*m_db);
+        p.toggleVisibility(*m_db, id);
+        QCOMPARE(p.prospections().first().isVisible, false);
+        p.updateColor(*m_db, id, "#222222");
+        QCOMPARE(p.prospections().first().color, QString("#222222"));
+        QVERIFY_THROWS_EXCEPTION(StateError, p.toggleVisibility(*m_db, id + 1));
+        p.deleteProspection(*m_db, id);
+        QVERIFY(p.prospections().isEmpty());
+        QCOMPARE(m_db->countFinds(), 8);
+    }
+};
+
+KELMORA_TEST_MAIN_CORE(TestDataProviders)
+#include "test_data_providers.moc"
