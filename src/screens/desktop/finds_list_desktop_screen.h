@@ -72,6 +72,7 @@ private:
 
 // The notes of a card: at most two lines, the second cut with an ellipsis.
 class NotesLabel : public QWidget {
+    Q_OBJECT
 public:
     explicit NotesLabel(QWidget *parent = nullptr);
     void setText(const QString &text);
@@ -96,6 +97,7 @@ private:
 // The 100 x 100 thumbnail: the first photo's image cropped to cover the box, or the material
 // colour with the material's icon.
 class FindThumbnail : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int kSize = 100;
     static constexpr int kDecodeWidth = 200;
@@ -256,6 +258,7 @@ private:
 
 // One card of the statistics bar: icon and label above the value, on a tint of its accent.
 class StatCard : public QFrame {
+    Q_OBJECT
 public:
     StatCard(const QString &objectName, const QString &iconName, QWidget *parent = nullptr);
     void setAccent(const QColor &accent, const ShellColors &colors);
