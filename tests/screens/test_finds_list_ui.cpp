@@ -25,6 +25,9 @@
 #include "providers/theme_provider.h"
 #include "screens/desktop/finds_list_desktop_screen.h"
 #include "support/memory_preferences_store.h"
+#include "utils/app_colors.h"
+#include "utils/app_theme.h"
+#include "utils/icon_font.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
@@ -661,8 +664,17 @@ private slots:
     // Pictures for people to look at (build-tests/test-artifacts): welcome, a full page with
     // thumbnails, the open filter menu, chips and the PDF progress, light and dark.
     void screenshots() {
-        for (const bool dark : {false, true}) {
+        registerAppFonts();
+        // The window's own look: palette and the one style sheet of the scheme.
+        auto applyLook = [this](bool dark) {
             context_->themeProvider()->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+            const AppTheme theme = AppTheme::build(AppColors::getScheme(context_->themeProvider()->selectedTheme(), dark));
+            qApp->setPalette(theme.palette);
+            qApp->setFont(theme.font);
+            qApp->setStyleSheet(theme.styleSheet);
+        };
+        for (const bool dark : {false, true}) {
+            applyLook(dark);
             const QString suffix = dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png");
             openScreen();
             screen_->grab().save(TestEnv::artifactPath(QStringLiteral("finds_welcome") + suffix));
@@ -692,12 +704,14 @@ private slots:
                 db().insertPhoto(PhotosCompanion::insert(id, QStringLiteral("shot.jpg"), file));
         }
         for (const bool dark : {false, true}) {
-            context_->themeProvider()->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+            applyLook(dark);
             const QString suffix = dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png");
             openScreen();
+            QTest::qWait(50);  // let the layouts settle before the picture
             screen_->grab().save(TestEnv::artifactPath(QStringLiteral("finds_page") + suffix));
             pickFilter(QStringLiteral("material:Bronz"));
             click("favoritesButton");
+            QTest::qWait(50);
             screen_->grab().save(TestEnv::artifactPath(QStringLiteral("finds_chips") + suffix));
             screen_->openFilterMenu();
             QTRY_VERIFY(screen_->filterMenu()->isVisible());
@@ -715,6 +729,7 @@ private slots:
             dialog->finish();
             delete screen_;
         }
+        qApp->setStyleSheet(QString());
     }
 };
 

@@ -100,6 +100,7 @@ QToolButton *iconButton(QWidget *parent, const QString &objectName) {
     auto *b = new QToolButton(parent);
     b->setObjectName(objectName);
     b->setProperty("variant", "icon");
+    b->setAutoRaise(true);
     b->setIconSize(QSize(24, 24));
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::StrongFocus);
@@ -133,7 +134,11 @@ FindChip::FindChip(const QString &kind, const QString &iconName, const QString &
     border_ = withAlpha(color, borderAlpha);
     // The text in the chip's colour, darkened in the light theme and lightened in the dark one
     // so that light shades (amber) stay readable on the faint tint.
-    textColor_ = dark ? color.lighter(135) : color.darker(135);
+    const auto mix = [](const QColor &a, const QColor &b, double t) {
+        return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t), float(a.greenF() * (1 - t) + b.greenF() * t),
+                                float(a.blueF() * (1 - t) + b.blueF() * t));
+    };
+    textColor_ = dark ? mix(color, Qt::white, 0.45) : mix(color, Qt::black, 0.30);
     if (!iconName_.isEmpty())
         icon_ = IconFont::pixmap(iconName_, 14, color, devicePixelRatioF());
     setAccessibleName(text);
@@ -357,6 +362,7 @@ FindCard::FindCard(QWidget *parent)
     star_ = new QToolButton(this);
     star_->setObjectName(QStringLiteral("favoriteStar"));
     star_->setProperty("variant", "icon");
+    star_->setAutoRaise(true);
     star_->setIconSize(QSize(22, 22));
     star_->setCursor(Qt::PointingHandCursor);
     connect(star_, &QToolButton::clicked, this, &FindCard::starClicked);
@@ -393,9 +399,12 @@ void FindCard::setFind(AppDatabase *database, const Find &find, const Labels &la
     }
     const bool dark = colors.dark;
     const double fillA = dark ? 0.15 : 0.08;
+    auto put = [&](FindChip *chip) {
+        chipLayout_->addWidget(chip);
+        chip->show();
+    };
     auto add = [&](const char *kind, const char *icon, const QString &text, const QColor &color) {
-        chipLayout_->addWidget(new FindChip(QString::fromLatin1(kind), QString::fromLatin1(icon), text, color, dark,
-                                            fillA, 0.30, chipBox_));
+        put(new FindChip(QString::fromLatin1(kind), QString::fromLatin1(icon), text, color, dark, fillA, 0.30, chipBox_));
     };
     add("material", "category", find.material, accent_);
     add("condition", "info", find.condition, kGreen);
@@ -406,9 +415,8 @@ void FindCard::setFind(AppDatabase *database, const Find &find, const Labels &la
     if (find.localityType && !find.localityType->isEmpty())
         add("locality", "terrain", *find.localityType, kBrown);
     if (labels.area) {
-        chipLayout_->addWidget(new FindChip(QStringLiteral("area"), QString(), labels.area->name,
-                                            FindsListDesktopScreen::parseHexColor(labels.area->color), dark, 0.12,
-                                            0.40, chipBox_));
+        put(new FindChip(QStringLiteral("area"), QString(), labels.area->name,
+                         FindsListDesktopScreen::parseHexColor(labels.area->color), dark, 0.12, 0.40, chipBox_));
     }
     chipLayout_->invalidate();
 
@@ -893,7 +901,7 @@ void setMenuContent(QMenu *menu, QWidget *column, int maxHeight) {
     scroll->setWidgetResizable(true);
     scroll->setWidget(column);
     column->adjustSize();
-    const QSize hint = column->sizeHint();
+    const QSize hint = column->sizeHint().expandedTo(column->minimumSize());
     const int height = std::min(hint.height(), maxHeight);
     const bool scrolls = hint.height() > maxHeight;
     scroll->setFixedSize(hint.width() + (scrolls ? scroll->verticalScrollBar()->sizeHint().width() : 0), height);
