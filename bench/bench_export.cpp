@@ -107,7 +107,7 @@ void writePhoto(const QString &path, int seed) {
 
 void benchCsv(const QTemporaryDir &dir) {
     const QString dbPath = dir.filePath(QStringLiteral("csv.db"));
-    SyntheticCatalogue::create(dbPath, 100000);
+    SyntheticCatalogue::generate(dbPath);
     AppDatabase db(dbPath);
     db.countFinds();  // open outside the timing
 

@@ -44,7 +44,8 @@ void run(Connection &c, const QString &sql, const SqlArgs &args = {}) {
 
 QString newFindUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }
 
-AppDatabase::AppDatabase() = default;
+AppDatabase::AppDatabase()
+    : m_filePath(DataFolder::databaseFilePathUncreated()), m_inDataFolder(true) {}
 
 AppDatabase::AppDatabase(QString filePath) : m_filePath(std::move(filePath)) {}
 
@@ -91,8 +92,8 @@ Connection &AppDatabase::db() {
 }
 
 void AppDatabase::openNow() {
-    if (m_filePath.isEmpty())
-        m_filePath = DataFolder::databaseFilePath();
+    if (m_inDataFolder)
+        m_filePath = DataFolder::databaseFilePath();  // creates the folder when missing
     m_connection.open(m_filePath);
     sqlite3_busy_timeout(m_connection.handle(), kBusyTimeoutMs);
 
@@ -270,7 +271,7 @@ int AppDatabase::updateById(const char *table, qint64 id, const ColumnValues &co
     }
     if (sets.isEmpty())
         return 0;
-    args.append(id);
+    args.emplaceBack(id);
     run(m_connection,
         QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"id\" = ?;").arg(QLatin1String(table), sets.join(QStringLiteral(", "))),
         args);

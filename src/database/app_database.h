@@ -28,10 +28,10 @@
 struct FindQuery {
     qint64 limit = 50;
     qint64 offset = 0;
-    std::optional<QString> searchQuery;
-    std::optional<QString> materialFilter;
-    std::optional<qint64> categoryFilter;
-    std::optional<bool> favoritesOnly;
+    std::optional<QString> searchQuery{};
+    std::optional<QString> materialFilter{};
+    std::optional<qint64> categoryFilter{};
+    std::optional<bool> favoritesOnly{};
     QString sortBy = QStringLiteral("discoveryDate");
     bool ascending = false;
 };
@@ -48,7 +48,7 @@ public:
     AppDatabase(const AppDatabase &) = delete;
     AppDatabase &operator=(const AppDatabase &) = delete;
 
-    // The file path (empty until the first statement for the default constructor).
+    // The database file (a worker thread opens its own AppDatabase on it).
     QString filePath() const;
     bool isOpen() const;
     bool isClosed() const { return m_closed; }
@@ -149,6 +149,7 @@ private:
     int updateById(const char *table, qint64 id, const ColumnValues &columns);
 
     QString m_filePath;
+    bool m_inDataFolder = false;  // the data folder is created at the opening
     Connection m_connection;
     bool m_opened = false;
     bool m_closed = false;

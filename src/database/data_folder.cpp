@@ -18,6 +18,11 @@ QString photosPath() {
     return folder;
 }
 
+QString databaseFilePathUncreated() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/Kelmora/") + QLatin1String(databaseFileName);
+}
+
 QString databaseFilePath() { return path() + QLatin1Char('/') + QLatin1String(databaseFileName); }
 
 }  // namespace DataFolder

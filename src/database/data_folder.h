@@ -10,4 +10,7 @@ QString photosPath();
 // path() + "/archaeological_finds.db".
 QString databaseFilePath();
 inline constexpr const char *databaseFileName = "archaeological_finds.db";
+// The same path as databaseFilePath() without creating anything (for objects that must not
+// touch the disk before their first use).
+QString databaseFilePathUncreated();
 }  // namespace DataFolder

@@ -1,5 +1,7 @@
 #include "database/database_provider.h"
 
+#include "database/data_folder.h"
+
 DatabaseProvider::DatabaseProvider(QObject *parent) : QObject(parent) {}
 
 DatabaseProvider::DatabaseProvider(QString filePath, QObject *parent)
@@ -7,6 +9,10 @@ DatabaseProvider::DatabaseProvider(QString filePath, QObject *parent)
 
 // Closing is the restore's decision alone; others may still hold the database.
 DatabaseProvider::~DatabaseProvider() = default;
+
+QString DatabaseProvider::filePath() const {
+    return m_filePath.isEmpty() ? DataFolder::databaseFilePathUncreated() : m_filePath;
+}
 
 std::shared_ptr<AppDatabase> DatabaseProvider::database() {
     if (!m_database)

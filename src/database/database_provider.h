@@ -17,6 +17,9 @@ public:
 
     std::shared_ptr<AppDatabase> database();
     bool isInitialized() const { return m_database != nullptr; }
+    // The file every AppDatabase of this provider opens; worker threads open their own
+    // AppDatabase(filePath()) on it.
+    QString filePath() const;
     // Closes the database (if one was made); a failure to close is passed on and the provider
     // stays initialised.
     void close();

@@ -2,6 +2,8 @@
 
 #include "utils/number_format.h"
 
+#include <cstdio>
+
 namespace CsvFormat {
 
 const QStringList &headerCells() {
@@ -17,55 +19,89 @@ const QStringList &headerCells() {
     return cells;
 }
 
-QString realCell(double value) { return NumberFormat::shortestDouble(value); }
-
-QString wholeCell(qint64 value) { return QString::number(value); }
-
 QString dateCell(const QDateTime &value) {
     // Stored times are read as local time: a late-evening find keeps its local day.
     const QDate d = value.toLocalTime().date();
     if (!d.isValid())
         return QString();
-    const int year = d.year();
-    const QChar buf[10] = {
-        QChar(u'0' + d.day() / 10),   QChar(u'0' + d.day() % 10),   QChar(u'.'),
-        QChar(u'0' + d.month() / 10), QChar(u'0' + d.month() % 10), QChar(u'.'),
-        QChar(u'0' + (year / 1000) % 10), QChar(u'0' + (year / 100) % 10),
-        QChar(u'0' + (year / 10) % 10),   QChar(u'0' + year % 10)};
-    if (year < 0 || year > 9999)
-        return QString::asprintf("%02d.%02d.%04d", d.day(), d.month(), year);
-    return QString(buf, 10);
+    return QString::asprintf("%02d.%02d.%04d", d.day(), d.month(), d.year());
 }
 
-bool needsQuoting(QStringView cell) {
-    for (const QChar c : cell) {
-        const char16_t u = c.unicode();
-        if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
-            return true;
+Writer::Writer() { m_out.reserve(1 << 17); }
+
+void Writer::beginCell() {
+    if (m_cell > 0)
+        m_out.append(',');
+    else if (m_rows > 0)
+        m_out.append("\r\n", 2);
+    ++m_cell;
+}
+
+void Writer::endRow() {
+    m_cell = 0;
+    ++m_rows;
+}
+
+void Writer::text(const char *utf8, qsizetype size) {
+    beginCell();
+    // The four special characters are ASCII, so a byte scan is exact in UTF-8.
+    bool quote = false;
+    for (qsizetype i = 0; i < size && !quote; ++i) {
+        const char c = utf8[i];
+        quote = c == ',' || c == '"' || c == '\r' || c == '\n';
     }
-    return false;
-}
-
-void appendCell(QString &out, QStringView cell) {
-    if (!needsQuoting(cell)) {
-        out += cell;
+    if (!quote) {
+        m_out.append(utf8, size);
         return;
     }
-    out += u'"';
-    for (const QChar c : cell) {
-        if (c == u'"')
-            out += u'"';
-        out += c;
+    m_out.append('"');
+    for (qsizetype i = 0; i < size; ++i) {
+        if (utf8[i] == '"')
+            m_out.append('"');
+        m_out.append(utf8[i]);
     }
-    out += u'"';
+    m_out.append('"');
 }
 
-void appendRow(QString &out, const QStringList &cells) {
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (i > 0)
-            out += u',';
-        appendCell(out, cells.at(i));
+void Writer::text(const QString &value) {
+    const QByteArray utf8 = value.toUtf8();
+    text(utf8.constData(), utf8.size());
+}
+
+void Writer::whole(qint64 value) {
+    beginCell();
+    char buf[24];
+    const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
+    m_out.append(buf, n);
+}
+
+void Writer::real(double value) {
+    beginCell();
+    m_out.append(NumberFormat::shortestDouble(value).toLatin1());
+}
+
+void Writer::empty() { beginCell(); }
+
+void Writer::date(qint64 unixSeconds) {
+    if (unixSeconds < m_dayStart || unixSeconds >= m_dayEnd) {
+        const QDate day = QDateTime::fromSecsSinceEpoch(unixSeconds, Qt::LocalTime).date();
+        char buf[32];
+        const int n = std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", day.day(), day.month(), day.year());
+        m_dayText = QByteArray(buf, n);
+        m_dayStart = day.startOfDay(Qt::LocalTime).toSecsSinceEpoch();
+        m_dayEnd = day.addDays(1).startOfDay(Qt::LocalTime).toSecsSinceEpoch();
+        if (unixSeconds < m_dayStart || unixSeconds >= m_dayEnd) {  // a day the zone skips
+            m_dayStart = m_dayEnd = unixSeconds;
+        }
     }
+    beginCell();
+    m_out.append(m_dayText);
+}
+
+void Writer::date(const QDateTime &value) {
+    const QString text = dateCell(value);
+    beginCell();
+    m_out.append(text.toLatin1());
 }
 
 }  // namespace CsvFormat

@@ -9,23 +9,13 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSaveFile>
+#include <sqlite3.h>
 
 namespace {
 
-QStringList csvCells(const Find &f) {
-    using namespace CsvFormat;
-    auto text = [](const std::optional<QString> &v) { return v.value_or(QString()); };
-    auto whole = [](const std::optional<qint64> &v) { return v ? wholeCell(*v) : QString(); };
-    auto real = [](const std::optional<double> &v) { return v ? realCell(*v) : QString(); };
-    return {wholeCell(f.id),        f.name,
-            f.material,             f.condition,
-            whole(f.depth),         realCell(f.latitude),
-            realCell(f.longitude),  dateCell(f.discoveryDate),
-            text(f.localityType),   text(f.detectorType),
-            text(f.notes),          text(f.gpsSource),
-            real(f.gpsAccuracy),    whole(f.gpsSatellites),
-            real(f.gpsHdop)};
-}
+// What getAllFinds(kMaxFinds) runs, with its defaults: newest discovery first, no second key.
+const QString kAllFindsSql =
+    QStringLiteral("SELECT * FROM finds ORDER BY datum_nalezeni DESC LIMIT ? OFFSET ?");
 
 [[noreturn]] void failWrite(const QString &path, const QString &error) {
     throw GeneralException(QStringLiteral("Cannot write file %1: %2").arg(path, error));
@@ -50,20 +40,91 @@ void commitTarget(QSaveFile &file) {
         failWrite(file.fileName(), file.errorString());
 }
 
-// The CSV of a list of finds, written in slices so that the text in memory stays small.
-void writeCsv(QSaveFile &file, const QList<Find> &finds) {
-    QString text;
-    text.reserve(1 << 17);
-    CsvFormat::appendRow(text, CsvFormat::headerCells());
-    for (const Find &f : finds) {
-        text += CsvFormat::kRowSeparator;
-        CsvFormat::appendRow(text, csvCells(f));
-        if (text.size() >= (1 << 16)) {
-            writeChunk(file, text.toUtf8());
-            text.clear();
-        }
+// The text goes to the file in slices, so the CSV in memory stays small.
+void flushSome(QSaveFile &file, CsvFormat::Writer &csv, bool all = false) {
+    if (all || csv.bytes().size() >= (1 << 16)) {
+        writeChunk(file, csv.bytes());
+        csv.bytes().truncate(0);
     }
-    writeChunk(file, text.toUtf8());
+}
+
+void writeHeader(CsvFormat::Writer &csv) {
+    for (const QString &cell : CsvFormat::headerCells())
+        csv.text(cell);
+    csv.endRow();
+}
+
+void writeFindRow(CsvFormat::Writer &csv, const Find &f) {
+    auto text = [&](const std::optional<QString> &v) { v ? csv.text(*v) : csv.empty(); };
+    auto whole = [&](const std::optional<qint64> &v) { v ? csv.whole(*v) : csv.empty(); };
+    auto real = [&](const std::optional<double> &v) { v ? csv.real(*v) : csv.empty(); };
+    csv.whole(f.id);
+    csv.text(f.name);
+    csv.text(f.material);
+    csv.text(f.condition);
+    whole(f.depth);
+    csv.real(f.latitude);
+    csv.real(f.longitude);
+    csv.date(f.discoveryDate);
+    text(f.localityType);
+    text(f.detectorType);
+    text(f.notes);
+    text(f.gpsSource);
+    real(f.gpsAccuracy);
+    whole(f.gpsSatellites);
+    real(f.gpsHdop);
+    csv.endRow();
+}
+
+// The rows of getAllFinds(kMaxFinds), the same statement, but formatted straight from SQLite's
+// values as they are stepped: no list of 100000 finds in memory.
+void writeAllFindRows(AppDatabase &database, QSaveFile &file, CsvFormat::Writer &csv, int *count) {
+    Statement s(database.connection(), kAllFindsSql);
+    s.bindAll({qint64(ExportService::kMaxFinds), qint64(0)});
+    auto column = [&](const char *name) {
+        const int i = s.columnIndex(QString::fromLatin1(name));
+        if (i < 0)
+            throw StateError(QStringLiteral("No column named ") + QLatin1String(name));
+        return i;
+    };
+    const int id = column("id"), name = column("nazev"), material = column("material"),
+              condition = column("stav"), depth = column("hloubka"), latitude = column("latitude"),
+              longitude = column("longitude"), date = column("datum_nalezeni"),
+              locality = column("lokalita_typ"), detector = column("detektor_typ"),
+              notes = column("poznamka"), source = column("gps_source"),
+              accuracy = column("gps_accuracy_cm"), satellites = column("gps_satellites"),
+              hdop = column("gps_hdop");
+    sqlite3_stmt *st = s.handle();
+    auto isNull = [&](int i) { return sqlite3_column_type(st, i) == SQLITE_NULL; };
+    auto text = [&](int i) {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        csv.text(t ? t : "", sqlite3_column_bytes(st, i));
+    };
+    auto optText = [&](int i) { isNull(i) ? csv.empty() : text(i); };
+    auto optWhole = [&](int i) { isNull(i) ? csv.empty() : csv.whole(sqlite3_column_int64(st, i)); };
+    auto optReal = [&](int i) { isNull(i) ? csv.empty() : csv.real(sqlite3_column_double(st, i)); };
+    int n = 0;
+    while (s.step()) {
+        csv.whole(sqlite3_column_int64(st, id));
+        text(name);
+        text(material);
+        text(condition);
+        optWhole(depth);
+        csv.real(sqlite3_column_double(st, latitude));
+        csv.real(sqlite3_column_double(st, longitude));
+        csv.date(sqlite3_column_int64(st, date));
+        optText(locality);
+        optText(detector);
+        optText(notes);
+        optText(source);
+        optReal(accuracy);
+        optWhole(satellites);
+        optReal(hdop);
+        csv.endRow();
+        ++n;
+        flushSome(file, csv);
+    }
+    *count = n;
 }
 
 PdfFontSet loadFonts(const QString &folder) {
@@ -78,37 +139,31 @@ PdfFontSet loadFonts(const QString &folder) {
     return std::move(*fonts);
 }
 
-QString dateText(const QDateTime &dt) { return CsvFormat::dateCell(dt); }
-
 }  // namespace
 
 QString ExportService::defaultFontFolder() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/fonts");
 }
 
-QString ExportService::csvText(const QList<Find> &finds) {
-    QString text;
-    CsvFormat::appendRow(text, CsvFormat::headerCells());
-    for (const Find &f : finds) {
-        text += CsvFormat::kRowSeparator;
-        CsvFormat::appendRow(text, csvCells(f));
-    }
-    return text;
-}
-
 int ExportService::exportFindsToCsv(AppDatabase &database, const QString &filePath) {
-    const QList<Find> finds = database.getAllFinds(kMaxFinds);
     QSaveFile file(filePath);
     openTarget(file);
-    writeCsv(file, finds);
+    CsvFormat::Writer csv;
+    writeHeader(csv);
+    int count = 0;
+    writeAllFindRows(database, file, csv, &count);
+    flushSome(file, csv, true);
     commitTarget(file);
-    return int(finds.size());
+    return count;
 }
 
 void ExportService::exportSingleFindToCsv(const Find &find, const QString &filePath) {
     QSaveFile file(filePath);
     openTarget(file);
-    writeCsv(file, {find});
+    CsvFormat::Writer csv;
+    writeHeader(csv);
+    writeFindRow(csv, find);
+    flushSome(file, csv, true);
     commitTarget(file);
 }
 
@@ -123,7 +178,7 @@ PdfFindFlow ExportService::createFindPage(const Find &find, const QList<Photo> &
                     << std::pair(QStringLiteral("Condition"), find.condition);
     if (find.depth)
         flow.properties << std::pair(QStringLiteral("Depth"), QStringLiteral("%1 cm").arg(*find.depth));
-    flow.properties << std::pair(QStringLiteral("Discovery Date"), dateText(find.discoveryDate))
+    flow.properties << std::pair(QStringLiteral("Discovery Date"), CsvFormat::dateCell(find.discoveryDate))
                     << std::pair(QStringLiteral("Location"),
                                  QString::number(find.latitude, 'f', 6) + QStringLiteral(", ") +
                                      QString::number(find.longitude, 'f', 6));
@@ -161,18 +216,29 @@ void writePdf(const QString &filePath, const PdfFontSet &fonts, EachFind &&eachF
 
 int ExportService::exportFindsToPdf(AppDatabase &database, const QString &filePath,
                                     const ProgressCallback &onProgress, const QString &fontFolder) {
-    const QList<Find> finds = database.getAllFinds(kMaxFinds);
+    // The finds are stepped one at a time instead of held in a list. The first step opens the
+    // read snapshot; the count, on the same connection, sees the same rows.
+    Statement finds(database.connection(), kAllFindsSql);
+    finds.bindAll({qint64(kMaxFinds), qint64(0)});
+    bool hasRow = finds.step();
+    int total = 0;
+    if (hasRow) {
+        Statement count(database.connection(), QStringLiteral("SELECT COUNT(*) AS c FROM finds"));
+        count.step();
+        total = int(std::min<qint64>(count.columnInt(0), kMaxFinds));
+    }
     const PdfFontSet fonts = loadFonts(fontFolder);
-    const int total = int(finds.size());
+    int done = 0;
     writePdf(filePath, fonts, [&](PdfFlowWriter &writer) {
-        for (int i = 0; i < total; ++i) {
+        for (; hasRow; hasRow = finds.step()) {
+            ++done;
             if (onProgress)
-                onProgress(i + 1, total);
-            const Find &find = finds.at(i);
+                onProgress(done, std::max(total, done));
+            const Find find = Find::fromRow(finds.row());
             writer.addFlow(createFindPage(find, database.getPhotosForFind(find.id)));
         }
     });
-    return total;
+    return done;
 }
 
 void ExportService::exportSingleFindToPdf(AppDatabase &database, const Find &find,

@@ -5,6 +5,7 @@
 // thread over that thread's own AppDatabase; onProgress is then called on that worker.
 // Files are written through QSaveFile: the target is replaced only when the whole file was
 // written, so a failure never leaves a broken file where a good one stood. Failures are thrown.
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -12,7 +13,6 @@ class AppDatabase;
 struct Find;
 struct Photo;
 struct PdfFindFlow;
-template <typename T> class QList;
 
 class ExportService {
 public:
@@ -38,8 +38,6 @@ public:
                                       const QString &filePath,
                                       const QString &fontFolder = QString());
 
-    // The CSV text of the header and the finds' rows (CR LF between rows, none at the end).
-    static QString csvText(const QList<Find> &finds);
     // The page flow of one find: its photo files are read here, each downscaled at once.
     static PdfFindFlow createFindPage(const Find &find, const QList<Photo> &photos);
     // assets/fonts beside the executable.

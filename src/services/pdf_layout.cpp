@@ -77,7 +77,6 @@ QFont PdfFontSet::regular(qreal pointSize) const {
     QFont f(m_regularFamily);
     f.setPointSizeF(pointSize);
     f.setWeight(QFont::Normal);
-    f.setStyleStrategy(QFont::NoFontMerging);
     f.setKerning(true);
     return f;
 }
@@ -86,7 +85,6 @@ QFont PdfFontSet::bold(qreal pointSize) const {
     QFont f(m_boldFamily);
     f.setPointSizeF(pointSize);
     f.setWeight(QFont::Bold);
-    f.setStyleStrategy(QFont::NoFontMerging);
     f.setKerning(true);
     return f;
 }
@@ -210,12 +208,16 @@ struct PdfFlowWriter::Impl {
             const TextBlock label = layoutText(row.first, labelFont, labelWidth - 2 * inset, writer.get());
             const TextBlock value = layoutText(row.second, valueFont, valueWidth - 2 * inset, writer.get());
             const qreal rowHeight = std::max(label.height(), value.height()) + 2 * inset;
-            if (y > 0 && y + rowHeight > height)
+            // A row that fits on a page moves to the next one whole; a taller one is split by
+            // lines, starting right here.
+            if (y > 0 && y + rowHeight > height && rowHeight <= height)
                 newPage();
-            // A row taller than the room left is split by lines across pages.
             size_t li = 0, vi = 0;
             do {
-                qreal room = height - y - 2 * inset;
+                auto nextLine = [](const TextBlock &b, size_t i) { return i < b.lines.size() ? b.lineHeight(i) : 0.0; };
+                if (y > 0 && y + 2 * inset + std::max(nextLine(label, li), nextLine(value, vi)) > height)
+                    newPage();
+                const qreal room = height - y - 2 * inset;
                 auto take = [room](const TextBlock &b, size_t from) {
                     size_t to = from;
                     qreal h = 0;

@@ -74,24 +74,21 @@ QString PhotoService::targetPath_(qint64 findId, const QString &ownName) {
 PhotoService::Existing PhotoService::findExisting_(qint64 findId, const QString &ownName,
                                                    const QString &normalizedPath) {
     Existing result;
-    const QList<Row> byName = m_db.querySql(
+    QList<Row> rows = m_db.querySql(
         QStringLiteral("SELECT id, local_path FROM photos WHERE find_id = ? AND filename = ?"),
         {findId, ownName});
-    if (!byName.isEmpty()) {
+    if (!rows.isEmpty()) {
         result.match = Match::ByName;
     } else {
-        const QList<Row> byPath = m_db.querySql(
+        // Older rows may hold backslashes: compare with them replaced.
+        rows = m_db.querySql(
             QStringLiteral("SELECT id, local_path FROM photos WHERE REPLACE(local_path, '\\', '/') = ?"),
             {normalizedPath});
-        if (byPath.isEmpty())
+        if (rows.isEmpty())
             return result;
         result.match = Match::ByPath;
-        result.paths = QStringList();
-        for (const Row &row : byPath)
-            result.paths << row.value(QStringLiteral("local_path")).toString();
-        return result;
     }
-    for (const Row &row : byName)
+    for (const Row &row : rows)
         result.paths << row.value(QStringLiteral("local_path")).toString();
     return result;
 }

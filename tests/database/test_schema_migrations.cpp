@@ -51,7 +51,9 @@ private slots:
         QVERIFY(!QFile::exists(folder));
         DatabaseProvider provider;
         auto db = provider.database();
-        QVERIFY(!QFile::exists(folder + "/archaeological_finds.db"));  // lazy
+        QCOMPARE(db->filePath(), folder + "/archaeological_finds.db");
+        QCOMPARE(provider.filePath(), db->filePath());
+        QVERIFY(!QFile::exists(folder));  // nothing happens before the first statement
         QCOMPARE(db->countFinds(), 0);
         QVERIFY(QFile::exists(folder + "/archaeological_finds.db"));
         QCOMPARE(db->filePath(), DataFolder::databaseFilePath());

@@ -5,6 +5,7 @@
 #include "support/test_main.h"
 #include "utils/errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -70,7 +71,9 @@ private slots:
     void realCells() {
         QFETCH(double, value);
         QFETCH(QString, cell);
-        QCOMPARE(CsvFormat::realCell(value), cell);
+        CsvFormat::Writer csv;
+        csv.real(value);
+        QCOMPARE(QString::fromLatin1(csv.bytes()), cell);
         if (std::isfinite(value))
             QCOMPARE(cell.toDouble(), value);
     }
@@ -92,9 +95,9 @@ private slots:
     void quoting() {
         QFETCH(QString, cell);
         QFETCH(QString, written);
-        QString out;
-        CsvFormat::appendCell(out, cell);
-        QCOMPARE(out, written);
+        CsvFormat::Writer csv;
+        csv.text(cell);
+        QCOMPARE(QString::fromUtf8(csv.bytes()), written);
     }
 
     void allNullOptionalFieldsGiveEmptyCells() {
@@ -145,7 +148,10 @@ private slots:
     void localDateOfLateEveningAndEarlyMorning() {
         QFETCH(QDateTime, time);
         QFETCH(QString, cell);
-        QCOMPARE(CsvFormat::dateCell(time), cell);
+        CsvFormat::Writer csv;
+        csv.date(time);
+        csv.date(time.toSecsSinceEpoch());  // the form of a stored value
+        QCOMPARE(QString::fromLatin1(csv.bytes()), cell + QLatin1Char(',') + cell);
     }
 
     void oneFindIsUtf8WithoutByteOrderMark() {
@@ -192,6 +198,46 @@ private slots:
             QByteArray::number(middle) + ",\"a \"\"middle\"\" one\",Fe,ok,,49.5,16.0,02.02.2022,,,,,,,\r\n" +
             QByteArray::number(oldest) + ",oldest,Fe,ok,,49.5,16.0,01.01.2020,,,,,,,";
         QCOMPARE(readAll(file), expected);
+    }
+
+    // The all-finds export formats straight from the stored values, the one-find export from
+    // a Find: both must give the same row, whatever is stored.
+    void storedRowAndFindRowAgree() {
+        AppDatabase db(path("same.db"));
+        const qint64 full = db.insertFind(FindsCompanion{
+            .name = QStringLiteral("Kříž, \"malý\""), .material = QStringLiteral("Ag"),
+            .condition = QStringLiteral("Пошкоджений"), .depth = qint64(-3), .latitude = 1e-7,
+            .longitude = -179.99999999999997, .gpsAccuracy = 1e21, .gpsSource = QString(),
+            .gpsSatellites = qint64(0), .gpsHdop = 0.1 + 0.2,
+            .discoveryDate = local(2024, 10, 27, 2, 30), .notes = QStringLiteral("a\r\nb"),
+            .localityType = QStringLiteral("les"), .detectorType = QString()});
+        const qint64 bare = db.insertFind(FindsCompanion{.name = QStringLiteral("x"), .material = QString(),
+                                                         .condition = QString(), .latitude = 0.0,
+                                                         .longitude = -0.0, .discoveryDate = local(2024, 3, 31, 3, 30)});
+        const QString all = path("same-all.csv");
+        QCOMPARE(ExportService::exportFindsToCsv(db, all), 2);
+        QByteArray fromFinds = kHeader;
+        for (qint64 id : {full, bare}) {
+            const QString one = path("same-one.csv");
+            ExportService::exportSingleFindToCsv(*db.getFindById(id), one);
+            fromFinds += "\r\n" + readAll(one).mid(kHeader.size() + 2);
+        }
+        QCOMPARE(readAll(all), fromFinds);
+    }
+
+    void failedQueryKeepsTheOldFile() {
+        AppDatabase db(path("broken.db"));
+        db.executeSql(QStringLiteral("DROP TABLE finds"));
+        const QString file = path("broken.csv");
+        {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("good old export");
+        }
+        QVERIFY_THROWS_EXCEPTION(std::exception, ExportService::exportFindsToCsv(db, file));
+        QCOMPARE(readAll(file), QByteArray("good old export"));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("broken.csv*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("broken.csv")});
     }
 
     void unwritableTargetFailsAndLeavesNothing() {

@@ -299,6 +299,10 @@ private slots:
         ExportService::exportSingleFindToPdf(db, findOf(db, id), file);
         const PdfContent c = readPdf(file);
         QVERIFY2(c.pages >= 4, qPrintable(QString::number(c.pages)));
+        QPdfDocument doc(nullptr);
+        QCOMPARE(doc.load(file), QPdfDocument::Error::None);
+        for (int page = 0; page < 2; ++page)
+            doc.render(page, QSize(595, 842)).save(TestEnv::artifactPath(QStringLiteral("pdf_long_page%1.png").arg(page + 1)));
         QCOMPARE(c.images, 7);
         const QString text = allText(c);
         QVERIFY(text.contains(QStringLiteral("Line 1 of the notes")));
@@ -387,6 +391,23 @@ private slots:
         QCOMPARE(readAll(file), QByteArray("previous export"));
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("keep.pdf*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("keep.pdf")});
+    }
+
+    // A failure half-way (here the photos cannot be read) ends with the error and leaves the
+    // previous file as it was, without a temporary file beside it.
+    void failureMidwayKeepsTheOldFile() {
+        AppDatabase &db = freshDb();
+        addFind(db, QStringLiteral("První"), QDateTime::currentDateTime());
+        db.executeSql(QStringLiteral("DROP TABLE photos"));
+        const QString file = path("midway.pdf");
+        writeFile(file, "good old export");
+        int calls = 0;
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 ExportService::exportFindsToPdf(db, file, [&](int, int) { ++calls; }));
+        QCOMPARE(calls, 1);
+        QCOMPARE(readAll(file), QByteArray("good old export"));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("midway.pdf*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("midway.pdf")});
     }
 
     void unwritableTargetFails() {

@@ -26,6 +26,9 @@ struct Category {
     QJsonObject toJson() const;
 };
 
+// Only Qt values and std::optional of them: safe to move in memory when a list grows.
+Q_DECLARE_TYPEINFO(Category, Q_RELOCATABLE_TYPE);
+
 size_t qHash(const Category &category, size_t seed = 0);
 
 struct CategoriesCompanion {

@@ -56,6 +56,9 @@ struct Find {
     QJsonObject toJson() const;
 };
 
+// Only Qt values and std::optional of them: safe to move in memory when a list grows.
+Q_DECLARE_TYPEINFO(Find, Q_RELOCATABLE_TYPE);
+
 size_t qHash(const Find &find, size_t seed = 0);
 
 // A partial row of `finds` for inserts and updates: only present entries are written.

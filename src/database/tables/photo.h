@@ -32,6 +32,9 @@ struct Photo {
     QJsonObject toJson() const;
 };
 
+// Only Qt values and std::optional of them: safe to move in memory when a list grows.
+Q_DECLARE_TYPEINFO(Photo, Q_RELOCATABLE_TYPE);
+
 size_t qHash(const Photo &photo, size_t seed = 0);
 
 struct PhotosCompanion {

@@ -30,6 +30,9 @@ struct Prospection {
     QJsonObject toJson() const;
 };
 
+// Only Qt values and std::optional of them: safe to move in memory when a list grows.
+Q_DECLARE_TYPEINFO(Prospection, Q_RELOCATABLE_TYPE);
+
 size_t qHash(const Prospection &prospection, size_t seed = 0);
 
 struct ProspectionsCompanion {

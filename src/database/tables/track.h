@@ -34,6 +34,9 @@ struct Track {
     QJsonObject toJson() const;
 };
 
+// Only Qt values and std::optional of them: safe to move in memory when a list grows.
+Q_DECLARE_TYPEINFO(Track, Q_RELOCATABLE_TYPE);
+
 size_t qHash(const Track &track, size_t seed = 0);
 
 struct TracksCompanion {

@@ -115,22 +115,23 @@ private:
 class ShortcutTable : public QWidget {
 public:
     ShortcutTable(AppContext *context, QWidget *parent) : QWidget(parent), context_(context) {}
+    QWidget *headerCell = nullptr;
+    QList<QWidget *> rowCells;  // the tallest cell of each row
 
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool dark = context_->colors().dark;
-        auto *grid = static_cast<QGridLayout *>(layout());
-        const int headerHeight = grid->cellRect(0, 0).bottom() + 1;
+        const int headerHeight = headerCell ? headerCell->geometry().bottom() + 1 : 0;
         QPainterPath head;
         head.addRoundedRect(QRectF(0, 0, width(), headerHeight + 8), 8, 8);
         QPainterPath cut;
         cut.addRect(QRectF(0, headerHeight, width(), 8));
         p.fillPath(head.subtracted(cut), dark ? QColor(0x42, 0x42, 0x42) : QColor(0xEE, 0xEE, 0xEE));
         p.setPen(QPen(dark ? QColor(0x61, 0x61, 0x61) : QColor(0xE0, 0xE0, 0xE0), 1));
-        for (int row = 1; row < grid->rowCount(); ++row) {
-            const int y = grid->cellRect(row, 1).bottom();
+        for (QWidget *cell : rowCells) {
+            const int y = cell->geometry().bottom();
             p.drawLine(QPointF(0, y + 0.5), QPointF(width(), y + 0.5));
         }
     }
@@ -223,6 +224,7 @@ HelpDesktopScreen::HelpDesktopScreen(AppContext *context, QWidget *parent) : QWi
     scroll->setObjectName(QStringLiteral("helpScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the column always fits
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
@@ -232,8 +234,9 @@ HelpDesktopScreen::HelpDesktopScreen(AppContext *context, QWidget *parent) : QWi
     centre->setContentsMargins(24, 24, 24, 24);
     auto *columnWidget = new QWidget(content);
     columnWidget->setMaximumWidth(800);
-    centre->addWidget(columnWidget, 1);
-    centre->setAlignment(columnWidget, Qt::AlignHCenter);
+    centre->addStretch(1);
+    centre->addWidget(columnWidget, 1000);
+    centre->addStretch(1);
     auto *column = new QVBoxLayout(columnWidget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -335,6 +338,7 @@ QWidget *HelpDesktopScreen::buildShortcutTable_(QWidget *parent) {
         h->setMinimumHeight(40);
         grid->addWidget(h, 0, col);
         shortcutHeaders_.append(h);
+        table->headerCell = h;
     }
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
@@ -355,6 +359,7 @@ QWidget *HelpDesktopScreen::buildShortcutTable_(QWidget *parent) {
         grid->addWidget(action, i + 1, 1);
         shortcutKeys_.append(key);
         shortcutActions_.append(action);
+        table->rowCells.append(action);
     }
     return table;
 }

@@ -186,8 +186,7 @@ HomeDesktopScreen::HomeDesktopScreen(AppContext *context, QWidget *parent)
     helpButton_->setFixedSize(40, 40);
     helpButton_->setCursor(Qt::PointingHandCursor);
     connect(helpButton_, &QToolButton::clicked, this, &HomeDesktopScreen::showContextHelp);
-    headerLayout->addWidget(titleLabel_);
-    headerLayout->addStretch(1);
+    headerLayout->addWidget(titleLabel_, 1);
     headerLayout->addWidget(helpButton_);
 
     pageArea_ = new QWidget(this);
@@ -319,7 +318,9 @@ void HomeDesktopScreen::showContextHelp() {
 }
 
 void HomeDesktopScreen::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // Keys belong to a pushed page while one covers the home screen.
+    const bool covered = context_->pageStack() && context_->pageStack()->depth() > 0;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !covered) {
         if (selectedIndex_ != 0)
             navigateToTab(0);
         event->accept();

@@ -228,7 +228,7 @@ void SettingsOption::restyle() {
     update();
 }
 
-QSize SettingsOption::sizeHint() const { return {300, subtitle_->isVisible() ? 68 : 56}; }
+QSize SettingsOption::sizeHint() const { return {300, subtitle_->isHidden() ? 56 : 68}; }
 
 void SettingsOption::resizeEvent(QResizeEvent *) {
     int x = 16;
@@ -238,7 +238,7 @@ void SettingsOption::resizeEvent(QResizeEvent *) {
         x += s.width() + 16;
     }
     const int right = width() - 16 - 24 - 12;
-    if (subtitle_->isVisible()) {
+    if (!subtitle_->isHidden()) {
         title_->setGeometry(x, height() / 2 - 22, right - x, 22);
         subtitle_->setGeometry(x, height() / 2 + 1, right - x, 20);
     } else {
@@ -352,6 +352,7 @@ SettingsDesktopScreen::SettingsDesktopScreen(AppContext *context, QWidget *paren
     scroll->setObjectName(QStringLiteral("settingsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the column always fits
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
@@ -362,10 +363,10 @@ SettingsDesktopScreen::SettingsDesktopScreen(AppContext *context, QWidget *paren
     centre->setContentsMargins(24, 24, 24, 24);
     auto *columnWidget = new QWidget(content);
     columnWidget->setMaximumWidth(800);
-    centre->addStretch(0);
-    centre->addWidget(columnWidget, 1);
-    centre->addStretch(0);
-    centre->setAlignment(columnWidget, Qt::AlignHCenter);
+    // Centred and at most 800 wide: the stretches take what the column leaves.
+    centre->addStretch(1);
+    centre->addWidget(columnWidget, 1000);
+    centre->addStretch(1);
     auto *column = new QVBoxLayout(columnWidget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);

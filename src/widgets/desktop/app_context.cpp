@@ -20,12 +20,19 @@
 #include "screens/desktop/placeholder_desktop_screen.h"
 #include "utils/app_colors.h"
 #include "utils/icon_font.h"
+#include "utils/system_theme.h"
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/shell_look.h"
 
 AppContext::AppContext(PreferencesStore *prefs, QObject *parent)
     : QObject(parent), prefs_(prefs), fileDialogs_(std::make_unique<QtFileDialogs>()) {
     urlOpener_ = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    if (SystemTheme *system = ShellLook::systemTheme()) {
+        connect(system, &SystemTheme::changed, this, [this] {
+            if (themeProvider_ && themeProvider_->themeMode() == ThemeMode::System)
+                applyTheme();
+        });
+    }
 }
 
 AppContext::~AppContext() {

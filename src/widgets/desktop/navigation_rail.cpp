@@ -43,7 +43,7 @@ void RailDestination::paintEvent(QPaintEvent *) {
     p.setFont(f);
     p.setPen(on ? colors_.label : colors_.muted);
     p.drawText(QRectF(2, 40, width() - 4, 20), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-               fontMetrics().elidedText(text(), Qt::ElideRight, width() - 4));
+               QFontMetrics(f).elidedText(text(), Qt::ElideRight, width() - 4));
 }
 
 RailLogo::RailLogo(QWidget *parent) : QAbstractButton(parent) {
@@ -107,7 +107,17 @@ NavigationRail::NavigationRail(const QList<Destination> &destinations, QWidget *
     setFixedWidth(80);
 }
 
+
 void NavigationRail::setLabels(const QStringList &labels) {
+    // At least 80 wide, wider when a label needs it (German "Einstellungen").
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::DemiBold);
+    const QFontMetrics fm(f);
+    int widest = 0;
+    for (const QString &label : labels)
+        widest = qMax(widest, fm.horizontalAdvance(label));
+    setFixedWidth(qMax(80, widest + 16));
     for (int i = 0; i < buttons_.size() && i < labels.size(); ++i) {
         buttons_[i]->setText(labels[i]);
         buttons_[i]->setAccessibleName(labels[i]);

@@ -32,27 +32,35 @@ void ParagraphLabel::rebuild_() {
     QTextBlockFormat fmt;
     fmt.setLineHeight(lineHeight_ * 100.0, QTextBlockFormat::ProportionalHeight);
     c.mergeBlockFormat(fmt);
-    doc_.setTextWidth(width() > 0 ? width() : 400);
+    doc_.setTextWidth(width() > 0 ? contentsRect().width() : 400);
     updateGeometry();
     update();
 }
 
 int ParagraphLabel::heightForWidth(int width) const {
-    doc_.setTextWidth(width);
-    const int h = int(std::ceil(doc_.size().height()));
-    doc_.setTextWidth(this->width() > 0 ? this->width() : width);
+    const QMargins m = contentsMargins();
+    doc_.setTextWidth(width - m.left() - m.right());
+    const int h = int(std::ceil(doc_.size().height())) + m.top() + m.bottom();
+    doc_.setTextWidth(this->width() > 0 ? contentsRect().width() : width);
     return h;
 }
 
 QSize ParagraphLabel::sizeHint() const { return {400, heightForWidth(400)}; }
 
+void ParagraphLabel::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        rebuild_();
+    QWidget::changeEvent(event);
+}
+
 void ParagraphLabel::resizeEvent(QResizeEvent *event) {
-    doc_.setTextWidth(width());
+    doc_.setTextWidth(contentsRect().width());
     QWidget::resizeEvent(event);
 }
 
 void ParagraphLabel::paintEvent(QPaintEvent *) {
     QPainter p(this);
+    p.translate(contentsRect().topLeft());
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette = palette();
     ctx.palette.setColor(QPalette::Text, color_.isValid() ? color_ : palette().color(QPalette::WindowText));

@@ -2,26 +2,34 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 
-namespace {
-int g_systemDark = -1;  // -1: not asked yet
+#include "utils/app_theme.h"
+#include "utils/system_theme.h"
 
-bool paletteIsDark() {
-    const QPalette p = QGuiApplication::palette();
-    return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
-}
+namespace {
+int g_systemDark = -1;  // -1: follow the desktop; 0/1: set by setSystemDark
 }  // namespace
 
 namespace ShellLook {
 
 void setSystemDark(bool dark) { g_systemDark = dark ? 1 : 0; }
 
+SystemTheme *systemTheme() {
+    // One watcher for the process, made before the first palette of ours replaces the platform's.
+    static QPointer<SystemTheme> watcher;
+    if (!watcher && qApp)
+        watcher = new SystemTheme(qApp);
+    return watcher;
+}
+
 bool systemDark() {
-    if (g_systemDark < 0)
-        g_systemDark = paletteIsDark() ? 1 : 0;
-    return g_systemDark == 1;
+    if (g_systemDark >= 0)
+        return g_systemDark == 1;
+    SystemTheme *watcher = systemTheme();
+    return watcher && watcher->isDark();
 }
 
 bool isDarkMode(ThemeMode mode) {
@@ -53,25 +61,13 @@ ShellColors shellColors(const ColorScheme &s) {
 }
 
 void apply(const ColorScheme &s) {
+    systemTheme();  // sample the platform's palette before it is replaced
     if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette p;
-    p.setColor(QPalette::Window, s.surface);
-    p.setColor(QPalette::WindowText, s.onSurface);
-    p.setColor(QPalette::Base, s.surfaceContainerLowest);
-    p.setColor(QPalette::AlternateBase, s.surfaceContainerLow);
-    p.setColor(QPalette::Text, s.onSurface);
-    p.setColor(QPalette::Button, s.surfaceContainer);
-    p.setColor(QPalette::ButtonText, s.onSurface);
-    p.setColor(QPalette::Highlight, s.primary);
-    p.setColor(QPalette::HighlightedText, s.onPrimary);
-    p.setColor(QPalette::ToolTipBase, s.inverseSurface);
-    p.setColor(QPalette::ToolTipText, s.inverseOnSurface);
-    p.setColor(QPalette::PlaceholderText, s.onSurfaceVariant);
-    p.setColor(QPalette::Link, s.primary);
-    p.setColor(QPalette::Mid, s.outlineVariant);
-    QApplication::setPalette(p);
-    qApp->setStyleSheet(QString());
+    const AppTheme theme = AppTheme::build(s);
+    QApplication::setPalette(theme.palette);
+    QApplication::setFont(theme.font);
+    qApp->setStyleSheet(theme.styleSheet);
 }
 
 }  // namespace ShellLook

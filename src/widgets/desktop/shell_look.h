@@ -5,7 +5,11 @@
 #include "utils/app_colors.h"
 #include "widgets/desktop/shell_colors.h"
 
+class SystemTheme;
+
 namespace ShellLook {
+// The process's watcher of the desktop's light/dark setting (null without a QApplication).
+SystemTheme *systemTheme();
 // Light or dark for a theme mode; "system" asks the desktop.
 bool isDarkMode(ThemeMode mode);
 // Marks the desktop's own preference (tests, and the live system theme watcher).

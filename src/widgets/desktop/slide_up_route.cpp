@@ -16,22 +16,31 @@ QEasingCurve curve() {
 double offsetAt(double t, int pageHeight) { return (1.0 - t) * kOffset * pageHeight; }
 
 QVariantAnimation *animate(QWidget *page, bool forward, std::function<void()> done) {
-    auto *effect = new QGraphicsOpacityEffect(page);
-    effect->setOpacity(forward ? 0.0 : 1.0);
-    page->setGraphicsEffect(effect);
-    const QPoint home = page->pos();
+    // A page that is still sliding (closed while opening) restarts from its resting place.
+    QPoint home = page->pos();
+    if (auto *running = page->findChild<QVariantAnimation *>(QStringLiteral("slideUpRoute"), Qt::FindDirectChildrenOnly)) {
+        home = running->property("home").toPoint();
+        running->disconnect(page);
+        running->stop();
+        running->deleteLater();
+    }
+    page->setGraphicsEffect(new QGraphicsOpacityEffect(page));
+    auto setLook = [page, home](double t) {
+        if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(page->graphicsEffect()))
+            effect->setOpacity(t);
+        page->move(home.x(), home.y() + int(offsetAt(t, page->height())));
+    };
+    setLook(forward ? 0.0 : 1.0);
     auto *anim = new QVariantAnimation(page);
+    anim->setObjectName(QStringLiteral("slideUpRoute"));
+    anim->setProperty("home", home);
     anim->setStartValue(0.0);
     anim->setEndValue(1.0);
     anim->setEasingCurve(curve());
     anim->setDuration(forward ? kPushMs : kPopMs);
     // Backward runs the same curve from its end to its start.
     anim->setDirection(forward ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
-    QObject::connect(anim, &QVariantAnimation::valueChanged, page, [page, effect, home](const QVariant &v) {
-        const double t = v.toDouble();
-        effect->setOpacity(t);
-        page->move(home.x(), home.y() + int(offsetAt(t, page->height())));
-    });
+    QObject::connect(anim, &QVariantAnimation::valueChanged, page, [setLook](const QVariant &v) { setLook(v.toDouble()); });
     QObject::connect(anim, &QVariantAnimation::finished, page, [page, home, done = std::move(done)] {
         page->move(home);
         page->setGraphicsEffect(nullptr);  // an idle effect would slow every repaint
@@ -62,6 +71,8 @@ void PageStack::push(QWidget *page, ResultCallback onClosed) {
     Entry e{page, std::move(onClosed), QApplication::focusWidget()};
     page->setParent(this);
     page->setAutoFillBackground(true);  // opaque: the home screen must not show through
+    if (page->focusPolicy() == Qt::NoFocus)
+        page->setFocusPolicy(Qt::StrongFocus);  // its keys must not reach the home screen
     page->setGeometry(rect());
     page->raise();
     page->show();

@@ -1,0 +1,164 @@
+#include <QApplication>
+#include <QImage>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "app/desktop_app.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "screens/desktop/home_desktop_screen.h"
+#include "support/memory_preferences_store.h"
+#include "support/test_main.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/message_bar.h"
+#include "widgets/desktop/navigation_rail.h"
+
+class DesktopAppTest : public QObject {
+    Q_OBJECT
+
+    static QImage shot(DesktopApp &app) {
+        QApplication::processEvents();  // let pending layouts settle
+        return app.window()->grab().toImage();
+    }
+
+private slots:
+    void windowOptions() {
+        MemoryPreferencesStore store;
+        DesktopApp app(&store);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        QCOMPARE(app.window()->windowTitle(), QStringLiteral("Kelmora Desktop"));
+        QCOMPARE(app.window()->size(), QSize(1280, 800));
+        QCOMPARE(app.window()->minimumSize(), QSize(1024, 768));
+        QCOMPARE(app.window()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QCOMPARE(app.window()->windowType(), Qt::Window);  // a normal window: title bar and taskbar entry
+        QVERIFY(!(app.window()->windowFlags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)));
+        app.window()->resize(600, 400);
+        QVERIFY(app.window()->width() >= 1024 && app.window()->height() >= 768);
+        QVERIFY(app.home()->hasFocus());
+    }
+
+    void emptyStoreStartsWithDefaults() {
+        MemoryPreferencesStore store;
+        DesktopApp app(&store);
+        QCOMPARE(app.context()->themeProvider()->themeMode(), ThemeMode::System);
+        QCOMPARE(app.context()->themeProvider()->selectedTheme(), QStringLiteral("blue"));
+        QCOMPARE(app.context()->languageCode(), QStringLiteral("en"));
+        QCOMPARE(app.home()->title(), QStringLiteral("Finds"));
+    }
+
+    // Light and dark at 1280 x 800: the rail's background and the primary colour of the logo
+    // must follow the theme.
+    void screenshotLightAndDark() {
+        MemoryPreferencesStore store;
+        store.values.insert(QStringLiteral("theme"), QStringLiteral("light"));
+        DesktopApp app(&store);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        QPointer<QWidget> page = app.home()->currentPage();
+        const QImage light = shot(app);
+        QCOMPARE(light.size() / light.devicePixelRatio(), QSize(1280, 800));
+        QVERIFY(light.save(TestEnv::artifactPath(QStringLiteral("home_light.png"))));
+
+        QVERIFY(app.context()->themeProvider()->setThemeMode(ThemeMode::Dark));
+        QTRY_VERIFY(!app.window()->findChild<QWidget *>(QStringLiteral("themeFade")));
+        const QImage dark = shot(app);
+        QVERIFY(dark.save(TestEnv::artifactPath(QStringLiteral("home_dark.png"))));
+        QCOMPARE(app.home()->currentPage(), page.data());  // the page survives a restyle
+
+        const QPoint railPixel(40, 760);  // empty rail area under the destinations
+        const QColor railLight = light.pixelColor(railPixel);
+        const QColor railDark = dark.pixelColor(railPixel);
+        QVERIFY2(railLight.lightness() > 200, qPrintable(railLight.name()));
+        QVERIFY2(railDark.lightness() < 60, qPrintable(railDark.name()));
+        const ShellColors &darkColors = app.context()->colors();
+        // The logo's compass is drawn in the primary colour; find it in each picture.
+        auto hasColorNear = [](const QImage &img, const QRect &area, const QColor &c) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor p = img.pixelColor(x, y);
+                    if (qAbs(p.red() - c.red()) < 8 && qAbs(p.green() - c.green()) < 8 && qAbs(p.blue() - c.blue()) < 8)
+                        return true;
+                }
+            return false;
+        };
+        const QRect logo(20, 8, 40, 40);
+        QVERIFY(hasColorNear(dark, logo, darkColors.primary));
+        QVERIFY(!hasColorNear(light, logo, darkColors.primary));
+        QVERIFY(light != dark);
+    }
+
+    void themeAndLanguageChangesKeepThePage() {
+        MemoryPreferencesStore store;
+        DesktopApp app(&store);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        app.home()->navigateToTab(4);
+        QPointer<QWidget> settings = app.home()->currentPage();
+        QVERIFY(app.context()->themeProvider()->setSelectedTheme(QStringLiteral("teal")));
+        QVERIFY(app.context()->localeProvider()->setLocale(QStringLiteral("uk")));
+        QCOMPARE(app.home()->selectedIndex(), 4);
+        QCOMPARE(app.home()->currentPage(), settings.data());
+        QVERIFY(app.home()->title() != QStringLiteral("Settings"));
+        QCOMPARE(app.home()->rail()->destination(4)->text(), app.home()->title());
+    }
+
+    void escapeBelongsToAPushedPage() {
+        MemoryPreferencesStore store;
+        DesktopApp app(&store);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        app.home()->navigateToTab(2);
+        bool closed = false;
+        auto *page = new QWidget;
+        app.context()->pageStack()->push(page, [&](bool) { closed = true; });
+        QVERIFY(page->hasFocus());
+        QTest::keyClick(page, Qt::Key_Escape);  // the page ignores it: it bubbles, but not into home
+        QCOMPARE(app.home()->selectedIndex(), 2);
+        app.context()->pageStack()->popPage(page);
+        QVERIFY(closed);
+        QTRY_VERIFY(app.home()->isAncestorOf(QApplication::focusWidget()) || app.home()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(app.home()->selectedIndex(), 0);
+    }
+
+    // Pictures of every page in light and dark, English and German, for people to look at.
+    void everyPageScreenshots() {
+        for (const char *lang : {"en", "de"}) {
+            for (const char *mode : {"light", "dark"}) {
+                MemoryPreferencesStore store;
+                store.values.insert(QStringLiteral("theme"), QString::fromLatin1(mode));
+                store.values.insert(QStringLiteral("language"), QString::fromLatin1(lang));
+                DesktopApp app(&store);
+                app.show();
+                QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+                for (int i = 0; i < 9; ++i) {
+                    app.home()->navigateToTab(i);
+                    delete app.window()->findChild<QWidget *>(QStringLiteral("pageFade"));  // skip the fade
+                    const QImage img = shot(app);
+                    if (i == 6 && QLatin1String(mode) == QLatin1String("dark")) {
+                        app.home()->showContextHelp();
+                        QVERIFY(app.home()->contextHelpDialog());
+                        QVERIFY(app.home()->contextHelpDialog()->grab().save(
+                            TestEnv::artifactPath(QStringLiteral("context_help_%1.png").arg(QLatin1String(lang)))));
+                        app.home()->contextHelpDialog()->close();
+                    }
+                    const QString name = QStringLiteral("page%1_%2_%3").arg(i).arg(QLatin1String(lang), QLatin1String(mode));
+                    QVERIFY(img.save(TestEnv::artifactPath(name + QStringLiteral(".png"))));
+                    // Long pages: also their middle and end.
+                    if (auto *scroll = app.home()->currentPage()->findChild<QScrollArea *>()) {
+                        QScrollBar *bar = scroll->verticalScrollBar();
+                        for (int part = 1; part <= 2 && bar->maximum() > 0; ++part) {
+                            bar->setValue(bar->maximum() * part / 2);
+                            QVERIFY(shot(app).save(TestEnv::artifactPath(name + QStringLiteral("_%1.png").arg(part))));
+                        }
+                    }
+                }
+            }
+        }
+    }
+};
+
+KELMORA_TEST_MAIN_WIDGETS(DesktopAppTest)
+#include "test_desktop_app_ui.moc"

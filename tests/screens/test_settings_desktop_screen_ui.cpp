@@ -1,0 +1,202 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+
+#include "l10n/app_localizations_de.h"
+#include "l10n/app_localizations_en.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "screens/desktop/settings_desktop_screen.h"
+#include "support/memory_preferences_store.h"
+#include "support/test_main.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/message_bar.h"
+
+class SettingsDesktopScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MemoryPreferencesStore> store_;
+    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<QWidget> window_;
+    MessageBar *bar_ = nullptr;
+    SettingsDesktopScreen *screen_ = nullptr;
+
+    template <typename T = QAbstractButton>
+    T *child(const QString &name) {
+        T *w = screen_->findChild<T *>(name);
+        if (!w)
+            qWarning("no child %s", qPrintable(name));
+        return w;
+    }
+    void click(const QString &name) { QTest::mouseClick(child(name), Qt::LeftButton); }
+    bool isCurrent(const QString &name) { return static_cast<SettingsOption *>(child(name))->isCurrent(); }
+    void build() {
+        context_ = std::make_unique<AppContext>(store_.get());
+        window_ = std::make_unique<QWidget>();
+        window_->resize(1000, 900);
+        screen_ = new SettingsDesktopScreen(context_.get(), window_.get());
+        screen_->setGeometry(0, 0, 1000, 900);
+        bar_ = new MessageBar(window_.get());
+        context_->setMessageBar(bar_);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+private slots:
+    void init() {
+        store_ = std::make_unique<MemoryPreferencesStore>();
+        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
+        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
+        build();
+    }
+    void cleanup() {
+        window_.reset();
+        context_.reset();
+        store_.reset();
+    }
+
+    void marksTheCurrentChoices() {
+        QVERIFY(isCurrent(QStringLiteral("languageOption_en")));
+        QVERIFY(!isCurrent(QStringLiteral("languageOption_uk")));
+        QVERIFY(isCurrent(QStringLiteral("themeModeOption_light")));
+        QVERIFY(child<ColorCircle>(QStringLiteral("colorCircle_blue"))->isCurrent());
+        QCOMPARE(child<ColorCircle>(QStringLiteral("colorCircle_teal"))->toolTip(), QStringLiteral("Teal"));
+        QCOMPARE(child<QLabel>(QStringLiteral("aboutValue0"))->text(), QStringLiteral("2.0.0"));
+        QCOMPARE(child<QLabel>(QStringLiteral("aboutValue1"))->text(), QStringLiteral("Kelmora Desktop"));
+    }
+
+    void aboutShowsThePlatformItRunsOn() {
+#if defined(Q_OS_WIN)
+        const QString expected = QStringLiteral("Windows Desktop");
+#else
+        const QString expected = QStringLiteral("Linux Desktop");
+#endif
+        QCOMPARE(child<QLabel>(QStringLiteral("aboutValue2"))->text(), expected);
+    }
+
+    void unknownStoredValuesMarkNothing() {
+        store_->values.insert(QStringLiteral("language"), QStringLiteral("it"));
+        store_->values.insert(QStringLiteral("selectedTheme"), QStringLiteral("orange"));
+        build();
+        for (const char *code : {"cs", "en", "de", "fr", "pl", "uk"})
+            QVERIFY(!isCurrent(QStringLiteral("languageOption_") + QLatin1String(code)));
+        for (ColorCircle *c : screen_->findChildren<ColorCircle *>())
+            QVERIFY(!c->isCurrent());
+    }
+
+    void pickingALanguageStoresItAndAnnouncesInTheNewLanguage() {
+        click(QStringLiteral("languageOption_de"));
+        QCOMPARE(store_->values.value(QStringLiteral("language")).toString(), QStringLiteral("de"));
+        QVERIFY(isCurrent(QStringLiteral("languageOption_de")));
+        QVERIFY(!isCurrent(QStringLiteral("languageOption_en")));
+        AppLocalizationsDe de;
+        QTRY_VERIFY(bar_->isShowing());
+        QCOMPARE(bar_->text(), de.settingsLanguageChanged());
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Success);
+        QCOMPARE(bar_->durationMs(), 2000);
+        QCOMPARE(child<QLabel>(QStringLiteral("settingsTitle"))->text(), de.settingsTitle());
+        QCOMPARE(child<ColorCircle>(QStringLiteral("colorCircle_teal"))->toolTip(), de.settingsColorTeal());
+    }
+
+    void pickingTheCurrentLanguageWritesAndAnnouncesAgain() {
+        const int before = store_->writes;
+        click(QStringLiteral("languageOption_en"));
+        QCOMPARE(store_->writes, before + 1);
+        QTRY_VERIFY(bar_->isShowing());
+        QCOMPARE(bar_->text(), AppLocalizationsEn().settingsLanguageChanged());
+    }
+
+    void pickingAThemeMode_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << "themeModeOption_dark" << "dark" << true;
+        QTest::newRow("light again") << "themeModeOption_light" << "light" << false;
+    }
+    void pickingAThemeMode() {
+        QFETCH(QString, option);
+        QFETCH(QString, stored);
+        QFETCH(bool, dark);
+        click(option);
+        QCOMPARE(store_->values.value(QStringLiteral("theme")).toString(), stored);
+        QVERIFY(isCurrent(option));
+        QCOMPARE(context_->isDark(), dark);
+        QVERIFY(bar_->isShowing());
+        QCOMPARE(bar_->text(), AppLocalizationsEn().settingsThemeChanged());
+        QCOMPARE(bar_->durationMs(), 2000);
+    }
+
+    void pickingAColourRecoloursWithoutMessage() {
+        const QColor before = context_->colors().primary;
+        click(QStringLiteral("colorCircle_teal"));
+        QCOMPARE(store_->values.value(QStringLiteral("selectedTheme")).toString(), QStringLiteral("teal"));
+        QVERIFY(child<ColorCircle>(QStringLiteral("colorCircle_teal"))->isCurrent());
+        QVERIFY(!child<ColorCircle>(QStringLiteral("colorCircle_blue"))->isCurrent());
+        QVERIFY(context_->colors().primary != before);
+        QVERIFY(!bar_->isShowing());
+    }
+
+    // A failed write keeps the old value everywhere and says so in red.
+    void failedWriteKeepsTheOldChoice_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stillCurrent");
+        QTest::newRow("language") << "languageOption_fr" << "language" << "languageOption_en";
+        QTest::newRow("mode") << "themeModeOption_dark" << "theme" << "themeModeOption_light";
+        QTest::newRow("colour") << "colorCircle_red" << "selectedTheme" << "colorCircle_blue";
+    }
+    void failedWriteKeepsTheOldChoice() {
+        QFETCH(QString, option);
+        QFETCH(QString, key);
+        QFETCH(QString, stillCurrent);
+        const QVariant storedBefore = store_->values.value(key);
+        const QString titleBefore = child<QLabel>(QStringLiteral("settingsTitle"))->text();
+        store_->failWrites = true;
+        click(option);
+        QCOMPARE(store_->values.value(key), storedBefore);
+        QVERIFY(bar_->isShowing());
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Error);
+        QVERIFY(bar_->text().contains(QStringLiteral("could not be written")));
+        QApplication::processEvents();
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Error);  // no success message follows
+        QCOMPARE(context_->languageCode(), QStringLiteral("en"));
+        QVERIFY(!context_->isDark());
+        QCOMPARE(child<QLabel>(QStringLiteral("settingsTitle"))->text(), titleBefore);
+        if (auto *circle = qobject_cast<ColorCircle *>(child(stillCurrent)))
+            QVERIFY(circle->isCurrent());
+        else
+            QVERIFY(isCurrent(stillCurrent));
+    }
+
+    void flagsArePaintedWithTheirColours_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QPointF>("at");  // share of width, height
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("cs white top") << "cs" << QPointF(0.8, 0.2) << QColor(0xFFFFFF);
+        QTest::newRow("cs red bottom") << "cs" << QPointF(0.8, 0.8) << QColor(0xD7141A);
+        QTest::newRow("cs blue wedge") << "cs" << QPointF(0.2, 0.5) << QColor(0x11457E);
+        QTest::newRow("cs wedge ends at 45 %") << "cs" << QPointF(0.48, 0.5) << QColor(0xD7141A);
+        QTest::newRow("uk red cross") << "en" << QPointF(0.5, 0.5) << QColor(0xC8102E);
+        QTest::newRow("uk blue field") << "en" << QPointF(0.2, 0.08) << QColor(0x012169);
+        QTest::newRow("de gold") << "de" << QPointF(0.5, 0.85) << QColor(0xFFCC00);
+        QTest::newRow("fr blue left") << "fr" << QPointF(0.15, 0.5) << QColor(0x002395);
+        QTest::newRow("pl red") << "pl" << QPointF(0.5, 0.8) << QColor(0xDC143C);
+        QTest::newRow("ua yellow") << "uk" << QPointF(0.5, 0.8) << QColor(0xFFD700);
+    }
+    void flagsArePaintedWithTheirColours() {
+        QFETCH(QString, code);
+        QFETCH(QPointF, at);
+        QFETCH(QColor, color);
+        QImage img(360, 240, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        LanguageFlag::paintFlag(p, code, QRectF(0, 0, 360, 240));
+        p.end();
+        const QColor got = img.pixelColor(int(at.x() * 360), int(at.y() * 240));
+        QVERIFY2(got == color, qPrintable(got.name()));
+    }
+};
+
+KELMORA_TEST_MAIN_WIDGETS(SettingsDesktopScreenTest)
+#include "test_settings_desktop_screen_ui.moc"

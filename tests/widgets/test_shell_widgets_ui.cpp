@@ -1,0 +1,173 @@
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+
+#include "support/test_main.h"
+#include "widgets/desktop/card_frame.h"
+#include "widgets/desktop/file_dialogs.h"
+#include "widgets/desktop/flow_layout.h"
+#include "widgets/desktop/message_bar.h"
+#include "widgets/desktop/slide_up_route.h"
+#include "widgets/desktop/spinner.h"
+
+class ShellWidgetsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messageBarKinds_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("success") << int(MessageBar::Kind::Success) << QColor(0x4CAF50);
+        QTest::newRow("partial") << int(MessageBar::Kind::Partial) << QColor(0xFF9800);
+        QTest::newRow("error") << int(MessageBar::Kind::Error) << QColor(0xF44336);
+    }
+    void messageBarKinds() {
+        QFETCH(int, kind);
+        QFETCH(QColor, color);
+        QWidget host;
+        host.resize(800, 600);
+        auto *bar = new MessageBar(&host);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        bar->showMessage(QStringLiteral("<b>Saved</b>"), MessageBar::Kind(kind), 150);
+        QVERIFY(bar->isShowing());
+        QCOMPARE(bar->findChild<QLabel *>()->textFormat(), Qt::PlainText);
+        QCOMPARE(bar->text(), QStringLiteral("<b>Saved</b>"));
+        const QImage img = host.grab().toImage();
+        const QPoint inside = bar->geometry().topLeft() + QPoint(4, bar->height() / 2);
+        QCOMPARE(img.pixelColor(inside), color);
+        QVERIFY(bar->geometry().bottom() < host.height() && bar->geometry().top() > host.height() / 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isShowing(), 2000);
+    }
+
+    void messageBarOutlivesPagesAndReplacesOldMessage() {
+        QWidget host;
+        host.resize(800, 600);
+        auto *bar = new MessageBar(&host);
+        host.show();
+        bar->error(QStringLiteral("first"), 60000);
+        auto *page = new QWidget(&host);  // a page made later must not cover the bar
+        page->setGeometry(host.rect());
+        page->show();
+        QApplication::processEvents();
+        QVERIFY(host.childAt(bar->geometry().center()) == bar ||
+                bar->isAncestorOf(host.childAt(bar->geometry().center())));
+        delete page;
+        QVERIFY(bar->isShowing());
+        bar->success(QStringLiteral("second"));
+        QCOMPARE(bar->text(), QStringLiteral("second"));
+        QCOMPARE(bar->kind(), MessageBar::Kind::Success);
+        QCOMPARE(bar->durationMs(), MessageBar::kDefaultDurationMs);
+    }
+
+    void slideUpCurveAndOffset() {
+        const QEasingCurve c = SlideUpRoute::curve();
+        QCOMPARE(c.valueForProgress(0.0), 0.0);
+        QCOMPARE(c.valueForProgress(1.0), 1.0);
+        // Ease-out: well ahead of linear early on (cubic-bezier(0.215, 0.61, 0.355, 1) at 0.25 is about 0.58).
+        QVERIFY(c.valueForProgress(0.25) > 0.5 && c.valueForProgress(0.25) < 0.65);
+        QCOMPARE(SlideUpRoute::offsetAt(0.0, 800), 40.0);
+        QCOMPARE(SlideUpRoute::offsetAt(1.0, 800), 0.0);
+        QCOMPARE(SlideUpRoute::kPushMs, 250);
+        QCOMPARE(SlideUpRoute::kPopMs, 200);
+    }
+
+    void pageStackPushAndPopHandBackTheResult() {
+        PageStack stack;
+        stack.resize(600, 400);
+        auto *home = new QWidget;
+        stack.setHome(home);
+        stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+
+        QList<bool> results;
+        QPointer<QWidget> detail = new QWidget;
+        detail->setFocusPolicy(Qt::StrongFocus);
+        QElapsedTimer timer;
+        timer.start();
+        stack.push(detail, [&](bool r) { results.append(r); });
+        QCOMPARE(stack.depth(), 1);
+        QCOMPARE(stack.top(), detail.data());
+        QVERIFY(detail->graphicsEffect());  // sliding in
+        QVERIFY(detail->y() > 0);
+        QTRY_VERIFY(!detail->graphicsEffect());
+        QVERIFY(timer.elapsed() >= 200);
+        QCOMPARE(detail->geometry(), stack.rect());
+        QVERIFY(detail->hasFocus());
+
+        QPointer<QWidget> editor = new QWidget;
+        stack.push(editor, [&](bool r) { results.append(r); });
+        QVERIFY(!stack.popPage(detail, true));  // only the top page may close
+        QVERIFY(stack.popPage(editor, true));
+        QCOMPARE(results, QList<bool>{true});
+        QVERIFY(editor);  // still sliding out
+        QTRY_VERIFY(editor.isNull());
+        QVERIFY(stack.pop(false));
+        QCOMPARE(results, (QList<bool>{true, false}));
+        QCOMPARE(stack.depth(), 0);
+        QVERIFY(!stack.pop());
+        QTRY_VERIFY(detail.isNull());
+        QVERIFY(home->isVisible());
+    }
+
+    void flowLayoutWraps() {
+        QWidget box;
+        auto *flow = new FlowLayout(&box, 16, 16);
+        for (int i = 0; i < 6; ++i) {
+            auto *w = new QWidget;
+            w->setFixedSize(48, 48);
+            flow->addWidget(w);
+        }
+        QCOMPARE(flow->heightForWidth(6 * 48 + 5 * 16), 48);          // one row
+        QCOMPARE(flow->heightForWidth(3 * 48 + 2 * 16), 48 * 2 + 16);  // two rows of three
+        box.resize(3 * 48 + 2 * 16, 200);
+        box.show();
+        QApplication::processEvents();
+        QCOMPARE(flow->itemAt(3)->geometry().topLeft(), QPoint(0, 64));
+        QCOMPARE(flow->itemAt(4)->geometry().topLeft(), QPoint(64, 64));
+    }
+
+    void fileDialogFilters() {
+        const QList<FileTypeGroup> groups = {{QStringLiteral("ZIP"), {QStringLiteral("zip")}},
+                                             {QStringLiteral("Images"), {QStringLiteral("jpg"), QStringLiteral("png")}},
+                                             {QStringLiteral("All"), {}}};
+        QCOMPARE(FileDialogs::filterText(groups), QStringLiteral("ZIP (*.zip);;Images (*.jpg *.png);;All (*)"));
+        ScriptedFileDialogs dialogs;
+        dialogs.saveAnswers << QStringLiteral("/tmp/out.csv");
+        QCOMPARE(dialogs.saveFile(nullptr, QStringLiteral("Export"), QStringLiteral("finds.csv"), groups),
+                 QStringLiteral("/tmp/out.csv"));
+        QCOMPARE(dialogs.openFile(nullptr, QStringLiteral("Open"), groups), QString());  // cancelled
+        QCOMPARE(dialogs.calls.size(), 2);
+        QCOMPARE(dialogs.calls[0].suggestedName, QStringLiteral("finds.csv"));
+    }
+
+    void cardClicksByMouseAndKeyboard() {
+        CardFrame card;
+        card.resize(200, 100);
+        int clicks = 0;
+        connect(&card, &CardFrame::clicked, [&] { ++clicks; });
+        card.show();
+        QTest::mouseClick(&card, Qt::LeftButton);
+        QCOMPARE(clicks, 0);  // not clickable yet
+        card.setClickable(true);
+        QTest::mouseClick(&card, Qt::LeftButton);
+        QTest::keyClick(&card, Qt::Key_Return);
+        QTest::keyClick(&card, Qt::Key_Space);
+        QCOMPARE(clicks, 3);
+        QCOMPARE(card.focusPolicy(), Qt::StrongFocus);
+    }
+
+    void spinnerRunsOnlyWhileShown() {
+        QWidget host;
+        auto *spinner = new Spinner(&host);
+        QVERIFY(!spinner->isSpinning());
+        host.show();
+        QVERIFY(spinner->isSpinning());
+        spinner->hide();
+        QVERIFY(!spinner->isSpinning());
+    }
+};
+
+KELMORA_TEST_MAIN_WIDGETS(ShellWidgetsTest)
+#include "test_shell_widgets_ui.moc"
