@@ -1,0 +1,737 @@
+// The finds list on a seeded catalogue in the test's own data folder, driven through its real
+// widgets: paging with the step back, search, filters, sort, chips, cards, the star, the
+// detail opener, the error view and the two exports.
+#include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "database/app_database.h"
+#include "database/database_provider.h"
+#include "l10n/app_localizations.h"
+#include "providers/finds_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "screens/desktop/finds_list_desktop_screen.h"
+#include "support/memory_preferences_store.h"
+#include "utils/app_colors.h"
+#include "utils/app_theme.h"
+#include "utils/icon_font.h"
+#include "support/test_main.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/file_dialogs.h"
+#include "widgets/desktop/home_navigator.h"
+#include "widgets/desktop/message_bar.h"
+
+Q_DECLARE_METATYPE(FindsCompanion)
+
+namespace {
+
+FindsCompanion findRow(const QString &name, int day, const QString &material = QStringLiteral("Bronz")) {
+    FindsCompanion c;
+    c.name = name;
+    c.material = material;
+    c.condition = QStringLiteral("good");
+    c.latitude = 49.2;
+    c.longitude = 16.6;
+    c.discoveryDate = QDateTime(QDate(2024, 1, 1).addDays(day), QTime(12, 0));
+    return c;
+}
+
+QStringList cardNames(FindsListDesktopScreen *screen) {
+    QStringList out;
+    for (FindCard *card : screen->visibleCards())
+        out << card->find().name;
+    return out;
+}
+
+}  // namespace
+
+class FindsListUiTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<MemoryPreferencesStore> store_;
+    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<QWidget> host_;
+    ScriptedFileDialogs *dialogs_ = nullptr;
+    MessageBar *bar_ = nullptr;
+    FindsListDesktopScreen *screen_ = nullptr;
+
+    AppDatabase &db() { return *context_->databaseProvider()->database(); }
+
+    qint64 addFind(const QString &name, int day, const QString &material = QStringLiteral("Bronz"),
+                   const FindsCompanion &changes = {}) {
+        return db().insertFind(findRow(name, day, material).copyWith(changes));
+    }
+
+    void addFinds(int n) {
+        for (int i = 0; i < n; ++i)
+            addFind(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')), i);
+    }
+
+    // Makes the screen and waits for the loads of its first frame.
+    void openScreen() {
+        screen_ = new FindsListDesktopScreen(context_.get(), host_.get());
+        screen_->setGeometry(0, 0, 1100, 820);
+        screen_->show();
+        // The three loads run one after the other in the first frame's action.
+        QSignalSpy loaded(screen_, &FindsListDesktopScreen::findsLoaded);
+        QVERIFY(loaded.wait(5000));
+    }
+
+    template <typename T = QWidget>
+    T *child(const char *name) {
+        T *w = screen_->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qWarning("no child %s", name);
+        return w;
+    }
+
+    void click(const char *name) {
+        QWidget *w = child(name);
+        QVERIFY(w);
+        QVERIFY2(w->isVisible(), name);
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+
+    // Opens the filter menu and picks the item with that value.
+    void pickFilter(const QString &value) {
+        screen_->openFilterMenu();
+        QMenu *menu = screen_->filterMenu();
+        QTRY_VERIFY(menu->isVisible());
+        MenuItemButton *item = nullptr;
+        for (MenuItemButton *b : menu->findChildren<MenuItemButton *>())
+            if (b->value() == value)
+                item = b;
+        QVERIFY2(item, qPrintable(value));
+        QTest::mouseClick(item, Qt::LeftButton);
+        QVERIFY(!menu->isVisible());
+    }
+
+    void search(const QString &text) {
+        auto *field = child<QLineEdit>("searchField");
+        field->clear();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    QString chipTexts() {
+        QStringList out;
+        for (const char *name : {"favoritesFilterChip", "materialFilterChip", "categoryFilterChip"}) {
+            auto *chip = child<ActiveFilterChip>(name);
+            if (chip && chip->isVisible())
+                out << chip->text();
+        }
+        return out.join(QLatin1Char('|'));
+    }
+
+private slots:
+    void init() {
+        store_ = std::make_unique<MemoryPreferencesStore>();
+        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
+        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
+        context_ = std::make_unique<AppContext>(store_.get());
+        auto dialogs = std::make_unique<ScriptedFileDialogs>();
+        dialogs_ = dialogs.get();
+        context_->setFileDialogs(std::move(dialogs));
+        host_ = std::make_unique<QWidget>();
+        host_->resize(1100, 820);
+        bar_ = new MessageBar(host_.get());
+        context_->setMessageBar(bar_);
+        host_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
+        // One catalogue file per run: start every case from empty tables.
+        for (const char *table : {"photos", "finds", "categories", "prospections"})
+            db().executeSql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        db().executeSql(QStringLiteral("DROP TRIGGER IF EXISTS no_favourites"));
+    }
+
+    void cleanup() {
+        screen_ = nullptr;
+        host_.reset();
+        context_.reset();
+        store_.reset();
+    }
+
+    void exactlyTenFindsStepBackFromTheEmptyThirdPage() {
+        addFinds(10);
+        openScreen();
+        QCOMPARE(screen_->bodyState(), QStringLiteral("list"));
+        QCOMPARE(cardNames(screen_), (QStringList{"F09", "F08", "F07", "F06", "F05"}));
+        auto *next = child<QPushButton>("nextPageButton");
+        auto *previous = child<QPushButton>("previousPageButton");
+        QVERIFY(next->isEnabled());
+        QVERIFY(!previous->isEnabled());
+        click("nextPageButton");
+        QCOMPARE(screen_->currentPage(), 1);
+        QCOMPARE(cardNames(screen_), (QStringList{"F04", "F03", "F02", "F01", "F00"}));
+        QVERIFY(next->isEnabled());  // the page came back full
+        QSignalSpy loads(screen_, &FindsListDesktopScreen::findsLoaded);
+        click("nextPageButton");
+        // Page index 2 is empty: back on index 1 with its five finds and Next still offered.
+        QCOMPARE(loads.count(), 1);
+        QCOMPARE(screen_->currentPage(), 1);
+        QCOMPARE(cardNames(screen_), (QStringList{"F04", "F03", "F02", "F01", "F00"}));
+        QVERIFY(next->isEnabled());
+        QVERIFY(previous->isEnabled());
+        QCOMPARE(child<QLabel>("pageLabel")->text(), QStringLiteral("Page 2"));
+        QCOMPARE(child<QLabel>("findsShowingLabel")->text(), QStringLiteral("Showing 5 finds"));
+        QCOMPARE(child<StatCard>("statTotal")->value(), QStringLiteral("10"));
+        QCOMPARE(child<StatCard>("statLatest")->value(), QStringLiteral("10.01.2024"));
+    }
+
+    void shiftArrowsPageOnlyWhereThereIsAPage() {
+        addFinds(7);
+        openScreen();
+        QTRY_VERIFY(screen_->hasFocus());
+        QSignalSpy changes(context_->findsProvider(), &FindsProvider::changed);
+        QTest::keyClick(screen_, Qt::Key_Left, Qt::ShiftModifier);  // page 0: nothing
+        QCOMPARE(changes.count(), 0);
+        QTest::keyClick(screen_, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(screen_->currentPage(), 1);
+        QCOMPARE(cardNames(screen_), (QStringList{"F01", "F00"}));
+        changes.clear();
+        // A short page offers no next page: Shift+Right does nothing, not even a query.
+        QTest::keyClick(screen_, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(screen_->currentPage(), 1);
+        QVERIFY(!child<QPushButton>("nextPageButton")->isEnabled());
+        QTest::keyClick(screen_, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(screen_->currentPage(), 0);
+        QCOMPARE(cardNames(screen_).size(), 5);
+    }
+
+    void materialWithAColonIsFilteredWholeAndToggledOff() {
+        addFind(QStringLiteral("age a"), 1, QStringLiteral("Bronze:Age"));
+        addFind(QStringLiteral("age b"), 2, QStringLiteral("Bronze:Age"));
+        addFind(QStringLiteral("plain"), 3, QStringLiteral("Bronze"));
+        addFind(QStringLiteral("other"), 4, QStringLiteral("Age"));
+        openScreen();
+        auto *filter = child<MenuBoxButton>("filterButton");
+        QVERIFY(!filter->isHighlighted());
+        pickFilter(QStringLiteral("material:Bronze:Age"));
+        QCOMPARE(screen_->selectedMaterial(), std::optional<QString>(QStringLiteral("Bronze:Age")));
+        QCOMPARE(cardNames(screen_), (QStringList{"age b", "age a"}));
+        QCOMPARE(chipTexts(), QStringLiteral("Bronze:Age"));
+        QVERIFY(filter->isHighlighted());
+        // The active material is marked in the menu; choosing it again removes the filter.
+        screen_->openFilterMenu();
+        int marked = 0;
+        for (MenuItemButton *b : screen_->filterMenu()->findChildren<MenuItemButton *>())
+            if (b->isMarked()) {
+                ++marked;
+                QCOMPARE(b->value(), QStringLiteral("material:Bronze:Age"));
+            }
+        QCOMPARE(marked, 1);
+        screen_->filterMenu()->close();
+        pickFilter(QStringLiteral("material:Bronze:Age"));
+        QCOMPARE(screen_->selectedMaterial(), std::nullopt);
+        QCOMPARE(cardNames(screen_).size(), 4);
+        QVERIFY(!child("findsActiveFilters")->isVisible());
+        QVERIFY(!filter->isHighlighted());
+    }
+
+    void categoryFilterTakesDirectChildrenAndChipNamesTheParent() {
+        const qint64 root = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Coins")});
+        const qint64 kid = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Denars"), .parentId = root});
+        addFind(QStringLiteral("in root"), 1, QStringLiteral("Bronz"), FindsCompanion{.categoryId = root});
+        addFind(QStringLiteral("in child"), 2, QStringLiteral("Bronz"), FindsCompanion{.categoryId = kid});
+        addFind(QStringLiteral("none"), 3);
+        openScreen();
+        pickFilter(QStringLiteral("category:%1").arg(root));
+        QCOMPARE(cardNames(screen_), (QStringList{"in child", "in root"}));
+        QCOMPARE(chipTexts(), QStringLiteral("Coins"));
+        pickFilter(QStringLiteral("category:%1").arg(kid));
+        QCOMPARE(cardNames(screen_), (QStringList{"in child"}));
+        QCOMPARE(chipTexts(), QStringLiteral("Coins \u203A Denars"));
+        // Closing the chip turns that filter off.
+        QTest::mouseClick(child<ActiveFilterChip>("categoryFilterChip")->closeButton(), Qt::LeftButton);
+        QCOMPARE(screen_->selectedCategoryId(), std::nullopt);
+        QCOMPARE(cardNames(screen_).size(), 3);
+    }
+
+    void refreshKeepsFavouritesOnlyAndClearsTheRest() {
+        const qint64 cat = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Coins")});
+        addFind(QStringLiteral("Mince fav"), 1, QStringLiteral("Stříbro"),
+                FindsCompanion{.categoryId = cat, .isFavorite = true});
+        addFind(QStringLiteral("other fav"), 2, QStringLiteral("Bronz"), FindsCompanion{.isFavorite = true});
+        addFind(QStringLiteral("Mince plain"), 3, QStringLiteral("Stříbro"), FindsCompanion{.categoryId = cat});
+        openScreen();
+        click("favoritesButton");
+        search(QStringLiteral("Mince"));
+        pickFilter(QStringLiteral("material:Stříbro"));
+        pickFilter(QStringLiteral("category:%1").arg(cat));
+        QCOMPARE(cardNames(screen_), (QStringList{"Mince fav"}));
+        QCOMPARE(chipTexts(), QStringLiteral("Favorites|Stříbro|Coins"));
+        click("refreshButton");
+        QCOMPARE(child<QLineEdit>("searchField")->text(), QString());
+        QCOMPARE(screen_->selectedMaterial(), std::nullopt);
+        QCOMPARE(screen_->selectedCategoryId(), std::nullopt);
+        QVERIFY(screen_->showFavoritesOnly());
+        QCOMPARE(cardNames(screen_), (QStringList{"other fav", "Mince fav"}));
+        QCOMPARE(chipTexts(), QStringLiteral("Favorites"));
+    }
+
+    void clearFiltersKeepsTheSearchText() {
+        addFind(QStringLiteral("Mince 1"), 1, QStringLiteral("Stříbro"), FindsCompanion{.isFavorite = true});
+        addFind(QStringLiteral("Mince 2"), 2, QStringLiteral("Bronz"));
+        addFind(QStringLiteral("Spona"), 3, QStringLiteral("Stříbro"));
+        openScreen();
+        search(QStringLiteral("Mince"));
+        pickFilter(QStringLiteral("material:Stříbro"));
+        click("favoritesButton");
+        QCOMPARE(cardNames(screen_), (QStringList{"Mince 1"}));
+        click("clearFiltersButton");
+        QVERIFY(!screen_->isFilterActive());
+        QCOMPARE(child<QLineEdit>("searchField")->text(), QStringLiteral("Mince"));
+        QCOMPARE(cardNames(screen_), (QStringList{"Mince 2", "Mince 1"}));
+        QVERIFY(!child("findsActiveFilters")->isVisible());
+    }
+
+    void searchRunsOnEnterOrClearOnly() {
+        addFind(QStringLiteral("Mince"), 1);
+        addFind(QStringLiteral("Spona"), 2, QStringLiteral("Bronz"), FindsCompanion{.notes = QStringLiteral("   ")});
+        addFind(QStringLiteral("Prsten"), 3);
+        openScreen();
+        auto *field = child<QLineEdit>("searchField");
+        QSignalSpy changes(context_->findsProvider(), &FindsProvider::changed);
+        QTest::keyClicks(field, QStringLiteral("Mince"));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(cardNames(screen_).size(), 3);
+        auto *clear = field->findChild<QAction *>(QStringLiteral("searchClearButton"));
+        QVERIFY(clear && clear->isVisible());
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(cardNames(screen_), (QStringList{"Mince"}));
+        // Spaces are sent as typed: they match the notes of spaces.
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("  "));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(cardNames(screen_), (QStringList{"Spona"}));
+        // The clear button empties the field and searches at once.
+        QWidget *clearButton = nullptr;
+        for (QObject *o : clear->associatedObjects())
+            if (auto *w = qobject_cast<QWidget *>(o); w && w != field)
+                clearButton = w;
+        QVERIFY(clearButton);
+        QTest::mouseClick(clearButton, Qt::LeftButton);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(cardNames(screen_).size(), 3);
+        QVERIFY(!clear->isVisible());
+        // A search that matches nothing keeps the list view with its toolbar.
+        search(QStringLiteral("zzz"));
+        QCOMPARE(screen_->bodyState(), QStringLiteral("list"));
+        QCOMPARE(child<QLabel>("findsShowingLabel")->text(), QStringLiteral("Showing 0 finds"));
+        QVERIFY(child("findsToolbar")->isVisible());
+    }
+
+    void sortAndDirectionGoBackToTheFirstPage() {
+        addFinds(12);
+        openScreen();
+        click("nextPageButton");
+        QCOMPARE(screen_->currentPage(), 1);
+        screen_->openSortMenu();
+        QTRY_VERIFY(screen_->sortMenu()->isVisible());
+        auto *dateItem = screen_->sortMenu()->findChild<MenuItemButton *>(QStringLiteral("sortItem_discoveryDate"));
+        QVERIFY(dateItem && dateItem->isMarked());
+        auto *nameItem = screen_->sortMenu()->findChild<MenuItemButton *>(QStringLiteral("sortItem_name"));
+        QVERIFY(nameItem && !nameItem->isMarked());
+        QTest::mouseClick(nameItem, Qt::LeftButton);
+        QCOMPARE(screen_->sortBy(), QStringLiteral("name"));
+        QCOMPARE(screen_->currentPage(), 0);
+        QCOMPARE(child<MenuBoxButton>("sortButton")->text(), QStringLiteral("Name"));
+        QCOMPARE(cardNames(screen_).first(), QStringLiteral("F11"));
+        auto *direction = child<QToolButton>("sortDirectionButton");
+        QCOMPARE(direction->toolTip(), QStringLiteral("Descending"));
+        click("nextPageButton");
+        click("sortDirectionButton");
+        QVERIFY(screen_->sortAscending());
+        QCOMPARE(screen_->currentPage(), 0);
+        QCOMPARE(direction->toolTip(), QStringLiteral("Ascending"));
+        QCOMPARE(cardNames(screen_).first(), QStringLiteral("F00"));
+    }
+
+    void welcomeViewOnlyForAnEmptyUnfilteredCatalogue() {
+        int navigatedTo = -1;
+        HomeNavigator navigator([&](int index) { navigatedTo = index; });
+        context_->setHomeNavigator(&navigator);
+        openScreen();
+        QCOMPARE(screen_->bodyState(), QStringLiteral("welcome"));
+        QCOMPARE(child<QLabel>("findsWelcomeTitle")->text(), QStringLiteral("Welcome to Kelmora Desktop"));
+        click("findsImportButton");
+        QCOMPARE(navigatedTo, 3);
+        context_->setHomeNavigator(nullptr);
+        delete screen_;
+
+        // Finds, none a favourite: favourites only shows the empty list, not the welcome.
+        addFinds(2);
+        openScreen();
+        QVERIFY(child("findsStatsBar")->isVisible());
+        click("favoritesButton");
+        QCOMPARE(screen_->bodyState(), QStringLiteral("list"));
+        QCOMPARE(chipTexts(), QStringLiteral("Favorites"));
+        QCOMPARE(child<QLabel>("findsShowingLabel")->text(), QStringLiteral("Showing 0 finds"));
+        QVERIFY(screen_->visibleCards().isEmpty());
+        QVERIFY(!child("findsPager")->isVisible());
+    }
+
+    void cardChips_data() {
+        QTest::addColumn<FindsCompanion>("changes");
+        QTest::addColumn<QString>("category");  // "", "root", "child", "deleted"
+        QTest::addColumn<QString>("area");      // "", an area colour, or "deleted"
+        QTest::addColumn<QStringList>("chips");
+        QTest::addColumn<QString>("accent");    // colour of the category or area chip
+
+        const QString base = QStringLiteral("material=Bronz|condition=good|date=11.01.2024");
+        auto chips = [&](const QString &more, const QString &tail = QString()) {
+            QStringList list = base.split(QLatin1Char('|'));
+            if (!more.isEmpty())
+                list.insert(2, more);
+            list << tail.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+            return list;
+        };
+        QTest::newRow("depth 0 shows 0 cm") << FindsCompanion{.depth = 0} << "" << ""
+                                            << chips("depth=0 cm", "category=Unassigned") << "#9e9e9e";
+        QTest::newRow("no depth, no chip") << FindsCompanion{} << "" << "" << chips("", "category=Unassigned")
+                                           << "#9e9e9e";
+        QTest::newRow("root category") << FindsCompanion{} << "root" << "" << chips("", "category=Coins")
+                                       << "#ff5722";
+        QTest::newRow("child category") << FindsCompanion{} << "child" << ""
+                                        << chips("", "category=Coins \u203A Denars") << "#ff5722";
+        QTest::newRow("deleted category") << FindsCompanion{} << "deleted" << ""
+                                          << chips("", "category=Unassigned") << "#ff5722";
+        QTest::newRow("locality") << FindsCompanion{.localityType = QStringLiteral("field")} << "" << ""
+                                  << chips("", "category=Unassigned|locality=field") << "#9e9e9e";
+        QTest::newRow("empty locality") << FindsCompanion{.localityType = QString()} << "" << ""
+                                        << chips("", "category=Unassigned") << "#9e9e9e";
+        QTest::newRow("area, six hex digits") << FindsCompanion{} << "" << "#1E88E5"
+                                              << chips("", "category=Unassigned|area=North field") << "#1e88e5";
+        QTest::newRow("area, a word") << FindsCompanion{} << "" << "blue"
+                                      << chips("", "category=Unassigned|area=North field") << "#4caf50";
+        QTest::newRow("area, eight digits") << FindsCompanion{} << "" << "#801E88E5"
+                                            << chips("", "category=Unassigned|area=North field") << "#4caf50";
+        QTest::newRow("area, four digits") << FindsCompanion{} << "" << "#1E88"
+                                           << chips("", "category=Unassigned|area=North field") << "#4caf50";
+        QTest::newRow("deleted area") << FindsCompanion{} << "" << "deleted" << chips("", "category=Unassigned")
+                                      << "#9e9e9e";
+    }
+    void cardChips() {
+        QFETCH(FindsCompanion, changes);
+        QFETCH(QString, category);
+        QFETCH(QString, area);
+        QFETCH(QStringList, chips);
+        QFETCH(QString, accent);
+        FindsCompanion c = changes;
+        const qint64 root = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Coins")});
+        const qint64 kid = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Denars"), .parentId = root});
+        if (category == QLatin1String("root"))
+            c.categoryId = root;
+        else if (category == QLatin1String("child"))
+            c.categoryId = kid;
+        else if (category == QLatin1String("deleted"))
+            c.categoryId = kid + 100;
+        if (!area.isEmpty()) {
+            const qint64 areaId = db().insertProspection(ProspectionsCompanion{
+                .name = QStringLiteral("North field"),
+                .pointsJson = QStringLiteral("[]"),
+                .pointCount = 0,
+                .color = area == QLatin1String("deleted") ? QStringLiteral("#000000") : area});
+            c.prospectionId = areaId;
+            if (area == QLatin1String("deleted"))
+                db().executeSql(QStringLiteral("DELETE FROM prospections WHERE id = ?"), {areaId});
+        }
+        addFind(QStringLiteral("card"), 10, QStringLiteral("Bronz"), c);
+        openScreen();
+        QCOMPARE(screen_->visibleCards().size(), 1);
+        FindCard *card = screen_->visibleCards().first();
+        QStringList shown;
+        QString accentShown = QStringLiteral("#9e9e9e");
+        for (FindChip *chip : card->chips()) {
+            shown << chip->kind() + QLatin1Char('=') + chip->text();
+            if (chip->kind() == QLatin1String("category") || chip->kind() == QLatin1String("area"))
+                accentShown = chip->color().name();
+            QCOMPARE(chip->color().alpha(), 255);
+        }
+        QCOMPARE(shown, chips);
+        QCOMPARE(accentShown, accent);
+    }
+
+    void cardPositionNotesStarAndThumbnail() {
+        const QString photo = dir_.filePath(QStringLiteral("big.jpg"));
+        QImage image(1600, 1200, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(photo, "JPG"));
+        const qint64 withPhoto = addFind(QStringLiteral("photo"), 3, QStringLiteral("Bronz"),
+                                         FindsCompanion{.latitude = 50.123456, .longitude = 14.5});
+        db().insertPhoto(PhotosCompanion::insert(withPhoto, QStringLiteral("big.jpg"), photo));
+        // The first photo's file is missing: the fall-back, though the second one exists.
+        const qint64 missingFirst = addFind(QStringLiteral("missing first"), 2, QStringLiteral("Bronz"),
+                                            FindsCompanion{.notes = QStringLiteral("   ")});
+        db().insertPhoto(PhotosCompanion::insert(missingFirst, QStringLiteral("gone.jpg"), dir_.filePath("gone.jpg")));
+        db().insertPhoto(PhotosCompanion::insert(missingFirst, QStringLiteral("big.jpg"), photo));
+        addFind(QStringLiteral("long notes"), 1, QStringLiteral("Bronz"),
+                FindsCompanion{.notes = QStringLiteral("word ").repeated(200)});
+        openScreen();
+        const QList<FindCard *> cards = screen_->visibleCards();
+        QCOMPARE(cards.size(), 3);
+        QCOMPARE(cards[0]->positionText(), QStringLiteral("50.1235, 14.5000"));
+        QVERIFY(cards[0]->thumbnail()->showsPhoto());
+        QVERIFY(!cards[0]->notesShown());
+        QVERIFY(!cards[1]->thumbnail()->showsPhoto());
+        QVERIFY(cards[1]->notesShown());
+        QCOMPARE(cards[1]->notesText(), QStringLiteral("Notes:    "));
+        QVERIFY(cards[2]->notesShown());
+        auto *notes = cards[2]->findChild<NotesLabel *>();
+        QTRY_VERIFY(notes->width() > 100);
+        QCOMPARE(notes->visibleLines().size(), 2);
+        QVERIFY(notes->visibleLines().last().endsWith(QChar(0x2026)));
+        // Decoded at the reduced width, not the photo's 1600 pixels.
+        QCOMPARE(FindThumbnail::decodeThumbnail(photo).width(), 200);
+        QCOMPARE(cards[0]->star()->toolTip(), QStringLiteral("Favorites"));
+    }
+
+    void starTogglesTheFavouriteAndSurvivesAFailedUpdate() {
+        const qint64 id = addFind(QStringLiteral("star"), 1);
+        openScreen();
+        QTest::mouseClick(screen_->visibleCards().first()->star(), Qt::LeftButton);
+        QVERIFY(db().getFindById(id)->isFavorite);
+        QVERIFY(screen_->visibleCards().first()->find().isFavorite);
+        // A write that fails leaves the star as it was, without a reload or a message.
+        db().executeSql(QStringLiteral("CREATE TRIGGER no_favourites BEFORE UPDATE OF is_favorite ON finds "
+                                       "BEGIN SELECT RAISE(ABORT, 'read only'); END"));
+        QSignalSpy changes(context_->findsProvider(), &FindsProvider::changed);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("favourite of find .*read only")));
+        QTest::mouseClick(screen_->visibleCards().first()->star(), Qt::LeftButton);
+        QCOMPARE(changes.count(), 0);
+        QVERIFY(db().getFindById(id)->isFavorite);
+        QVERIFY(screen_->visibleCards().first()->find().isFavorite);
+        QVERIFY(!bar_->isShowing());
+    }
+
+    void openingACardHandsThePageAndReloadsAfterwards() {
+        addFinds(6);
+        QList<Find> handedList;
+        int handedIndex = -1;
+        AppContext::ResultCallback onClosed;
+        context_->setFindDetailOpener([&](AppContext *, const Find &, const QList<Find> &list, int index,
+                                          AppContext::ResultCallback done) {
+            handedList = list;
+            handedIndex = index;
+            onClosed = std::move(done);
+        });
+        openScreen();
+        QTest::mouseClick(screen_->visibleCards().at(2), Qt::LeftButton);
+        QCOMPARE(handedIndex, 2);
+        QCOMPARE(handedList, context_->findsProvider()->finds());
+        // The detail deletes the page's first find and answers; page and statistics are read again.
+        db().deleteFind(handedList.first().id);
+        QVERIFY(onClosed);
+        onClosed(true);
+        QCOMPARE(child<StatCard>("statTotal")->value(), QStringLiteral("5"));
+        QCOMPARE(cardNames(screen_).first(), QStringLiteral("F04"));
+        QVERIFY(!child<QPushButton>("nextPageButton")->isEnabled() || context_->findsProvider()->hasMore());
+    }
+
+    void failedPageShowsTheErrorUntilRetrySucceeds() {
+        addFinds(2);
+        db().executeSql(QStringLiteral("ALTER TABLE finds RENAME TO finds_away"));
+        openScreen();
+        QCOMPARE(screen_->bodyState(), QStringLiteral("error"));
+        QVERIFY(child<QLabel>("findsErrorText")->text().startsWith(QStringLiteral("Error: ")));
+        QVERIFY(child<QLabel>("findsErrorText")->text().contains(QStringLiteral("finds")));
+        db().executeSql(QStringLiteral("ALTER TABLE finds_away RENAME TO finds"));
+        click("findsRetryButton");
+        QCOMPARE(screen_->bodyState(), QStringLiteral("list"));
+        QCOMPARE(cardNames(screen_), (QStringList{"F01", "F00"}));
+    }
+
+    void filterMenuSectionsIndentAndHeightLimit() {
+        addFind(QStringLiteral("a"), 1, QStringLiteral("Bronz"));
+        addFind(QStringLiteral("b"), 2, QStringLiteral("Sklo"));
+        for (int i = 0; i < 12; ++i) {
+            const qint64 root = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Root %1").arg(i, 2, 10, QLatin1Char('0'))});
+            for (int j = 0; j < 3; ++j)
+                db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Child %1").arg(j), .parentId = root});
+        }
+        openScreen();
+        screen_->openFilterMenu();
+        QMenu *menu = screen_->filterMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(menu->height() <= FindsListDesktopScreen::kFilterMenuMaxHeight);
+        auto *scroll = menu->findChild<QScrollArea *>();
+        QVERIFY(scroll && scroll->verticalScrollBar()->maximum() > 0);
+        QVERIFY(menu->findChild<QLabel *>(QStringLiteral("filterHeaderMaterial")));
+        QVERIFY(menu->findChild<QLabel *>(QStringLiteral("filterHeaderCategory")));
+        const QList<MenuItemButton *> items = menu->findChildren<MenuItemButton *>();
+        QCOMPARE(items.size(), 2 + 48);
+        QCOMPARE(items[0]->value(), QStringLiteral("material:Bronz"));
+        QVERIFY(items[2]->value().startsWith(QStringLiteral("category:")));
+        QVERIFY(items[3]->sizeHint().width() > items[2]->sizeHint().width() - 10);  // the child is indented
+        menu->close();
+    }
+
+    void cancelledSaveDialogsWriteNothing() {
+        QTemporaryDir documents;
+        QDir::setCurrent(documents.path());
+        addFinds(2);
+        openScreen();
+        dialogs_->saveAnswers = {QString(), QString()};
+        click("exportCsvButton");
+        click("exportPdfButton");
+        QCOMPARE(dialogs_->calls.size(), 2);
+        QCOMPARE(dialogs_->calls[0].suggestedName, QStringLiteral("finds_export.csv"));
+        QCOMPARE(dialogs_->calls[0].groups.first().label, QStringLiteral("CSV"));
+        QCOMPARE(dialogs_->calls[0].groups.first().extensions, QStringList{QStringLiteral("csv")});
+        QCOMPARE(dialogs_->calls[1].suggestedName, QStringLiteral("finds_export.pdf"));
+        QCOMPARE(dialogs_->calls[1].groups.first().label, QStringLiteral("PDF"));
+        QVERIFY(!screen_->findChild<PdfProgressDialog *>());
+        QVERIFY(!bar_->isShowing());
+        QCOMPARE(QDir(documents.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(TestEnv::home() + QStringLiteral("/Documents")).entryList(QDir::Files), QStringList());
+    }
+
+    void exportsWriteTheWholeCatalogueWithProgress() {
+        addFinds(3);
+        openScreen();
+        search(QStringLiteral("F01"));  // the export ignores the list's search
+        const QString pdf = dir_.filePath(QStringLiteral("all.pdf"));
+        const QString csv = dir_.filePath(QStringLiteral("all.csv"));
+        dialogs_->saveAnswers = {pdf, csv};
+        QSignalSpy done(screen_, &FindsListDesktopScreen::exportFinished);
+        click("exportPdfButton");
+        auto *dialog = screen_->findChild<PdfProgressDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isModal());
+        QSignalSpy lines(dialog, &PdfProgressDialog::progressLineChanged);
+        // The user cannot close it.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        dialog->close();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.first().first().toBool(), true);
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last().first().toString(), QStringLiteral("3 / 3"));
+        QTRY_VERIFY(!screen_->findChild<PdfProgressDialog *>());
+        QCOMPARE(bar_->text(), QStringLiteral("Exported 3 finds to PDF"));
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Success);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+
+        click("exportCsvButton");
+        QVERIFY(done.wait(20000));
+        QCOMPARE(bar_->text(), QStringLiteral("Exported 3 finds to CSV"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count("\r\n"), 3);
+    }
+
+    void failedExportShowsTheErrorBar() {
+        addFinds(1);
+        openScreen();
+        dialogs_->saveAnswers = {dir_.filePath(QStringLiteral("no/such/folder/x.csv"))};
+        QSignalSpy done(screen_, &FindsListDesktopScreen::exportFinished);
+        click("exportCsvButton");
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.first().first().toBool(), false);
+        QVERIFY(bar_->text().startsWith(QStringLiteral("Error exporting CSV: ")));
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Error);
+    }
+
+    void languageAndThemeChangeInPlace() {
+        addFinds(6);
+        openScreen();
+        auto *showing = child<QLabel>("findsShowingLabel");
+        FindCard *card = screen_->visibleCards().first();
+        context_->localeProvider()->setLocale(QStringLiteral("cs"));
+        QCOMPARE(child<QLabel>("findsShowingLabel"), showing);
+        QCOMPARE(showing->text(), QStringLiteral("Zobrazeno 5 nálezů"));
+        QCOMPARE(child<QPushButton>("nextPageButton")->toolTip(), QStringLiteral("Další (Shift+\u2192)"));
+        context_->themeProvider()->setThemeMode(ThemeMode::Dark);
+        QCOMPARE(screen_->visibleCards().first(), card);
+        QCOMPARE(screen_->bodyState(), QStringLiteral("list"));
+    }
+
+    // Pictures for people to look at (build-tests/test-artifacts): welcome, a full page with
+    // thumbnails, the open filter menu, chips and the PDF progress, light and dark.
+    void screenshots() {
+        registerAppFonts();
+        // The window's own look: palette and the one style sheet of the scheme.
+        auto applyLook = [this](bool dark) {
+            context_->themeProvider()->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+            const AppTheme theme = AppTheme::build(AppColors::getScheme(context_->themeProvider()->selectedTheme(), dark));
+            qApp->setPalette(theme.palette);
+            qApp->setFont(theme.font);
+            qApp->setStyleSheet(theme.styleSheet);
+        };
+        for (const bool dark : {false, true}) {
+            applyLook(dark);
+            const QString suffix = dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png");
+            openScreen();
+            screen_->grab().save(TestEnv::artifactPath(QStringLiteral("finds_welcome") + suffix));
+            delete screen_;
+        }
+        const qint64 cat = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Coins")});
+        const qint64 kid = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Denars"), .parentId = cat});
+        const qint64 area = db().insertProspection(ProspectionsCompanion{
+            .name = QStringLiteral("North field"), .pointsJson = QStringLiteral("[]"), .pointCount = 0,
+            .color = QStringLiteral("#1E88E5")});
+        const char *materials[] = {"Bronz", "Keramika", "Sklo", "Kámen", "Kost", "Železo"};
+        for (int i = 0; i < 6; ++i) {
+            QImage image(800, 600, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(i * 50, 120, 200));
+            QPainter(&image).fillRect(100, 100, 300, 200, Qt::white);
+            const QString file = dir_.filePath(QStringLiteral("shot%1.jpg").arg(i));
+            image.save(file, "JPG");
+            const qint64 id = addFind(QStringLiteral("Find with a longer name %1").arg(i), i,
+                                      QString::fromUtf8(materials[i]),
+                                      FindsCompanion{.depth = i * 7, .latitude = 49.123456 + i, .longitude = 16.5,
+                                                     .notes = QStringLiteral("Found near the old oak; ").repeated(i + 1),
+                                                     .localityType = QStringLiteral("field"),
+                                                     .categoryId = i % 2 ? kid : cat,
+                                                     .prospectionId = area,
+                                                     .isFavorite = i % 3 == 0});
+            if (i != 4)
+                db().insertPhoto(PhotosCompanion::insert(id, QStringLiteral("shot.jpg"), file));
+        }
+        for (const bool dark : {false, true}) {
+            applyLook(dark);
+            const QString suffix = dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png");
+            openScreen();
+            QTest::qWait(50);  // let the layouts settle before the picture
+            screen_->grab().save(TestEnv::artifactPath(QStringLiteral("finds_page") + suffix));
+            pickFilter(QStringLiteral("material:Bronz"));
+            click("favoritesButton");
+            QTest::qWait(50);
+            screen_->grab().save(TestEnv::artifactPath(QStringLiteral("finds_chips") + suffix));
+            screen_->openFilterMenu();
+            QTRY_VERIFY(screen_->filterMenu()->isVisible());
+            screen_->filterMenu()->grab().save(TestEnv::artifactPath(QStringLiteral("finds_filter_menu") + suffix));
+            screen_->filterMenu()->close();
+            screen_->openSortMenu();
+            QTRY_VERIFY(screen_->sortMenu()->isVisible());
+            screen_->sortMenu()->grab().save(TestEnv::artifactPath(QStringLiteral("finds_sort_menu") + suffix));
+            screen_->sortMenu()->close();
+            auto *dialog = new PdfProgressDialog(context_.get(), screen_);
+            dialog->setProgress(2, 6);
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            dialog->grab().save(TestEnv::artifactPath(QStringLiteral("finds_pdf_progress") + suffix));
+            dialog->finish();
+            delete screen_;
+        }
+        qApp->setStyleSheet(QString());
+    }
+};
+
+KELMORA_TEST_MAIN_WIDGETS(FindsListUiTest)
+#include "test_finds_list_ui.moc"
