@@ -40,7 +40,7 @@ private slots:
         QVERIFY(!(app.window()->windowFlags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)));
         app.window()->resize(600, 400);
         QVERIFY(app.window()->width() >= 1024 && app.window()->height() >= 768);
-        QVERIFY(app.home()->hasFocus());
+        QVERIFY(app.home()->hasFocus() || app.home()->isAncestorOf(QApplication::focusWidget()));
     }
 
     void emptyStoreStartsWithDefaults() {

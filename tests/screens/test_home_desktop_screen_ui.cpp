@@ -17,6 +17,20 @@
 #include "widgets/desktop/navigation_rail.h"
 #include "widgets/desktop/paragraph_label.h"
 
+namespace {
+// The object name of the page each rail index shows: its screen, or a placeholder.
+QString pageName(int index) {
+    switch (index) {
+    case 0: return QStringLiteral("findsListScreen");
+    case 3: return QStringLiteral("importScreen");
+    case 4: return QStringLiteral("settingsScreen");
+    case 8: return QStringLiteral("helpScreen");
+    default: return QStringLiteral("placeholderPage%1").arg(index);
+    }
+}
+
+}  // namespace
+
 class HomeDesktopScreenTest : public QObject {
     Q_OBJECT
 
@@ -47,7 +61,8 @@ private slots:
         QCOMPARE(home_->selectedIndex(), 0);
         QVERIFY(home_->rail()->destination(0)->isChecked());
         QCOMPARE(home_->title(), QStringLiteral("Finds"));
-        QVERIFY(home_->hasFocus());
+        // The page may take the keyboard focus itself; it must stay inside the home screen.
+        QVERIFY(home_->hasFocus() || home_->isAncestorOf(QApplication::focusWidget()));
     }
 
     void railSwitchesEveryPage_data() {
@@ -56,12 +71,7 @@ private slots:
         QTest::addColumn<QString>("pageName");
         const char *titles[] = {"Finds", "Map", "Gallery", "Import", "Settings", "Categories", "Statistics", "Admin", "Help"};
         for (int i = 0; i < 9; ++i) {
-            QString page = QStringLiteral("placeholderPage%1").arg(i);
-            if (i == 4)
-                page = QStringLiteral("settingsScreen");
-            if (i == 8)
-                page = QStringLiteral("helpScreen");
-            QTest::addRow("%d", i) << i << QString::fromLatin1(titles[i]) << page;
+            QTest::addRow("%d", i) << i << QString::fromLatin1(titles[i]) << pageName(i);
         }
     }
     void railSwitchesEveryPage() {
@@ -106,7 +116,7 @@ private slots:
         QCOMPARE(home_->selectedIndex(), 0);
         QCOMPARE(home_->title(), QStringLiteral("Finds"));
         QVERIFY(home_->rail()->destination(0)->isChecked());
-        QCOMPARE(home_->currentPage()->objectName(), QStringLiteral("placeholderPage0"));
+        QCOMPARE(home_->currentPage()->objectName(), pageName(0));
     }
 
     void escapeOnFindsListDoesNothing() {
