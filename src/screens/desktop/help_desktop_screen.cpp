@@ -1,5 +1,7 @@
 #include "screens/desktop/help_desktop_screen.h"
 
+#include "widgets/desktop/label_helpers.h"
+
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,23 +56,6 @@ const ShortcutInfo kShortcuts[] = {
     {"Shift+\u2190 \u2192", &AppLocalizations::helpShortcutShiftArrows},
     {"+ / \u2212", &AppLocalizations::helpShortcutPlusMinus},
 };
-
-QLabel *plainLabel(QWidget *parent, int px, QFont::Weight weight = QFont::Normal) {
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    l->setFont(f);
-    return l;
-}
-
-void setTextColor(QWidget *w, const QColor &color) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::ButtonText, color);
-    w->setPalette(pal);
-}
 
 // The heading of an expandable text: its title and an arrow that turns when open.
 class TileHeading : public QAbstractButton {

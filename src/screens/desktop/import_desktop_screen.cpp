@@ -1,5 +1,7 @@
 #include "screens/desktop/import_desktop_screen.h"
 
+#include "widgets/desktop/label_helpers.h"
+
 #include <QCheckBox>
 #include <QDebug>
 #include <QDialog>
@@ -53,27 +55,6 @@ QString errorText(const std::exception &e) {
     if (const auto *k = dynamic_cast<const KelmoraError *>(&e))
         return k->text();
     return QString::fromUtf8(e.what());
-}
-
-QFont pixelFont(const QFont &base, int px, QFont::Weight weight = QFont::Normal) {
-    QFont f = base;
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    return f;
-}
-
-void setTextColor(QWidget *w, const QColor &color) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Text, color);
-    w->setPalette(pal);
-}
-
-QLabel *plainLabel(QWidget *parent, int px, QFont::Weight weight = QFont::Normal) {
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(pixelFont(l->font(), px, weight));
-    return l;
 }
 
 QLabel *iconLabel(QWidget *parent, const QString &name, int size, const QColor &color) {

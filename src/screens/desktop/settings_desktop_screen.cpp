@@ -1,5 +1,7 @@
 #include "screens/desktop/settings_desktop_screen.h"
 
+#include "widgets/desktop/label_helpers.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -59,26 +61,6 @@ const ColorInfo kColors[] = {
     {"teal", 0x009688, &AppLocalizations::settingsColorTeal},
     {"red", 0xF44336, &AppLocalizations::settingsColorRed},
 };
-
-QFont pixelFont(const QFont &base, int px, QFont::Weight weight = QFont::Normal) {
-    QFont f = base;
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    return f;
-}
-
-void setTextColor(QLabel *label, const QColor &color) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
-
-QLabel *plainLabel(QWidget *parent, int px, QFont::Weight weight = QFont::Normal) {
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(pixelFont(l->font(), px, weight));
-    return l;
-}
 
 // Option tints: Material blue for languages, purple for theme modes (shades 50 / 900).
 QColor tintStrong(SettingsOption::Tint t) { return t == SettingsOption::Tint::Blue ? QColor(0x21, 0x96, 0xF3) : QColor(0x9C, 0x27, 0xB0); }
