@@ -629,6 +629,15 @@ void FindCard::leaveEvent(QEvent *event) {
     QFrame::leaveEvent(event);
 }
 
+void FindCard::mousePressEvent(QMouseEvent *event) {
+    // Presses on the labels and chips inside come here too: the whole card is the target.
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
 void FindCard::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         emit opened();
