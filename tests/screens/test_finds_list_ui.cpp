@@ -499,6 +499,15 @@ private slots:
         // Decoded at the reduced width, not the photo's 1600 pixels.
         QCOMPARE(FindThumbnail::decodeThumbnail(photo).width(), 200);
         QCOMPARE(cards[0]->star()->toolTip(), QStringLiteral("Favorites"));
+        // The shadow lifts while the pointer is over the card and settles when it leaves.
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QApplication::sendEvent(cards[0], &enter);
+        QVERIFY(cards[0]->isHovered());
+        QTRY_COMPARE(cards[0]->lift(), 1.0);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(cards[0], &leave);
+        QVERIFY(!cards[0]->isHovered());
+        QTRY_COMPARE(cards[0]->lift(), 0.0);
     }
 
     void starTogglesTheFavouriteAndSurvivesAFailedUpdate() {
@@ -531,6 +540,9 @@ private slots:
             onClosed = std::move(done);
         });
         openScreen();
+        // A click on the card's name opens it as well as one on the card itself.
+        QTest::mouseClick(screen_->visibleCards().at(1)->findChild<QLabel *>(QStringLiteral("findName")), Qt::LeftButton);
+        QCOMPARE(handedIndex, 1);
         QTest::mouseClick(screen_->visibleCards().at(2), Qt::LeftButton);
         QCOMPARE(handedIndex, 2);
         QCOMPARE(handedList, context_->findsProvider()->finds());

@@ -5,10 +5,13 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QtMath>
+#include <cmath>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -125,25 +128,31 @@ QColor greyOf(const ShellColors &c) { return c.greyText(); }
 
 // ===================================================================== FindChip
 
-FindChip::FindChip(const QString &kind, const QString &iconName, const QString &text, const QColor &color,
-                   bool dark, double fillAlpha, double borderAlpha, QWidget *parent)
-    : QWidget(parent), kind_(kind), iconName_(iconName), text_(text), color_(color) {
-    setObjectName(QStringLiteral("findChip_") + kind);
+FindChip::FindChip(QWidget *parent) : QWidget(parent) {
     setFont(pixelFont(font(), 12));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void FindChip::setContent(const QString &kind, const QString &iconName, const QString &text, const QColor &color,
+                          bool dark, double fillAlpha, double borderAlpha) {
+    kind_ = kind;
+    iconName_ = iconName;
+    text_ = text;
+    color_ = color;
+    setObjectName(QStringLiteral("findChip_") + kind);
     fill_ = withAlpha(color, fillAlpha);
     border_ = withAlpha(color, borderAlpha);
-    // The text in the chip's colour, darkened in the light theme and lightened in the dark one
-    // so that light shades (amber) stay readable on the faint tint.
+    // The text in the chip's colour, towards white in the dark theme and towards black in the
+    // light one, so that light shades (amber) stay readable on the faint tint.
     const auto mix = [](const QColor &a, const QColor &b, double t) {
         return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t), float(a.greenF() * (1 - t) + b.greenF() * t),
                                 float(a.blueF() * (1 - t) + b.blueF() * t));
     };
     textColor_ = dark ? mix(color, Qt::white, 0.45) : mix(color, Qt::black, 0.30);
-    if (!iconName_.isEmpty())
-        icon_ = IconFont::pixmap(iconName_, 14, color, devicePixelRatioF());
+    icon_ = iconName_.isEmpty() ? QPixmap() : IconFont::pixmap(iconName_, 14, color, devicePixelRatioF());
     setAccessibleName(text);
-    setToolTip(QString());
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+    update();
 }
 
 QSize FindChip::sizeHint() const {
@@ -186,7 +195,10 @@ NotesLabel::NotesLabel(QWidget *parent) : QWidget(parent) {
 }
 
 void NotesLabel::setText(const QString &text) {
+    if (text == text_)
+        return;
     text_ = text;
+    cachedWidth_ = -1;
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -198,6 +210,8 @@ void NotesLabel::setColor(const QColor &color) {
 }
 
 QStringList NotesLabel::lines(int width) const {
+    if (width == cachedWidth_)
+        return cachedLines_;
     QStringList out;
     if (text_.isEmpty() || width <= 0)
         return out;
@@ -225,6 +239,8 @@ QStringList NotesLabel::lines(int width) const {
         const QString rest = flat.mid(second.textStart());
         out << fm.elidedText(rest, Qt::ElideRight, width);
     }
+    cachedWidth_ = width;
+    cachedLines_ = out;
     return out;
 }
 
@@ -311,15 +327,128 @@ void FindThumbnail::paintEvent(QPaintEvent *) {
     p.drawPixmap(QPoint((width() - iconSize.width()) / 2, (height() - iconSize.height()) / 2), fallbackIcon_);
 }
 
+// ===================================================================== card shadows
+
+namespace {
+
+// A blurred rounded rectangle's alpha mask as a nine-patch source: corners of radius + reach,
+// one-pixel edges that stretch along the card's sides. Three box blurs approximate a Gaussian.
+QImage shadowPatch(int radius, int blur, qreal dpr) {
+    static QHash<quint64, QImage> cache;
+    const quint64 key = (quint64(radius) << 40) | (quint64(blur) << 20) | quint64(qRound(dpr * 100));
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    const int reach = FindCard::kShadowReach;
+    const int corner = reach + radius;
+    // A middle span as wide as the blur keeps the far side's blur out of the edge pieces.
+    const int logical = 2 * corner + 2 * reach;
+    const int px = qCeil(logical * dpr);
+    QImage mask(px, px, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(reach, reach, logical - 2 * reach, logical - 2 * reach), radius, radius);
+    }
+    // The blur radius as the toolkit's shadows read it: sigma = radius * 0.57735 + 0.5.
+    const double sigma = (blur * 0.57735 + 0.5) * dpr;
+    const int box = std::max(1, int(std::lround(std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0))));
+    const int half = box / 2;
+    std::vector<int> line(static_cast<size_t>(px));
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int dir = 0; dir < 2; ++dir) {
+            for (int a = 0; a < px; ++a) {
+                for (int b = 0; b < px; ++b)
+                    line[size_t(b)] = dir == 0 ? mask.scanLine(a)[b] : mask.scanLine(b)[a];
+                int sum = 0;
+                for (int b = -half; b <= half; ++b)
+                    sum += (b >= 0 && b < px) ? line[size_t(b)] : 0;
+                for (int b = 0; b < px; ++b) {
+                    const uchar v = uchar(sum / (2 * half + 1));
+                    if (dir == 0)
+                        mask.scanLine(a)[b] = v;
+                    else
+                        mask.scanLine(b)[a] = v;
+                    const int out = b - half, in = b + half + 1;
+                    sum += (in < px ? line[size_t(in)] : 0) - (out >= 0 ? line[size_t(out)] : 0);
+                }
+            }
+        }
+    }
+    QImage shadow(px, px, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    for (int y = 0; y < px; ++y) {
+        const uchar *src = mask.constScanLine(y);
+        auto *dst = reinterpret_cast<QRgb *>(shadow.scanLine(y));
+        for (int x = 0; x < px; ++x)
+            dst[x] = qRgba(0, 0, 0, src[x]);
+    }
+    shadow.setDevicePixelRatio(dpr);
+    cache.insert(key, shadow);
+    return shadow;
+}
+
+// Paints the shadow of a card with rect `card` at lift t (0 rest, 1 hovered).
+void paintCardShadow(QPainter &p, const QRect &card, double t, qreal dpr) {
+    const int radius = 12;
+    const int blur = qRound(4 + 12 * t);
+    const double opacity = 0.05 + 0.10 * t;
+    const double dy = 1 + 3 * t;
+    const QImage patch = shadowPatch(radius, blur, dpr);
+    const int reach = FindCard::kShadowReach;
+    const int c = reach + radius;  // logical corner size
+    const int cpx = qRound(c * dpr);
+    const int mid = patch.width() / 2;  // the middle row and column of the patch
+    const QRectF r = QRectF(card).adjusted(-reach, -reach + dy, reach, reach + dy);
+    p.save();
+    p.setOpacity(opacity);
+    const double w = r.width(), h = r.height();
+    const double cx = std::min<double>(c, w / 2), cy = std::min<double>(c, h / 2);
+    auto piece = [&](const QRectF &target, const QRect &source) { p.drawImage(target, patch, source); };
+    const int pw = patch.width();
+    // corners
+    piece(QRectF(r.left(), r.top(), cx, cy), QRect(0, 0, cpx, cpx));
+    piece(QRectF(r.right() - cx, r.top(), cx, cy), QRect(pw - cpx, 0, cpx, cpx));
+    piece(QRectF(r.left(), r.bottom() - cy, cx, cy), QRect(0, pw - cpx, cpx, cpx));
+    piece(QRectF(r.right() - cx, r.bottom() - cy, cx, cy), QRect(pw - cpx, pw - cpx, cpx, cpx));
+    // edges
+    piece(QRectF(r.left() + cx, r.top(), w - 2 * cx, cy), QRect(mid, 0, 1, cpx));
+    piece(QRectF(r.left() + cx, r.bottom() - cy, w - 2 * cx, cy), QRect(mid, pw - cpx, 1, cpx));
+    piece(QRectF(r.left(), r.top() + cy, cx, h - 2 * cy), QRect(0, mid, cpx, 1));
+    piece(QRectF(r.right() - cx, r.top() + cy, cx, h - 2 * cy), QRect(pw - cpx, mid, cpx, 1));
+    p.restore();
+}
+
+// The column under the cards: paints each visible card's shadow before the cards paint.
+class CardColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        QPainter p(this);
+        p.setClipRegion(event->region());
+        for (QObject *o : children()) {
+            auto *card = qobject_cast<FindCard *>(o);
+            if (card && !card->isHidden())
+                paintCardShadow(p, card->geometry(), card->lift(), devicePixelRatioF());
+        }
+    }
+};
+
+}  // namespace
+
 // ===================================================================== FindCard
 
 FindCard::FindCard(QWidget *parent)
-    : QFrame(parent), shadow_(new QGraphicsDropShadowEffect(this)), liftAnim_(new QVariantAnimation(this)) {
+    : QFrame(parent), liftAnim_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("findCard"));
     setAttribute(Qt::WA_Hover, true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setGraphicsEffect(shadow_);
     liftAnim_->setDuration(200);
     liftAnim_->setStartValue(0.0);
     liftAnim_->setEndValue(1.0);
@@ -343,6 +472,12 @@ FindCard::FindCard(QWidget *parent)
     chipBox_->setObjectName(QStringLiteral("findChips"));
     chipLayout_ = new FlowLayout(chipBox_, 8, 6);
     chipLayout_->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 7; ++i) {
+        auto *chip = new FindChip(chipBox_);
+        chip->hide();
+        chipLayout_->addWidget(chip);
+        chipPool_ << chip;
+    }
     middle->addWidget(chipBox_);
     notesRow_ = new QWidget(this);
     notesRow_->setObjectName(QStringLiteral("findNotes"));
@@ -393,18 +528,15 @@ void FindCard::setFind(AppDatabase *database, const Find &find, const Labels &la
     setTextColor(name_, colors.onSurface);
     setAccessibleName(find.name);
 
-    while (QLayoutItem *item = chipLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const bool dark = colors.dark;
     const double fillA = dark ? 0.15 : 0.08;
-    auto put = [&](FindChip *chip) {
-        chipLayout_->addWidget(chip);
+    int used = 0;
+    auto add = [&](const char *kind, const char *icon, const QString &text, const QColor &color, double fill = -1,
+                   double border = 0.30) {
+        FindChip *chip = chipPool_[used++];
+        chip->setContent(QString::fromLatin1(kind), QString::fromLatin1(icon), text, color, dark,
+                         fill < 0 ? fillA : fill, border);
         chip->show();
-    };
-    auto add = [&](const char *kind, const char *icon, const QString &text, const QColor &color) {
-        put(new FindChip(QString::fromLatin1(kind), QString::fromLatin1(icon), text, color, dark, fillA, 0.30, chipBox_));
     };
     add("material", "category", find.material, accent_);
     add("condition", "info", find.condition, kGreen);
@@ -414,10 +546,10 @@ void FindCard::setFind(AppDatabase *database, const Find &find, const Labels &la
     add("category", "label", labels.category, labels.hasCategory ? kDeepOrange : kGrey);
     if (find.localityType && !find.localityType->isEmpty())
         add("locality", "terrain", *find.localityType, kBrown);
-    if (labels.area) {
-        put(new FindChip(QStringLiteral("area"), QString(), labels.area->name,
-                         FindsListDesktopScreen::parseHexColor(labels.area->color), dark, 0.12, 0.40, chipBox_));
-    }
+    if (labels.area)
+        add("area", "", labels.area->name, FindsListDesktopScreen::parseHexColor(labels.area->color), 0.12, 0.40);
+    for (int i = used; i < chipPool_.size(); ++i)
+        chipPool_[i]->hide();
     chipLayout_->invalidate();
 
     const bool hasNotes = find.notes && !find.notes->isEmpty();
@@ -442,8 +574,8 @@ void FindCard::setFind(AppDatabase *database, const Find &find, const Labels &la
 
 QList<FindChip *> FindCard::chips() const {
     QList<FindChip *> out;
-    for (int i = 0; i < chipLayout_->count(); ++i)
-        if (auto *chip = qobject_cast<FindChip *>(chipLayout_->itemAt(i)->widget()))
+    for (FindChip *chip : chipPool_)
+        if (!chip->isHidden())
             out << chip;
     return out;
 }
@@ -454,9 +586,9 @@ bool FindCard::notesShown() const { return !notesRow_->isHidden(); }
 
 void FindCard::applyLift_(double t) {
     lift_ = t;
-    shadow_->setColor(QColor(0, 0, 0, qRound(255 * (0.05 + 0.10 * t))));
-    shadow_->setOffset(0, 1 + 3 * t);
-    shadow_->setBlurRadius(4 + 12 * t);
+    // The list under the cards paints the shadows (a card cannot paint outside itself).
+    if (QWidget *host = parentWidget())
+        host->update(geometry().adjusted(-kShadowReach, -kShadowReach, kShadowReach, kShadowReach + 4));
 }
 
 void FindCard::paintEvent(QPaintEvent *) {
@@ -495,6 +627,15 @@ void FindCard::leaveEvent(QEvent *event) {
         liftAnim_->start();
     }
     QFrame::leaveEvent(event);
+}
+
+void FindCard::mousePressEvent(QMouseEvent *event) {
+    // Presses on the labels and chips inside come here too: the whole card is the target.
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
 }
 
 void FindCard::mouseReleaseEvent(QMouseEvent *event) {
@@ -1475,12 +1616,12 @@ void FindsListDesktopScreen::buildViews_() {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setFocusPolicy(Qt::NoFocus);
-    cardBox_ = new QWidget(scroll_);
+    cardBox_ = new CardColumn(scroll_);
     cardBox_->setObjectName(QStringLiteral("findsCardBox"));
     cardBox_->setAutoFillBackground(false);
     cardLayout_ = new QVBoxLayout(cardBox_);
     // Room for the lifted shadow on every side; 12 px below each card.
-    cardLayout_->setContentsMargins(6, 4, 6, 8);
+    cardLayout_->setContentsMargins(8, 4, 8, 12);
     cardLayout_->setSpacing(12);
     cardLayout_->addStretch(1);
     scroll_->setWidget(cardBox_);

@@ -27,7 +27,6 @@ class AppContext;
 class AppDatabase;
 class FindsProvider;
 class FlowLayout;
-class QGraphicsDropShadowEffect;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -46,10 +45,11 @@ struct ShellColors;
 class FindChip : public QWidget {
     Q_OBJECT
 public:
+    explicit FindChip(QWidget *parent = nullptr);
     // kind: "material", "condition", "depth", "date", "category", "locality" or "area".
     // iconName empty draws a 12 px dot in the colour instead of an icon (the area chip).
-    FindChip(const QString &kind, const QString &iconName, const QString &text, const QColor &color,
-             bool dark, double fillAlpha, double borderAlpha, QWidget *parent = nullptr);
+    void setContent(const QString &kind, const QString &iconName, const QString &text, const QColor &color,
+                    bool dark, double fillAlpha, double borderAlpha);
     QString kind() const { return kind_; }
     QString text() const { return text_; }
     QColor color() const { return color_; }
@@ -92,6 +92,9 @@ private:
     QStringList lines(int width) const;
     QString text_;
     QColor color_;
+    // The last wrap (layouts ask for the same width several times in one pass).
+    mutable int cachedWidth_ = -1;
+    mutable QStringList cachedLines_;
 };
 
 // The 100 x 100 thumbnail: the first photo's image cropped to cover the box, or the material
@@ -124,6 +127,8 @@ private:
 class FindCard : public QFrame {
     Q_OBJECT
 public:
+    // How far the shadow reaches beyond the card (the list under the cards paints it).
+    static constexpr int kShadowReach = 24;
     explicit FindCard(QWidget *parent = nullptr);
 
     struct Labels {
@@ -153,6 +158,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -165,12 +171,13 @@ private:
     QColor border_;
     bool hovered_ = false;
     double lift_ = 0;
-    QGraphicsDropShadowEffect *shadow_;
     QVariantAnimation *liftAnim_;
     FindThumbnail *thumbnail_;
     QLabel *name_;
     QWidget *chipBox_;
     FlowLayout *chipLayout_;
+    // One chip per kind, in the order they are shown; kinds a find lacks are hidden.
+    QList<FindChip *> chipPool_;
     QWidget *notesRow_;
     QLabel *notesIcon_;
     NotesLabel *notes_;

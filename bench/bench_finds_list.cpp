@@ -1,0 +1,160 @@
+// The finds list's page turn on the 100,000-find synthetic catalogue, offscreen.
+//  list-page-turn: from Shift+Right on the screen to the repainted window (the page query
+//                  through FindsProvider, the five cards rebuilt with their photo lookups and
+//                  thumbnails, layout and paint) against the bare page query of the same
+//                  pages through AppDatabase on its own connection to the same file.
+#include "database/app_database.h"
+#include "database/data_folder.h"
+#include "l10n/app_localizations.h"
+#include "providers/preferences_store.h"
+#include "screens/desktop/finds_list_desktop_screen.h"
+#include "support/synthetic_catalogue.h"
+#include "utils/icon_font.h"
+#include "widgets/desktop/app_context.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHash>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+class MemoryPrefs : public PreferencesStore {
+public:
+    QHash<QString, QVariant> values{{QStringLiteral("language"), QStringLiteral("en")},
+                                    {QStringLiteral("theme"), QStringLiteral("light")}};
+    QVariant value(const QString &key) const override { return values.value(key); }
+    bool setValue(const QString &key, const QString &text) override {
+        values.insert(key, text);
+        return true;
+    }
+    QString lastError() const override { return QString(); }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A private HOME: the screen reads the catalogue from the data folder under it.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Kelmora"));
+    app.setApplicationName(QStringLiteral("Kelmora Desktop"));
+    registerAppFonts();
+
+    const QString dbPath = DataFolder::databaseFilePath();
+    QDir().mkpath(QFileInfo(dbPath).absolutePath());
+    std::fprintf(stderr, "generating 100000 finds and 100000 photos...\n");
+    SyntheticCatalogue::generate(dbPath);
+
+    MemoryPrefs prefs;
+    AppContext context(&prefs);
+    QWidget window;
+    window.resize(1280, 800);
+    auto *screen = new FindsListDesktopScreen(&context, &window);
+    screen->setGeometry(window.rect());
+    window.show();
+    {
+        QEventLoop loop;
+        QObject::connect(screen, &FindsListDesktopScreen::filterValuesLoaded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QCoreApplication::processEvents();
+
+    // Counts the paints of the card list, to be sure each turn ends repainted.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    QWidget *cardList = screen->findChild<QWidget *>(QStringLiteral("findsCardBox"));
+    cardList->installEventFilter(&counter);
+
+    const int turns = 60;
+    auto pageTurn = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+        QApplication::sendEvent(screen, &press);
+        // Layout requests, then the window's update request, which repaints what changed.
+        const int before = counter.paints;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        if (counter.paints == before)
+            window.repaint();
+    };
+    // Warm-up: a few turns there and back.
+    for (int i = 0; i < 5; ++i)
+        pageTurn();
+    std::vector<double> ours;
+    const int paintsBefore = counter.paints;
+    for (int i = 0; i < turns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        pageTurn();
+        ours.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    if (counter.paints - paintsBefore < turns)
+        std::fprintf(stderr, "warning: %d paints for %d turns\n", counter.paints - paintsBefore, turns);
+    if (qEnvironmentVariableIsSet("KELMORA_BENCH_SPLIT")) {
+        std::vector<double> load, layout, paint;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+            QApplication::sendEvent(screen, &press);
+            load.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            QCoreApplication::sendPostedEvents();
+            layout.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            window.repaint();
+            paint.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::fprintf(stderr, "split: load+rebuild %.2f, posted %.2f, paint %.2f ms\n", median(load), median(layout),
+                     median(paint));
+        std::fflush(stderr);
+        return 0;
+    }
+    const int lastPage = screen->currentPage();
+    if (lastPage != 5 + turns)
+        std::fprintf(stderr, "warning: ended on page %d, expected %d\n", lastPage, 5 + turns);
+
+    AppDatabase bare(dbPath);
+    bare.getAllFinds(5);
+    std::vector<double> baseline;
+    for (int i = 0; i < turns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const QList<Find> page = bare.getAllFinds(5, qint64(6 + i) * 5);
+        baseline.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (page.size() != 5)
+            std::fprintf(stderr, "warning: short baseline page\n");
+    }
+    const double o = median(ours);
+    const double b = median(baseline);
+    std::printf("bench list-page-turn: ratio %.2f (ours %.3f ms, baseline %.3f ms)\n", o / b, o, b);
+    std::fflush(stdout);
+    return 0;
+}
