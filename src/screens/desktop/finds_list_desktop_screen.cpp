@@ -1,5 +1,7 @@
 #include "screens/desktop/finds_list_desktop_screen.h"
 
+#include "widgets/desktop/label_helpers.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
@@ -65,27 +67,6 @@ QColor withAlpha(const QColor &c, double alpha) {
     QColor r = c;
     r.setAlphaF(float(alpha));
     return r;
-}
-
-QFont pixelFont(const QFont &base, int px, QFont::Weight weight = QFont::Normal) {
-    QFont f = base;
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    return f;
-}
-
-void setTextColor(QWidget *w, const QColor &color) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Text, color);
-    w->setPalette(pal);
-}
-
-QLabel *plainLabel(QWidget *parent, int px, QFont::Weight weight = QFont::Normal) {
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(pixelFont(l->font(), px, weight));
-    return l;
 }
 
 QLabel *iconLabel(QWidget *parent, int size) {
