@@ -2,6 +2,8 @@
 
 #include "widgets/desktop/label_helpers.h"
 
+#include <functional>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
@@ -1321,23 +1323,47 @@ QString databaseFile(AppDatabase &db) {
         db.connection();
     return db.filePath();
 }
+
+// Runs one export on the worker's own connection; never throws.
+ExportOutcome runExport(const QString &dbPath, const std::function<int(AppDatabase &)> &work) {
+    ExportOutcome outcome;
+    try {
+        AppDatabase db(dbPath);
+        outcome.count = work(db);
+        outcome.ok = true;
+    } catch (const std::exception &e) {
+        outcome.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        outcome.error = QStringLiteral("Exception: unknown error");
+    }
+    return outcome;
+}
 }  // namespace
+
+bool FindsListDesktopScreen::chooseExportTarget_(const QString &title, const QString &fileName,
+                                                 const QString &kind, const QString &errorPrefix,
+                                                 QString &path, QString &dbPath) {
+    try {
+        path = context_->fileDialogs()->saveFile(this, title, fileName,
+                                                 {FileTypeGroup{kind.toUpper(), {kind}}});
+        if (path.isEmpty())
+            return false;
+        dbPath = databaseFile(*database_());
+        return true;
+    } catch (const std::exception &e) {
+        showExportError_(errorPrefix, QString::fromUtf8(e.what()));
+        emit exportFinished(false);
+        return false;
+    }
+}
 
 void FindsListDesktopScreen::exportCsv_() {
     const AppLocalizations &t = context_->l10n();
     QString path;
     QString dbPath;
-    try {
-        path = context_->fileDialogs()->saveFile(this, t.desktopFindsExport(), QStringLiteral("finds_export.csv"),
-                                                 {FileTypeGroup{QStringLiteral("CSV"), {QStringLiteral("csv")}}});
-        if (path.isEmpty())
-            return;
-        dbPath = databaseFile(*database_());
-    } catch (const std::exception &e) {
-        showExportError_(t.exportCsvError(), QString::fromUtf8(e.what()));
-        emit exportFinished(false);
+    if (!chooseExportTarget_(t.desktopFindsExport(), QStringLiteral("finds_export.csv"), QStringLiteral("csv"),
+                             t.exportCsvError(), path, dbPath))
         return;
-    }
     auto *watcher = new QFutureWatcher<ExportOutcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         const ExportOutcome outcome = watcher->result();
@@ -1351,17 +1377,7 @@ void FindsListDesktopScreen::exportCsv_() {
         emit exportFinished(outcome.ok);
     });
     watcher->setFuture(QtConcurrent::run([dbPath, path]() {
-        ExportOutcome outcome;
-        try {
-            AppDatabase db(dbPath);
-            outcome.count = ExportService::exportFindsToCsv(db, path);
-            outcome.ok = true;
-        } catch (const std::exception &e) {
-            outcome.error = QString::fromUtf8(e.what());
-        } catch (...) {
-            outcome.error = QStringLiteral("Exception: unknown error");
-        }
-        return outcome;
+        return runExport(dbPath, [&](AppDatabase &db) { return ExportService::exportFindsToCsv(db, path); });
     }));
 }
 
@@ -1369,17 +1385,9 @@ void FindsListDesktopScreen::exportPdf_() {
     const AppLocalizations &t = context_->l10n();
     QString path;
     QString dbPath;
-    try {
-        path = context_->fileDialogs()->saveFile(this, t.desktopFindsExportPdf(), QStringLiteral("finds_export.pdf"),
-                                                 {FileTypeGroup{QStringLiteral("PDF"), {QStringLiteral("pdf")}}});
-        if (path.isEmpty())
-            return;
-        dbPath = databaseFile(*database_());
-    } catch (const std::exception &e) {
-        showExportError_(t.exportPdfError(), QString::fromUtf8(e.what()));
-        emit exportFinished(false);
+    if (!chooseExportTarget_(t.desktopFindsExportPdf(), QStringLiteral("finds_export.pdf"), QStringLiteral("pdf"),
+                             t.exportPdfError(), path, dbPath))
         return;
-    }
     auto *dialog = new PdfProgressDialog(context_, this);
     pdfDialog_ = dialog;
     dialog->open();
@@ -1406,24 +1414,16 @@ void FindsListDesktopScreen::exportPdf_() {
         emit exportFinished(outcome.ok);
     });
     watcher->setFuture(QtConcurrent::run([dbPath, path](QPromise<ExportOutcome> &promise) {
-        ExportOutcome outcome;
-        try {
-            AppDatabase db(dbPath);
-            int knownTotal = -1;
-            outcome.count = ExportService::exportFindsToPdf(db, path, [&](int current, int total) {
+        int knownTotal = -1;
+        promise.addResult(runExport(dbPath, [&](AppDatabase &db) {
+            return ExportService::exportFindsToPdf(db, path, [&](int current, int total) {
                 if (total != knownTotal) {
                     knownTotal = total;
                     promise.setProgressRange(0, total);
                 }
                 promise.setProgressValue(current);
             });
-            outcome.ok = true;
-        } catch (const std::exception &e) {
-            outcome.error = QString::fromUtf8(e.what());
-        } catch (...) {
-            outcome.error = QStringLiteral("Exception: unknown error");
-        }
-        promise.addResult(outcome);
+        }));
     }));
 }
 

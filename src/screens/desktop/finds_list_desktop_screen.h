@@ -390,6 +390,9 @@ private:
     void toggleFavorite_(const Find &find);
     void exportCsv_();
     void exportPdf_();
+    // Asks where to save (kind: "csv" or "pdf"); false when cancelled or failed (failure shown).
+    bool chooseExportTarget_(const QString &title, const QString &fileName, const QString &kind,
+                             const QString &errorPrefix, QString &path, QString &dbPath);
     void showExportError_(const QString &prefix, const QString &text);
     QString getSortLabel_() const;
     QString getCategoryLabel_(const Find &find) const;
