@@ -205,27 +205,8 @@ void ContactLink::paintEvent(QPaintEvent *) {
 
 HelpDesktopScreen::HelpDesktopScreen(AppContext *context, QWidget *parent) : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("helpScreen"));
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("helpScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the column always fits
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("helpContent"));
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(24, 24, 24, 24);
-    auto *columnWidget = new QWidget(content);
-    columnWidget->setMaximumWidth(800);
-    centre->addStretch(1);
-    centre->addWidget(columnWidget, 1000);
-    centre->addStretch(1);
-    auto *column = new QVBoxLayout(columnWidget);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    scroll->setWidget(content);
+    auto *column = centredScrollColumn(this, QStringLiteral("help"), 800, 16);
+    QWidget *columnWidget = column->parentWidget();
 
     auto *header = new QHBoxLayout();
     header->setSpacing(16);

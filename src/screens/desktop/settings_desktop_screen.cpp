@@ -330,29 +330,8 @@ void ColorCircle::paintEvent(QPaintEvent *) {
 SettingsDesktopScreen::SettingsDesktopScreen(AppContext *context, QWidget *parent)
     : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("settingsScreen"));
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("settingsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the column always fits
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto *content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("settingsContent"));
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(24, 24, 24, 24);
-    auto *columnWidget = new QWidget(content);
-    columnWidget->setMaximumWidth(800);
-    // Centred and at most 800 wide: the stretches take what the column leaves.
-    centre->addStretch(1);
-    centre->addWidget(columnWidget, 1000);
-    centre->addStretch(1);
-    auto *column = new QVBoxLayout(columnWidget);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
-    scroll->setWidget(content);
+    auto *column = centredScrollColumn(this, QStringLiteral("settings"), 800, 24);
+    QWidget *columnWidget = column->parentWidget();
 
     auto *header = new QHBoxLayout();
     header->setSpacing(16);

@@ -12,3 +12,9 @@ QFont pixelFont(const QFont &base, int px, QFont::Weight weight = QFont::Normal)
 void setTextColor(QWidget *w, const QColor &color);
 // A Qt::PlainText label with a pixel font, so user text is never read as markup.
 QLabel *plainLabel(QWidget *parent, int px, QFont::Weight weight = QFont::Normal);
+
+class QVBoxLayout;
+// Fills screen with a vertical scroll area holding one centred column at most maxWidth wide
+// (24 px margins); names its parts "<prefix>Scroll" and "<prefix>Content". Returns the column's
+// layout; its widget is the layout's parentWidget().
+QVBoxLayout *centredScrollColumn(QWidget *screen, const QString &prefix, int maxWidth, int spacing);
