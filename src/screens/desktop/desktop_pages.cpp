@@ -1,6 +1,7 @@
 #include "screens/desktop/desktop_pages.h"
 
 #include "screens/desktop/finds_list_desktop_screen.h"
+#include "screens/desktop/gallery/gallery_desktop_screen.h"
 #include "screens/desktop/help_desktop_screen.h"
 #include "screens/desktop/import_desktop_screen.h"
 #include "screens/desktop/settings_desktop_screen.h"
@@ -9,6 +10,7 @@
 // One line per page: index, then the screen made with the context.
 void registerDesktopPages(AppContext &context) {
     context.registerPage(0, [](AppContext *c) { return new FindsListDesktopScreen(c); });
+    context.registerPage(2, [](AppContext *c) { return new GalleryDesktopScreen(c); });
     context.registerPage(3, [](AppContext *c) { return new ImportDesktopScreen(c); });
     context.registerPage(4, [](AppContext *c) { return new SettingsDesktopScreen(c); });
     context.registerPage(8, [](AppContext *c) { return new HelpDesktopScreen(c); });
