@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,6 +17,10 @@
 #include "l10n/app_localizations.h"
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
 #include "support/image_files.h"
+#include "utils/app_colors.h"
+#include "utils/app_theme.h"
+#include "utils/icon_font.h"
+#include "providers/theme_provider.h"
 #include "support/memory_preferences_store.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
@@ -525,6 +530,91 @@ private slots:
         delete screen;
         QTest::qWait(300);  // its worker ends meanwhile; nothing is touched
         QVERIFY(host_->findChildren<GalleryDesktopScreen *>().isEmpty());
+    }
+
+    // Pictures for people to look at (build/test-artifacts): 2, 4 and 8 columns, a hovered tile,
+    // the cleaned filter, the viewer at 1.0 and 2.5, the empty and error pages, light and dark.
+    void screenshots() {
+        registerAppFonts();
+        auto applyLook = [this](bool dark) {
+            context_->themeProvider()->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+            const AppTheme theme = AppTheme::build(AppColors::getScheme(context_->themeProvider()->selectedTheme(), dark));
+            qApp->setPalette(theme.palette);
+            qApp->setFont(theme.font);
+            qApp->setStyleSheet(theme.styleSheet);
+        };
+        auto shot = [](QWidget *w, const QString &name, bool dark) {
+            QTest::qWait(260);  // animations end
+            w->grab().save(TestEnv::artifactPath(QStringLiteral("gallery_") + name +
+                                                 (dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png"))));
+        };
+        for (const bool dark : {false, true}) {
+            applyLook(dark);
+            openScreen();
+            shot(screen_, QStringLiteral("empty"), dark);
+            delete screen_;
+        }
+        const QStringList names{QStringLiteral("Bronze fibula with a spring"), QStringLiteral("Roman denarius"),
+                                QStringLiteral("Pottery shard")};
+        const char *types[] = {"field", "cleaned", "home", nullptr};
+        for (int f = 0; f < 3; ++f) {
+            addFind(f + 1, names[f]);
+            for (int i = 0; i < 3 + f * 3; ++i) {
+                QImage image(1200, 900, QImage::Format_RGB32);
+                QLinearGradient g(0, 0, 1200, 900);
+                g.setColorAt(0, QColor::fromHsv((f * 90 + i * 23) % 360, 110, 210));
+                g.setColorAt(1, QColor::fromHsv((f * 90 + i * 23 + 40) % 360, 160, 90));
+                QPainter p(&image);
+                p.fillRect(image.rect(), g);
+                p.setBrush(QColor(0xC8, 0x9B, 0x5A));
+                p.setPen(Qt::NoPen);
+                p.drawEllipse(QPoint(600, 450), 260 - i * 10, 180);
+                p.end();
+                const QString name = QStringLiteral("IMG_%1%2.jpg").arg(f).arg(i);
+                const QString path = photosDir() + QStringLiteral("/%1_%2").arg(f + 1).arg(name);
+                image.save(path, "JPG");
+                const char *type = types[(i + f) % 4];
+                db().insertPhoto(PhotosCompanion::insert(f + 1, name, path, {},
+                                                         type ? NullableValue<QString>(QString::fromLatin1(type))
+                                                              : NullableValue<QString>()));
+            }
+        }
+        for (const bool dark : {false, true}) {
+            applyLook(dark);
+            openScreen();
+            for (int columns : {4, 2, 8}) {
+                screen_->changeGridSize(columns - screen_->columnCount());
+                for (int i = 0; i < 100 && screen_->grid()->visibleTilesWithoutImage() > 0; ++i)
+                    QTest::qWait(20);
+                shot(screen_, QStringLiteral("columns%1").arg(columns), dark);
+            }
+            screen_->changeGridSize(4 - screen_->columnCount());
+            const QModelIndex tile = screen_->grid()->gridModel()->index(2);
+            QTest::mouseMove(screen_->grid()->viewport(), screen_->grid()->visualRect(tile).center());
+            shot(screen_, QStringLiteral("hover"), dark);
+            QTest::mouseClick(child<FilterPill>("galleryChipCleaned"), Qt::LeftButton);
+            shot(screen_, QStringLiteral("cleaned"), dark);
+            QTest::mouseClick(child<FilterPill>("galleryChipAll"), Qt::LeftButton);
+            clickAt(tile);
+            QSignalSpy decoded(screen_->viewer(), &PhotoViewerOverlay::photoShown);
+            decoded.wait(5000);
+            shot(screen_, QStringLiteral("viewer_1.0"), dark);
+            ZoomPanView *zoom = screen_->viewer()->zoomView();
+            zoom->setTransform(QTransform::fromScale(2.5, 2.5));
+            shot(screen_, QStringLiteral("viewer_2.5"), dark);
+            screen_->closePhotoDetail();
+            delete screen_;
+        }
+        db().executeSql(QStringLiteral("ALTER TABLE photos RENAME TO photos_away"));
+        for (const bool dark : {false, true}) {
+            applyLook(dark);
+            openScreen();
+            shot(screen_, QStringLiteral("error"), dark);
+            delete screen_;
+        }
+        db().executeSql(QStringLiteral("ALTER TABLE photos_away RENAME TO photos"));
+        screen_ = nullptr;
+        applyLook(false);
     }
 };
 

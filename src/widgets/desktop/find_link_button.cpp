@@ -35,7 +35,7 @@ void FindLinkButton::setColor(const QColor &color) {
 
 QSize FindLinkButton::sizeHint() const {
     const QFontMetrics fm(font());
-    return {kLeadIcon + kGap + fm.horizontalAdvance(text()) + kGap + kTrailIcon + 4,
+    return {kLeadIcon + kGap + fm.horizontalAdvance(text()) + kGap + kTrailIcon + 8,
             std::max(kLeadIcon, fm.height()) + 4};
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/desktop/photo_grid_view.h"
 
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -268,6 +269,12 @@ void PhotoGridView::currentChanged(const QModelIndex &current, const QModelIndex
     viewport()->update();
 }
 
+void PhotoGridView::focusInEvent(QFocusEvent *event) {
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        keyboardCursor_ = true;
+    QAbstractItemView::focusInEvent(event);
+}
+
 void PhotoGridView::paintEvent(QPaintEvent *event) {
     QPainter p(viewport());
     p.setClipRegion(event->region());
@@ -281,7 +288,7 @@ void PhotoGridView::paintEvent(QPaintEvent *event) {
     const int bottom = offset + viewport()->height();
     const int t = tileSize();
     const int header = model_->hasHeaders() ? headerHeight_ : 0;
-    const int current = currentIndex().isValid() && hasFocus() ? currentIndex().row() : -1;
+    const int current = currentIndex().isValid() && hasFocus() && keyboardCursor_ ? currentIndex().row() : -1;
     QSet<QString> wanted;
     p.translate(0, -offset);
     for (int g = groupAtY_(offset); g >= 0 && g < model_->groupCount() && groupTop_[g] < bottom; ++g) {
@@ -348,6 +355,7 @@ void PhotoGridView::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         if (mods == Qt::NoModifier) {
+            keyboardCursor_ = true;
             QAbstractItemView::keyPressEvent(event);
             return;
         }
@@ -375,6 +383,7 @@ void PhotoGridView::activate_(int row, bool onDetailButton) {
 
 void PhotoGridView::mousePressEvent(QMouseEvent *event) {
     pressRow_ = -1;
+    keyboardCursor_ = false;
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->position().toPoint();

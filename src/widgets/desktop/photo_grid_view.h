@@ -86,6 +86,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void relayout_();
@@ -115,5 +116,6 @@ private:
     qint64 hoverStamp_ = 0;
     int pressRow_ = -1;
     bool pressOnButton_ = false;
+    bool keyboardCursor_ = false;  // the focus ring only for keyboard users
     QString detailToolTip_;
 };
