@@ -12,6 +12,7 @@
 #include "database/database_provider.h"
 #include "providers/preferences_store.h"
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
+#include "screens/desktop/gallery/gallery_loader.h"
 #include "support/bench_memory.h"
 #include "support/bench_photos.h"
 #include "support/synthetic_catalogue.h"
@@ -27,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -37,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -80,14 +83,23 @@ QList<Tile> visibleTiles(PhotoGridView *grid) {
     return out;
 }
 
+// Every photo row is a link to one of the distinct files: the file's inode names its picture.
+quint64 inodeOf(const QString &path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
 // The baseline's paint: the same tiles drawn cropped from already decoded images.
-void paintDecoded(QImage &target, const QList<Tile> &tiles, const QHash<QString, QImage> &decoded) {
+void paintDecoded(QImage &target, const QList<Tile> &tiles, QHash<quint64, QImage> &decoded) {
     QPainter p(&target);
     p.fillRect(target.rect(), Qt::white);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const Tile &t : tiles) {
-        const QImage &image = decoded[t.path];
+        const quint64 inode = inodeOf(t.path);
+        if (!decoded.contains(inode))
+            decoded.insert(inode, ImageDecode::decodeAtWidth(t.path, GalleryDesktopScreen::kThumbnailWidth));
+        const QImage &image = decoded[inode];
         QPainterPath clip;
         clip.addRoundedRect(QRectF(t.rect), 8, 8);
         p.save();
@@ -119,10 +131,14 @@ int main(int argc, char **argv) {
     const QString photos = QFileInfo(dbPath).absolutePath() + QStringLiteral("/photos");
     QDir().mkpath(photos);
     std::fprintf(stderr, "writing 16 photos, generating 25000 finds and 100000 photos...\n");
+    // The 16 pictures are kept between runs in the temporary folder (they take a while to make).
+    const QString kept = QDir::tempPath() + QStringLiteral("/kelmora-bench-gallery");
+    QDir().mkpath(kept);
     QStringList distinct;
     for (int i = 0; i < 16; ++i) {
-        distinct << home.filePath(QStringLiteral("distinct%1.jpg").arg(i));
-        BenchPhotos::writePhoto(distinct.last(), i);
+        distinct << kept + QStringLiteral("/distinct%1.jpg").arg(i);
+        if (!QFileInfo(distinct.last()).isFile() || QImageReader(distinct.last()).size() != QSize(4000, 3000))
+            BenchPhotos::writePhoto(distinct.last(), i);
     }
     SyntheticCatalogue::Options options;
     options.finds = 25000;
@@ -150,8 +166,11 @@ int main(int argc, char **argv) {
     QElapsedTimer tick;
     QTimer stallProbe;
     stallProbe.setInterval(2);
+    bool probing = false;  // counted from the first turn of the event loop, after the page is made
     QObject::connect(&stallProbe, &QTimer::timeout, [&] {
-        longestStall = std::max(longestStall, ms(tick));
+        if (probing)
+            longestStall = std::max(longestStall, ms(tick));
+        probing = true;
         tick.restart();
     });
     QElapsedTimer open;
@@ -163,6 +182,9 @@ int main(int argc, char **argv) {
     screen->show();
     PhotoGridView *grid = screen->grid();
     double openMs = -1;
+    double loadedMs = -1;
+    std::fprintf(stderr, "page made after %.1f ms\n", ms(open));
+    QObject::connect(screen, &GalleryDesktopScreen::photosLoaded, [&] { loadedMs = ms(open); });
     {
         QEventLoop loop;
         QObject::connect(grid, &PhotoGridView::painted, &loop, [&] {
@@ -182,27 +204,42 @@ int main(int argc, char **argv) {
     for (const Tile &t : firstTiles)
         ImageDecode::decodeAtWidth(t.path, GalleryDesktopScreen::kThumbnailWidth);
     const double serialMs = ms(serial);
+    {
+        QElapsedTimer lt;
+        lt.start();
+        const GalleryLoadResult r = GalleryLoader::load(dbPath, std::nullopt);
+        std::fprintf(stderr, "direct load: %.1f ms (%d photos)\n", ms(lt), int(r.photos.size()));
+        lt.restart();
+        AppDatabase db2(dbPath);
+        const QList<Photo> ph = db2.getAllPhotos();
+        std::fprintf(stderr, "getAllPhotos: %.1f ms\n", ms(lt));
+        lt.restart();
+        const QList<Find> fi = db2.getFindsWithPhotos();
+        std::fprintf(stderr, "getFindsWithPhotos: %.1f ms\n", ms(lt));
+    }
+    std::fprintf(stderr, "loaded after %.1f ms\n", loadedMs);
     std::fprintf(stderr, "open: %d visible tiles, longest UI stall %.1f ms\n", int(firstTiles.size()), longestStall);
     report("gallery-open-100k", openMs, serialMs);
 
     // ---- scroll: a jump or a notch -> the repainted viewport
-    QHash<QString, QImage> decoded;
+    if (qEnvironmentVariableIsSet("KG_NOCACHE")) grid->setThumbnailCache(nullptr);
+    QHash<quint64, QImage> decoded;
     QImage baselineTarget(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> ours, baseline;
+    std::vector<double> ours, baseline, scrollOnly;
     QRandomGenerator rng(7);
     QScrollBar *bar = grid->verticalScrollBar();
-    const int decodesBefore = grid->thumbnailCache()->decodeCount();
+    ThumbnailCache *cacheRef = screen->thumbnails();
+    const int decodesBefore = cacheRef->decodeCount();
     int tilesShown = 0;
     auto measure = [&](const std::function<void()> &scroll) {
         QElapsedTimer t;
         t.start();
         scroll();
+        scrollOnly.push_back(ms(t));
         grid->viewport()->repaint();
         ours.push_back(ms(t));
         const QList<Tile> tiles = visibleTiles(grid);
-        for (const Tile &tile : tiles)
-            if (!decoded.contains(tile.path))
-                decoded.insert(tile.path, ImageDecode::decodeAtWidth(tile.path, GalleryDesktopScreen::kThumbnailWidth));
+        paintDecoded(baselineTarget, tiles, decoded);  // every picture decoded before the timing
         QElapsedTimer b;
         b.start();
         paintDecoded(baselineTarget, tiles, decoded);
@@ -214,20 +251,21 @@ int main(int argc, char **argv) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return int(tiles.size());
     };
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < (qEnvironmentVariableIsSet("KG_QUICK") ? 60 : 300); ++i)
         tilesShown += measure([&] { bar->setValue(int(rng.bounded(bar->maximum() + 1))); });
-    const int jumpDecodes = grid->thumbnailCache()->decodeCount() - decodesBefore;
+    const int jumpDecodes = cacheRef->decodeCount() - decodesBefore;
     bar->setValue(bar->maximum() / 3);
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < (qEnvironmentVariableIsSet("KG_QUICK") ? 60 : 300); ++i)
         measure([&] {
             const QPointF at(400, 400);
             QWheelEvent e(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(grid->viewport(), &e);
         });
+    std::fprintf(stderr, "scroll: p95 of the scroll step alone %.2f ms\n", p95(scrollOnly));
     std::fprintf(stderr, "scroll: p95 %.2f ms; peak RSS %.0f MB; cache peak %.1f MB of %.1f MB; %d decodes for %d tiles shown in the jumps\n",
-                 p95(ours), BenchMemory::peakMb(), grid->thumbnailCache()->peakBytes() / 1048576.0,
-                 grid->thumbnailCache()->capBytes() / 1048576.0, jumpDecodes, tilesShown);
+                 p95(ours), BenchMemory::peakMb(), cacheRef->peakBytes() / 1048576.0,
+                 cacheRef->capBytes() / 1048576.0, jumpDecodes, tilesShown);
     report("gallery-scroll-100k", p95(ours), p95(baseline));
     delete screen;
     return 0;

@@ -90,19 +90,21 @@ void PhotoGridDelegate::paintHeader(QPainter &p, const QRect &rect, const PhotoG
 }
 
 void PhotoGridDelegate::paintShadow_(QPainter &p, const QRect &tile, double hover) const {
-    // A few widening translucent rings: a soft shadow that lifts (grows, drops) while hovered.
+    // A few widening translucent rings around the tile (its inside is covered by the tile, so
+    // only outlines are drawn): a soft shadow that lifts, grows and drops while hovered.
     const int rings = 4;
     const double spread = 2 + 4 * hover;
     const double dy = 1 + 2 * hover;
     const double alpha = 0.10 + 0.10 * hover;
+    const double width = spread / rings;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    for (int i = rings; i >= 1; --i) {
-        const double grow = spread * i / rings;
+    p.setBrush(Qt::NoBrush);
+    for (int i = 1; i <= rings; ++i) {
+        const double grow = width * (i - 0.5);
         QColor c(0, 0, 0);
-        c.setAlphaF(float(alpha / rings));
-        p.setBrush(c);
+        c.setAlphaF(float(alpha * (rings + 1 - i) / rings / 1.5));
+        p.setPen(QPen(c, width));
         p.drawRoundedRect(QRectF(tile).adjusted(-grow, -grow + dy, grow, grow + dy), kRadius + grow, kRadius + grow);
     }
     p.restore();
@@ -115,14 +117,22 @@ void PhotoGridDelegate::paintTile(QPainter &p, const QRect &rect, const Photo &p
     paintShadow_(p, rect, hover);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect), kRadius, kRadius);
-    p.setClipPath(clip);
+    p.setPen(Qt::NoPen);
     if (entry.state == ThumbnailCache::State::Ready) {
+        // The image as the brush of the rounded tile: no clip path to build for each tile.
+        const QRectF source = ThumbnailCache::coverSource(entry.image.size(), rect.size());
+        QBrush brush(entry.image);
+        QTransform t;
+        t.translate(rect.left(), rect.top());
+        t.scale(rect.width() / source.width(), rect.height() / source.height());
+        t.translate(-source.left(), -source.top());
+        brush.setTransform(t);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(rect), entry.image, ThumbnailCache::coverSource(entry.image.size(), rect.size()));
+        p.setBrush(brush);
+        p.drawRoundedRect(QRectF(rect), kRadius, kRadius);
     } else {
-        p.fillRect(rect, colors_.dark ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0));
+        p.setBrush(colors_.dark ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0));
+        p.drawRoundedRect(QRectF(rect), kRadius, kRadius);
         if (entry.state == ThumbnailCache::State::Failed) {
             const int size = std::clamp(rect.width() / 3, 16, 64);
             p.drawPixmap(QPoint(rect.center().x() + 1 - size / 2, rect.center().y() + 1 - size / 2),
@@ -131,10 +141,15 @@ void PhotoGridDelegate::paintTile(QPainter &p, const QRect &rect, const Photo &p
         }
     }
     if (hover > 0) {
+        const QRect lower(rect.left(), rect.center().y(), rect.width(), rect.bottom() - rect.center().y() + 1);
+        QPainterPath tile;
+        tile.addRoundedRect(QRectF(rect), kRadius, kRadius);
+        QPainterPath half;
+        half.addRect(QRectF(lower));
         QLinearGradient g(0, rect.bottom(), 0, rect.center().y());
         g.setColorAt(0, QColor(0, 0, 0, int(179 * hover)));
         g.setColorAt(1, QColor(0, 0, 0, 0));
-        p.fillRect(QRect(rect.left(), rect.center().y(), rect.width(), rect.bottom() - rect.center().y() + 1), g);
+        p.fillPath(tile.intersected(half), g);
     }
     const QRectF badge = PhotoTypeBadge::paint(p, QPointF(rect.left() + 4, rect.bottom() + 1 - 4), badgeLabel,
                                                PhotoTypeBadge::colorFor(photo.photoType));

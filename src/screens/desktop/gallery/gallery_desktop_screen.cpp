@@ -145,6 +145,7 @@ void GalleryDesktopScreen::loadPhotos_() {
     error_.reset();
     findCache_.clear();
     columnCount_ = kDefaultColumns;
+    thumbnails_->clear();  // files may have changed since the last load
     rebuild_();
     const quint64 generation = ++loadGeneration_;
     QString file;
@@ -163,19 +164,40 @@ void GalleryDesktopScreen::loadPhotos_() {
         });
         return;
     }
-    // The watcher belongs to the page: a page that is gone never sees the result.
+    // The watcher belongs to the page: a page that is gone never sees the result. The worker
+    // first hands over the paths of the first photos, whose thumbnails decode meanwhile.
     auto *watcher = new QFutureWatcher<GalleryLoadResult>(this);
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher, generation](int index) {
+        if (generation != loadGeneration_)
+            return;
+        const GalleryLoadResult early = watcher->resultAt(index);
+        if (!early.early)
+            return;
+        for (const QString &path : early.firstPaths)
+            thumbnails_->request(path);
+    });
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
         if (generation != loadGeneration_)
             return;  // overtaken by a newer load
         try {
-            loaded_(watcher->result());
+            const QList<GalleryLoadResult> results = watcher->future().results();
+            if (!results.isEmpty())
+                loaded_(results.last());
         } catch (const std::exception &e) {
             qWarning("gallery: %s", e.what());
         }
     });
-    watcher->setFuture(QtConcurrent::run([file] { return GalleryLoader::load(file); }));
+    const std::optional<QString> filter = typeFilter_;
+    watcher->setFuture(QtConcurrent::run([file, filter](QPromise<GalleryLoadResult> &promise) {
+        GalleryLoadResult result = GalleryLoader::load(file, filter, [&promise](const QStringList &paths) {
+            GalleryLoadResult early;
+            early.early = true;
+            early.firstPaths = paths;
+            promise.addResult(early);
+        });
+        promise.addResult(std::move(result));
+    }));
 }
 
 void GalleryDesktopScreen::loaded_(const GalleryLoadResult &result) {
@@ -196,22 +218,14 @@ void GalleryDesktopScreen::loaded_(const GalleryLoadResult &result) {
             if (p.id == id)
                 selectedPhoto_ = p;
     }
-    thumbnails_->clear();
-    rebuildGrid_();
+    model_->setGroups(result.groups);
     rebuild_();
     grid_->setFocus(Qt::OtherFocusReason);
     emit photosLoaded();
 }
 
 void GalleryDesktopScreen::rebuildGrid_() {
-    QList<PhotoGroup> groups;
-    for (GalleryFilter::Group &g : GalleryFilter::grouped(filteredPhotos())) {
-        std::optional<QString> name;
-        if (const std::optional<Find> find = findCache_.cached(g.findId))
-            name = find->name;
-        groups.append(PhotoGroup{g.findId, name, std::move(g.photos)});
-    }
-    model_->setGroups(std::move(groups));
+    model_->setGroups(GalleryLoader::groups(photos_, typeFilter_, findCache_.all()));
 }
 
 void GalleryDesktopScreen::rebuild_() {

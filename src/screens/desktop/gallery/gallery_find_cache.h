@@ -22,6 +22,7 @@ public:
     // The find is gone (its detail deleted it): it is held as none from now on.
     void forget(qint64 findId) { finds_.insert(findId, std::nullopt); }
     int size() const { return int(finds_.size()); }
+    const QHash<qint64, std::optional<Find>> &all() const { return finds_; }
 
 private:
     QHash<qint64, std::optional<Find>> finds_;
