@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -248,16 +249,19 @@ QStringList DatabaseCleanup::getOrphanedPhotoFiles() {
         return {};
     if (!folderInfo.isReadable())
         throw GeneralException(QStringLiteral("Cannot list the photos folder: ") + m_photosFolder);
-    QDir folder(m_photosFolder);
-    const QStringList names =
-        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     QStringList orphaned;
-    const QString prefix = m_photosFolder + QLatin1Char('/');
-    for (const QString &name : names) {
-        if (!hasImageExtension(name) || named.contains(PhotoFileDeletion::nameKey(name)))
-            continue;
-        orphaned << prefix + name;
+    QDirIterator it(m_photosFolder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (hasImageExtension(name) && !named.contains(PhotoFileDeletion::nameKey(name)))
+            orphaned << name;
     }
+    // By name, so the examples and the confirmation read the same on every run.
+    std::sort(orphaned.begin(), orphaned.end());
+    const QString prefix = m_photosFolder + QLatin1Char('/');
+    for (QString &name : orphaned)
+        name.prepend(prefix);
     return orphaned;
 }
 

@@ -66,9 +66,13 @@ QString nameKey(const QString &path) {
 }
 
 QSet<QString> namedFileKeys(AppDatabase &db) {
+    // Stepped in place rather than through querySql: a catalogue holds a hundred thousand rows
+    // and only one text of each is wanted.
     QSet<QString> keys;
-    for (const Row &row : db.querySql(QStringLiteral("SELECT local_path FROM photos")))
-        keys.insert(nameKey(row.value(QStringLiteral("local_path")).toString()));
+    Statement s(db.connection(), QStringLiteral("SELECT local_path FROM photos"));
+    const int column = s.columnIndex("local_path");
+    while (s.step())
+        keys.insert(nameKey(s.columnText(column)));
     return keys;
 }
 
