@@ -1,6 +1,6 @@
 #pragma once
-// The administration page's confirmations: window-modal QDialogs with objectNames, opened with
-// open(); Escape rejects. The confirm button is "confirmButton", the cancel button "cancelButton".
+// The administration page's colours and its one dialog of its own, the list of orphaned files;
+// its other confirmations are the shared confirmationDialog.
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -23,13 +23,8 @@ QString literal(const QString &text);
 // A filled button in a fixed colour (red remove, orange delete), dimmed when disabled.
 void paintButton(QPushButton *button, const QColor &color);
 
-// Title, a message and the two buttons; confirmColor fills the confirm button (an invalid colour
-// leaves it a text button).
-QDialog *confirmation(QWidget *parent, const QString &objectName, const QString &title, const QString &message,
-                      const QString &cancelText, const QString &confirmText, const QColor &confirmColor,
-                      const ShellColors &colors);
-
-// 500 x 400: the bold count line over a scrolling list of the files' names, each with an image icon.
+// 500 x 400: the bold count line over a scrolling list of the files' names, each with an image
+// icon; "cancelButton" and a red "confirmButton". Escape rejects.
 QDialog *orphanedFiles(QWidget *parent, const QString &title, const QString &countLine, const QStringList &paths,
                        const QString &cancelText, const QString &confirmText, const ShellColors &colors);
 

@@ -16,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "providers/finds_provider.h"
 #include "screens/desktop/database_admin/admin_dialogs.h"
+#include "widgets/desktop/dialogs.h"
 #include "screens/desktop/database_admin/cleanup_task.h"
 #include "screens/desktop/database_admin/duplicate_group_card.h"
 #include "widgets/desktop/app_context.h"
@@ -358,10 +359,10 @@ void DatabaseAdminScreen::removeDuplicates() {
     if (processing_)
         return;
     const AppLocalizations &t = context_->l10n();
-    QDialog *dialog = AdminDialogs::confirmation(
+    QDialog *dialog = confirmationDialog(
         this, QStringLiteral("removeDuplicatesDialog"), t.dbAdminRemoveTitle(),
         t.dbAdminRemoveMessage(duplicateCount_.value_or(0), duplicatePhotoCount_.value_or(0), orphanedPhotoCount_.value_or(0)),
-        t.desktopDetailCancel(), t.dbAdminRemove(), AdminDialogs::kRed, context_->colors());
+        QString(), t.desktopDetailCancel(), t.dbAdminRemove(), AdminDialogs::kRed);
     connect(dialog, &QDialog::finished, this, [this](int result) {
         if (result != QDialog::Accepted || processing_)
             return;

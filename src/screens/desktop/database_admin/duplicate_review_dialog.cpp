@@ -10,6 +10,7 @@
 
 #include "l10n/app_localizations.h"
 #include "screens/desktop/database_admin/admin_dialogs.h"
+#include "widgets/desktop/dialogs.h"
 #include "screens/desktop/database_admin/duplicate_group_card.h"
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/shell_colors.h"
@@ -103,9 +104,9 @@ void DuplicateReviewDialog::deleteFailed(qint64 findId) {
 }
 
 void DuplicateReviewDialog::confirmDelete_(qint64 findId) {
-    QDialog *dialog = AdminDialogs::confirmation(this, QStringLiteral("deleteFindDialog"), l10n_.desktopDetailDeleteTitle(),
-                                                 l10n_.dbAdminDeleteSingle(), l10n_.desktopDetailCancel(),
-                                                 l10n_.desktopDetailDeleteConfirm(), AdminDialogs::kRed, colors_);
+    QDialog *dialog = confirmationDialog(this, QStringLiteral("deleteFindDialog"), l10n_.desktopDetailDeleteTitle(),
+                                        l10n_.dbAdminDeleteSingle(), QString(), l10n_.desktopDetailCancel(),
+                                        l10n_.desktopDetailDeleteConfirm(), AdminDialogs::kRed);
     QPointer<DuplicateReviewDialog> self(this);
     connect(dialog, &QDialog::finished, this, [self, findId](int result) {
         if (!self || result != QDialog::Accepted)
@@ -118,9 +119,9 @@ void DuplicateReviewDialog::confirmDelete_(qint64 findId) {
 }
 
 void DuplicateReviewDialog::confirmMergeAll_() {
-    QDialog *dialog = AdminDialogs::confirmation(this, QStringLiteral("mergeAllDialog"), l10n_.dbAdminMergeAll(),
-                                                 l10n_.dbAdminMergeConfirm(cards_.size()), l10n_.desktopDetailCancel(),
-                                                 l10n_.dbAdminMergeAll(), colors_.primary, colors_);
+    QDialog *dialog = confirmationDialog(this, QStringLiteral("mergeAllDialog"), l10n_.dbAdminMergeAll(),
+                                        l10n_.dbAdminMergeConfirm(cards_.size()), QString(), l10n_.desktopDetailCancel(),
+                                        l10n_.dbAdminMergeAll(), colors_.primary);
     QPointer<DuplicateReviewDialog> self(this);
     connect(dialog, &QDialog::finished, this, [self](int result) {
         if (!self || result != QDialog::Accepted)
