@@ -387,6 +387,29 @@ private slots:
         QCOMPARE(c.getOrphanedPhotoFiles(), QStringList());
     }
 
+    void oneFileAskedByName_data() {
+        QTest::addColumn<QStringList>("otherRows");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("no other row") << QStringList{} << false;
+        QTest::newRow("another machine's prefix") << QStringList{"D:\\kelmora\\photos\\4_a.jpg"} << true;
+        QTest::newRow("bare name") << QStringList{"4_a.jpg"} << true;
+        QTest::newRow("longer name with the same end") << QStringList{"/p/14_a.jpg", "/p/4_a.jpg.bak"} << false;
+    }
+    void oneFileAskedByName() {
+        QFETCH(QStringList, otherRows);
+        QFETCH(bool, kept);
+        const qint64 f = find(QStringLiteral("a"));
+        for (const QString &row : otherRows)
+            photo(f, row);
+        const QString file = inPhotos(QStringLiteral("4_a.jpg"));
+        writeFile(file);
+        const PhotoFileDeletion::Outcome outcome = PhotoFileDeletion::deleteFile(*m_db, file, m_photos);
+        QCOMPARE(outcome, kept ? PhotoFileDeletion::Outcome::StillNamed : PhotoFileDeletion::Outcome::Deleted);
+        QCOMPARE(QFile::exists(file), kept);
+        QCOMPARE(PhotoFileDeletion::deleteFile(*m_db, file, m_photos),
+                 kept ? PhotoFileDeletion::Outcome::StillNamed : PhotoFileDeletion::Outcome::NoFile);
+    }
+
     void nameKeys_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("key");
