@@ -242,17 +242,16 @@ void roundTrip(Connection &db, const QString &kind, const QString &companionKind
     QCOMPARE(R::fromRow(rowOf(record.toColumns(false))), record);
 
     // Record -> companion -> columns, and back through copyWith.
-    if constexpr (requires { record.toCompanion(false); }) {
-        const Companion companion = record.toCompanion(false);
-        compareColumns(companion.toColumns(), f, false, "toCompanion(false).toColumns()");
-        compareColumns(record.toCompanion(true).toColumns(), f, true, "toCompanion(true).toColumns()");
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(companion.toString(), expectedForm(companionKind, f, presentText));
-        QCOMPARE(Companion{}.copyWith(companion), companion);
-        QCOMPARE(companion.copyWith(Companion{}), companion);
-        QCOMPARE(R{}.copyWith(companion), record);
-    }
+    const Companion companion = record.toCompanion(false);
+    compareColumns(companion.toColumns(), f, false, "toCompanion(false).toColumns()");
+    compareColumns(record.toCompanion(true).toColumns(), f, true, "toCompanion(true).toColumns()");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(R::fromRow(rowOf(companion.toColumns())), record);
+    QCOMPARE(companion.toString(), expectedForm(companionKind, f, presentText));
+    QCOMPARE(Companion{}.copyWith(companion), companion);
+    QCOMPARE(companion.copyWith(Companion{}), companion);
+    QCOMPARE(R{}.copyWith(companion), record);
     QCOMPARE(record.copyWith(Companion{}), record);
     QCOMPARE(Companion{}.toColumns().size(), 0);
     QCOMPARE(Companion{}.toString(), expectedForm(companionKind, f, absentText));
