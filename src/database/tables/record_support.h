@@ -107,8 +107,10 @@ T fromSql(const SqlValue &v) {
         return v.toBool();
     else if constexpr (std::is_same_v<T, QDateTime>)
         return v.toDateTime();
-    else
+    else {
+        static_assert(std::is_same_v<T, QString>, "a column holds qint64, double, bool, QDateTime or QString");
         return v.toString();
+    }
 }
 
 template <typename T>
@@ -123,8 +125,10 @@ T fromStatement(const Statement &s, int i) {
         return s.columnInt(i) != 0;
     else if constexpr (std::is_same_v<T, QDateTime>)
         return SqlTime::fromUnixSeconds(s.columnInt(i));
-    else
+    else {
+        static_assert(std::is_same_v<T, QString>, "a column holds qint64, double, bool, QDateTime or QString");
         return s.columnText(i);
+    }
 }
 
 template <typename M>
@@ -190,7 +194,9 @@ constexpr Table<Record, Companion, Columns...> table(const char *name, const cha
 template <typename T>
 auto fromRow(const T &t, const Row &row, const QString &prefix) {
     typename T::RecordType r;
-    t.each([&](const auto &c) { c.of(r) = fromSql<typename std::decay_t<decltype(c)>::Type>(cell(row, prefix, c.sql)); });
+    t.each([&](const auto &c) {
+        c.of(r) = fromSql<typename std::decay_t<decltype(c)>::Type>(cell(row, prefix, c.sql));
+    });
     return r;
 }
 
@@ -293,7 +299,8 @@ QString recordText(const T &t, const typename T::RecordType &record) {
 
 template <typename T>
 QString companionText(const T &t, const typename T::CompanionType &companion) {
-    return textForm(t, t.companionKind, [&companion](const auto &c) -> decltype(auto) { return c.entry(companion); });
+    return textForm(t, t.companionKind,
+                    [&companion](const auto &c) -> decltype(auto) { return c.entry(companion); });
 }
 
 template <typename T>
@@ -315,32 +322,36 @@ size_t recordHash(const T &t, const typename T::RecordType &record, size_t seed)
 
 // A record's and its companion's operations, each a forwarding call to the generic ones above;
 // `columnTable` is the record's table in record_columns.h.
-#define KELMORA_RECORD_OPERATIONS(Record, Companion, columnTable, indexesName, readName)                   \
-    Record Record::fromRow(const Row &row, const QString &prefix) {                                    \
-        return RecordSupport::fromRow(columnTable, row, prefix);                                           \
-    }                                                                                                  \
-    Record Record::copyWith(const Companion &changes) const {                                          \
-        return RecordSupport::recordWith(columnTable, *this, changes);                                     \
-    }                                                                                                  \
-    Companion Record::toCompanion(bool nullToAbsent) const {                                           \
-        return RecordSupport::companionOf(columnTable, *this, nullToAbsent);                               \
-    }                                                                                                  \
-    ColumnValues Record::toColumns(bool nullToAbsent) const {                                          \
-        return RecordSupport::recordColumns(columnTable, *this, nullToAbsent);                             \
-    }                                                                                                  \
-    QString Record::toString() const { return RecordSupport::recordText(columnTable, *this); }            \
-    QJsonObject Record::toJson() const { return RecordSupport::recordJson(columnTable, *this); }          \
-    size_t qHash(const Record &record, size_t seed) {                                                  \
-        return RecordSupport::recordHash(columnTable, record, seed);                                       \
-    }                                                                                                  \
-    Companion Companion::copyWith(const Companion &changes) const {                                    \
-        return RecordSupport::companionWith(columnTable, *this, changes);                                  \
-    }                                                                                                  \
-    ColumnValues Companion::toColumns() const { return RecordSupport::companionColumns(columnTable, *this); } \
-    QString Companion::toString() const { return RecordSupport::companionText(columnTable, *this); }       \
-    TableReaders::Columns<columnTable.size> TableReaders::indexesName(const Statement &stmt) {             \
-        return RecordSupport::columnIndexes(columnTable, stmt);                                            \
-    }                                                                                                  \
-    Record TableReaders::readName(const Statement &stmt, const Columns<columnTable.size> &indexes) {       \
-        return RecordSupport::fromStatement(columnTable, stmt, indexes);                                   \
+#define KELMORA_RECORD_OPERATIONS(Record, Companion, columnTable, indexesName, readName)             \
+    Record Record::fromRow(const Row &row, const QString &prefix) {                                  \
+        return RecordSupport::fromRow(columnTable, row, prefix);                                     \
+    }                                                                                                \
+    Record Record::copyWith(const Companion &changes) const {                                        \
+        return RecordSupport::recordWith(columnTable, *this, changes);                               \
+    }                                                                                                \
+    Companion Record::toCompanion(bool nullToAbsent) const {                                         \
+        return RecordSupport::companionOf(columnTable, *this, nullToAbsent);                         \
+    }                                                                                                \
+    ColumnValues Record::toColumns(bool nullToAbsent) const {                                        \
+        return RecordSupport::recordColumns(columnTable, *this, nullToAbsent);                       \
+    }                                                                                                \
+    QString Record::toString() const { return RecordSupport::recordText(columnTable, *this); }       \
+    QJsonObject Record::toJson() const { return RecordSupport::recordJson(columnTable, *this); }     \
+    size_t qHash(const Record &record, size_t seed) {                                                \
+        return RecordSupport::recordHash(columnTable, record, seed);                                 \
+    }                                                                                                \
+    Companion Companion::copyWith(const Companion &changes) const {                                  \
+        return RecordSupport::companionWith(columnTable, *this, changes);                            \
+    }                                                                                                \
+    ColumnValues Companion::toColumns() const {                                                      \
+        return RecordSupport::companionColumns(columnTable, *this);                                  \
+    }                                                                                                \
+    QString Companion::toString() const {                                                            \
+        return RecordSupport::companionText(columnTable, *this);                                     \
+    }                                                                                                \
+    TableReaders::Columns<columnTable.size> TableReaders::indexesName(const Statement &stmt) {       \
+        return RecordSupport::columnIndexes(columnTable, stmt);                                      \
+    }                                                                                                \
+    Record TableReaders::readName(const Statement &stmt, const Columns<columnTable.size> &indexes) { \
+        return RecordSupport::fromStatement(columnTable, stmt, indexes);                             \
     }
