@@ -1,7 +1,7 @@
 // Every record, fully set and with every nullable column NULL, through each conversion it has:
 // result row -> record (by name, with a prefix, and by index) -> companion -> columns -> row,
-// and to its text and JSON forms. The columns come from the table descriptions, the kinds from
-// the list below, so a column one operation leaves out fails under its own name.
+// and to its text and JSON forms. The columns are those SQLite lists for the created tables,
+// their kinds come from the list below, so a column one operation leaves out fails by name.
 #include "database/statement.h"
 #include "database/tables/category.h"
 #include "database/tables/find.h"
@@ -9,6 +9,7 @@
 #include "database/tables/prospection.h"
 #include "database/tables/schema.h"
 #include "database/tables/table_readers.h"
+#include "database/tables/track.h"
 #include "support/test_main.h"
 #include "utils/errors.h"
 
