@@ -10,6 +10,7 @@
 
 #include "database/tables/photo.h"
 #include "utils/icon_font.h"
+#include "widgets/desktop/card_shadow.h"
 #include "widgets/desktop/photo_grid_model.h"
 #include "widgets/desktop/photo_type_badge.h"
 
@@ -90,24 +91,13 @@ void PhotoGridDelegate::paintHeader(QPainter &p, const QRect &rect, const PhotoG
 }
 
 void PhotoGridDelegate::paintShadow_(QPainter &p, const QRect &tile, double hover) const {
-    // A few widening translucent rings around the tile (its inside is covered by the tile, so
-    // only outlines are drawn): a soft shadow that lifts, grows and drops while hovered.
-    const int rings = 4;
-    const double spread = 2 + 4 * hover;
-    const double dy = 1 + 2 * hover;
-    const double alpha = 0.10 + 0.10 * hover;
-    const double width = spread / rings;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    for (int i = 1; i <= rings; ++i) {
-        const double grow = width * (i - 0.5);
-        QColor c(0, 0, 0);
-        c.setAlphaF(float(alpha * (rings + 1 - i) / rings / 1.5));
-        p.setPen(QPen(c, width));
-        p.drawRoundedRect(QRectF(tile).adjusted(-grow, -grow + dy, grow, grow + dy), kRadius + grow, kRadius + grow);
-    }
-    p.restore();
+    // The finds list's painted nine-patch shadow; it lifts (grows, darkens, drops) while hovered.
+    // Five steps keep the shadow cache small while the hover fades.
+    const int step = int(std::lround(std::clamp(hover, 0.0, 1.0) * 4));
+    QColor color(0, 0, 0);
+    color.setAlphaF(float(0.10 + 0.025 * step));
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    CardShadow::paint(p, QRectF(tile).translated(0, 1 + 0.5 * step), kRadius, 4 + step, color, dpr);
 }
 
 void PhotoGridDelegate::paintTile(QPainter &p, const QRect &rect, const Photo &photo, const QString &badgeLabel,
