@@ -3,6 +3,9 @@
 #include "database/app_database.h"
 
 #include <QDateTime>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
 
 namespace ImportRecords {
 
@@ -10,10 +13,63 @@ namespace {
 QDateTime fromSecs(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs); }
 }  // namespace
 
-QVector<StoredFindKeys> loadFindKeys(AppDatabase &db) {
-    const QList<Row> rows = db.querySql(QStringLiteral(
-        "SELECT id, nazev, datum_nalezeni, ROUND(latitude, 4) AS rlat, ROUND(longitude, 4) AS rlon, find_uuid "
-        "FROM finds ORDER BY id"));
+namespace {
+
+// trunc(v), clamped as SQLite's CAST(... AS INTEGER) clamps.
+qint64 truncated(double v) {
+    if (!(v > -9.2e18))
+        return std::numeric_limits<qint64>::min();
+    if (!(v < 9.2e18))
+        return std::numeric_limits<qint64>::max();
+    return static_cast<qint64>(v);
+}
+
+std::string jsonList(const QSet<qint64> &values) {
+    std::string out = "[";
+    for (qint64 v : values) {
+        if (out.size() > 1)
+            out += ',';
+        out += std::to_string(v);
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+QVector<StoredFindKeys> loadFindKeys(AppDatabase &db, const ArchiveFindKeys &archive) {
+    // Local days as UTC day numbers, one day wider on each side: the stored side is tested
+    // with SQLite's truncating division and the zone's offset is at most a day.
+    QSet<qint64> utcDays;
+    for (qint64 julian : archive.days) {
+        const QDate day = QDate::fromJulianDay(julian);
+        const qint64 from = QDateTime(day, QTime(0, 0)).toSecsSinceEpoch() / 86400 - 2;
+        const qint64 to = QDateTime(day.addDays(1), QTime(0, 0)).toSecsSinceEpoch() / 86400 + 2;
+        for (qint64 d = from; d <= to; ++d)
+            utcDays.insert(d);
+    }
+    // Equal four-decimal roundings lie at most 0.0001 apart: two steps of 0.0001 either way
+    // cover them whatever the truncation does.
+    QSet<qint64> lats, lons;
+    for (const auto &[lat, lon] : archive.positions) {
+        const qint64 la = truncated(lat * 10000.0), lo = truncated(lon * 10000.0);
+        for (qint64 d = -2; d <= 2; ++d) {
+            lats.insert(la + d);
+            lons.insert(lo + d);
+        }
+    }
+    nlohmann::json uuids = nlohmann::json::array();
+    for (const QString &u : archive.uuids)
+        uuids.push_back(u.toStdString());
+    const QList<Row> rows = db.querySql(
+        QStringLiteral(
+            "SELECT id, nazev, datum_nalezeni, ROUND(latitude, 4) AS rlat, ROUND(longitude, 4) AS rlon, find_uuid "
+            "FROM finds WHERE CAST(datum_nalezeni / 86400 AS INTEGER) IN (SELECT value FROM json_each(?)) "
+            "OR find_uuid IN (SELECT value FROM json_each(?)) "
+            "OR (CAST(latitude * 10000 AS INTEGER) IN (SELECT value FROM json_each(?)) "
+            "AND CAST(longitude * 10000 AS INTEGER) IN (SELECT value FROM json_each(?))) "
+            "ORDER BY id"),
+        {QString::fromStdString(jsonList(utcDays)), QString::fromStdString(uuids.dump()),
+         QString::fromStdString(jsonList(lats)), QString::fromStdString(jsonList(lons))});
     QVector<StoredFindKeys> out;
     out.reserve(rows.size());
     const QString id = QStringLiteral("id"), nazev = QStringLiteral("nazev"), datum = QStringLiteral("datum_nalezeni"),

@@ -1,0 +1,149 @@
+#include "services/photo_import_batch.h"
+
+#include "database/app_database.h"
+#include "services/photo_service.h"
+#include "utils/errors.h"
+#include "utils/file_sync.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+PhotoImportBatch::PhotoImportBatch(PhotoService &service) : m_service(service), m_db(service.m_db) {}
+
+PhotoImportBatch::~PhotoImportBatch() {
+    discard();
+    if (!m_tempFolder.isEmpty())
+        QDir().rmdir(m_tempFolder);  // only when empty
+}
+
+void PhotoImportBatch::loadStoredPaths_(const QString &prefix, qint64 fromFindId) {
+    // A new target is "<prefix><find id>_<own name>" with a find id this import inserted, so
+    // only stored paths below the prefix whose name starts with such an id can equal one.
+    const qint64 prefixLength = prefix.toUcs4().size();  // SQLite counts characters
+    const QList<Row> rows = m_db.querySql(
+        QStringLiteral("SELECT p FROM (SELECT REPLACE(local_path, '\\', '/') AS p FROM photos) "
+                       "WHERE substr(p, 1, ?) = ? AND CAST(substr(p, ?) AS INTEGER) >= ?"),
+        {prefixLength, prefix, prefixLength + 1, fromFindId});
+    m_storedPaths.clear();
+    m_storedPaths.reserve(rows.size());
+    const QString column = QStringLiteral("p");
+    for (const Row &row : rows)
+        m_storedPaths.insert(row.value(column).toString());
+    for (const Pending &p : m_pending)
+        m_storedPaths.insert(p.normalizedPath);
+    m_prefix = prefix;
+    m_fromFindId = fromFindId;
+    m_loaded = true;
+}
+
+QString PhotoImportBatch::tempFolder_(const QString &photosFolder) {
+    const QString folder = photosFolder + QDir::separator() + QStringLiteral(".importing");
+    if (folder != m_tempFolder) {
+        // What lies there was left by an import that crashed: one that is running holds the
+        // write lock our caller holds now.
+        QDir(folder).removeRecursively();
+        if (!QDir().mkpath(folder))
+            throw GeneralException(QStringLiteral("Cannot create the photos folder: ") + folder);
+        m_tempFolder = folder;
+    }
+    return folder;
+}
+
+bool PhotoImportBatch::save(qint64 findId, const QString &ownName, const QString &photoType,
+                            const std::function<void(QIODevice &)> &write) {
+    PhotoService::requirePlainName(ownName);
+    const QString folder = PhotoService::getPhotosDirectory();
+    const QString fileName = QString::number(findId) + QLatin1Char('_') + ownName;
+    const QString target = folder + QDir::separator() + fileName;
+    const QString normalized = PhotoService::normalizePath(target);
+
+    if (!m_db.querySql(QStringLiteral("SELECT id FROM photos WHERE find_id = ? AND filename = ?"), {findId, ownName})
+             .isEmpty()) {
+        qDebug().noquote() << QStringLiteral("Skipping duplicate photo (DB match): %1 for find %2").arg(ownName).arg(findId);
+        return false;
+    }
+    const QString prefix = PhotoService::normalizePath(folder) + QLatin1Char('/');
+    if (!m_loaded || prefix != m_prefix || findId < m_fromFindId)
+        loadStoredPaths_(prefix, findId);
+    if (m_storedPaths.contains(normalized)) {
+        qDebug().noquote() << QStringLiteral("Skipping duplicate photo (path match): ") + normalized;
+        return false;
+    }
+
+    Pending p;
+    p.tempPath = tempFolder_(folder) + QDir::separator() + fileName;
+    p.targetPath = target;
+    p.normalizedPath = normalized;
+    QFile file(p.tempPath);
+    try {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            throw GeneralException(QStringLiteral("Cannot write photo file %1: %2").arg(target, file.errorString()));
+        const int number = ++m_written;
+        write(file);
+        if (m_service.importWriteSeam)
+            m_service.importWriteSeam(number);
+        p.bytes = file.size();
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            throw GeneralException(QStringLiteral("Cannot write photo file %1: %2").arg(target, file.errorString()));
+        m_db.insertPhoto(PhotosCompanion::insert(findId, ownName, normalized, std::optional<qint64>(p.bytes),
+                                                 std::optional<QString>(photoType)));
+    } catch (...) {
+        file.close();
+        QFile::remove(p.tempPath);
+        throw;
+    }
+    m_pending.push_back(p);
+    m_pendingBytes += p.bytes;
+    m_storedPaths.insert(normalized);
+    return true;
+}
+
+void PhotoImportBatch::remove_(const Pending &p) {
+    QFile::remove(p.renamed ? p.targetPath : p.tempPath);
+    m_storedPaths.remove(p.normalizedPath);
+    m_pendingBytes -= p.bytes;
+}
+
+void PhotoImportBatch::dropFrom(int mark) {
+    for (int i = pendingCount() - 1; i >= mark && i >= 0; --i)
+        remove_(m_pending[i]);
+    if (mark < pendingCount())
+        m_pending.resize(std::max(mark, 0));
+}
+
+void PhotoImportBatch::makeFinal() {
+    QStringList temporary;
+    for (const Pending &p : m_pending)
+        if (!p.renamed)
+            temporary << p.tempPath;
+    if (temporary.isEmpty())
+        return;
+    FileSync::syncContents(temporary);
+    QSet<QString> folders;
+    for (Pending &p : m_pending) {
+        if (p.renamed)
+            continue;
+        QString error;
+        if (!FileSync::replaceFile(p.tempPath, p.targetPath, &error))
+            throw GeneralException(QStringLiteral("Cannot write photo file %1: %2").arg(p.targetPath, error));
+        p.renamed = true;
+        folders.insert(QFileInfo(p.targetPath).absolutePath());
+    }
+    for (const QString &f : folders)
+        FileSync::syncFolder(f);
+}
+
+void PhotoImportBatch::committed() {
+    m_pending.clear();
+    m_pendingBytes = 0;
+}
+
+void PhotoImportBatch::discard() {
+    for (const Pending &p : m_pending)
+        remove_(p);
+    m_pending.clear();
+    m_pendingBytes = 0;
+}
