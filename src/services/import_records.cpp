@@ -3,9 +3,9 @@
 #include "database/app_database.h"
 
 #include <QDateTime>
-#include <limits>
+#include <QHash>
+#include <algorithm>
 #include <nlohmann/json.hpp>
-#include <string>
 
 namespace ImportRecords {
 
@@ -13,77 +13,70 @@ namespace {
 QDateTime fromSecs(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs); }
 }  // namespace
 
-namespace {
-
-// trunc(v), clamped as SQLite's CAST(... AS INTEGER) clamps.
-qint64 truncated(double v) {
-    if (!(v > -9.2e18))
-        return std::numeric_limits<qint64>::min();
-    if (!(v < 9.2e18))
-        return std::numeric_limits<qint64>::max();
-    return static_cast<qint64>(v);
-}
-
-std::string jsonList(const QSet<qint64> &values) {
-    std::string out = "[";
-    for (qint64 v : values) {
-        if (out.size() > 1)
-            out += ',';
-        out += std::to_string(v);
-    }
-    return out + "]";
-}
-
-}  // namespace
-
 QVector<StoredFindKeys> loadFindKeys(AppDatabase &db, const ArchiveFindKeys &archive) {
-    // Local days as UTC day numbers, one day wider on each side: the stored side is tested
-    // with SQLite's truncating division and the zone's offset is at most a day.
-    QSet<qint64> utcDays;
-    for (qint64 julian : archive.days) {
-        const QDate day = QDate::fromJulianDay(julian);
-        const qint64 from = QDateTime(day, QTime(0, 0)).toSecsSinceEpoch() / 86400 - 2;
-        const qint64 to = QDateTime(day.addDays(1), QTime(0, 0)).toSecsSinceEpoch() / 86400 + 2;
-        for (qint64 d = from; d <= to; ++d)
-            utcDays.insert(d);
-    }
-    // Equal four-decimal roundings lie at most 0.0001 apart: two steps of 0.0001 either way
-    // cover them whatever the truncation does.
-    QSet<qint64> lats, lons;
-    for (const auto &[lat, lon] : archive.positions) {
-        const qint64 la = truncated(lat * 10000.0), lo = truncated(lon * 10000.0);
-        for (qint64 d = -2; d <= 2; ++d) {
-            lats.insert(la + d);
-            lons.insert(lo + d);
-        }
-    }
-    nlohmann::json uuids = nlohmann::json::array();
-    for (const QString &u : archive.uuids)
-        uuids.push_back(u.toStdString());
-    const QList<Row> rows = db.querySql(
-        QStringLiteral(
-            "SELECT id, nazev, datum_nalezeni, ROUND(latitude, 4) AS rlat, ROUND(longitude, 4) AS rlon, find_uuid "
-            "FROM finds WHERE CAST(datum_nalezeni / 86400 AS INTEGER) IN (SELECT value FROM json_each(?)) "
-            "OR find_uuid IN (SELECT value FROM json_each(?)) "
-            "OR (CAST(latitude * 10000 AS INTEGER) IN (SELECT value FROM json_each(?)) "
-            "AND CAST(longitude * 10000 AS INTEGER) IN (SELECT value FROM json_each(?))) "
-            "ORDER BY id"),
-        {QString::fromStdString(jsonList(utcDays)), QString::fromStdString(uuids.dump()),
-         QString::fromStdString(jsonList(lats)), QString::fromStdString(jsonList(lons))});
-    QVector<StoredFindKeys> out;
-    out.reserve(rows.size());
+    const QString select = QStringLiteral(
+        "SELECT id, nazev, datum_nalezeni, ROUND(latitude, 4) AS rlat, ROUND(longitude, 4) AS rlon, find_uuid "
+        "FROM finds WHERE ");
+    QHash<qint64, StoredFindKeys> byId;
     const QString id = QStringLiteral("id"), nazev = QStringLiteral("nazev"), datum = QStringLiteral("datum_nalezeni"),
                   lat = QStringLiteral("rlat"), lon = QStringLiteral("rlon"), uuid = QStringLiteral("find_uuid");
-    for (const Row &r : rows) {
-        StoredFindKeys k;
-        k.id = r.value(id).toInt();
-        k.name = r.value(nazev).toString();
-        k.discoverySecs = r.value(datum).toInt();
-        k.roundedLatitude = r.value(lat).toDouble();
-        k.roundedLongitude = r.value(lon).toDouble();
-        k.uuid = r.value(uuid).toOptionalString().value_or(QString());
-        out.push_back(std::move(k));
+    auto take = [&](const QList<Row> &rows) {
+        for (const Row &r : rows) {
+            const qint64 key = r.value(id).toInt();
+            if (byId.contains(key))
+                continue;
+            StoredFindKeys k;
+            k.id = key;
+            k.name = r.value(nazev).toString();
+            k.discoverySecs = r.value(datum).toInt();
+            k.roundedLatitude = r.value(lat).toDouble();
+            k.roundedLongitude = r.value(lon).toDouble();
+            k.uuid = r.value(uuid).toOptionalString().value_or(QString());
+            byId.insert(key, std::move(k));
+        }
+    };
+
+    // UUIDs: one probe of the UUID index each, all bound as one JSON list.
+    if (!archive.uuids.isEmpty()) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const QString &u : archive.uuids)
+            list.push_back(u.toStdString());
+        take(db.querySql(select + QStringLiteral("find_uuid IN (SELECT value FROM json_each(?))"),
+                         {QString::fromStdString(list.dump())}));
     }
+    // Local days: runs of consecutive days as stretches of discovery time, from its index.
+    QList<qint64> days(archive.days.cbegin(), archive.days.cend());
+    std::sort(days.begin(), days.end());
+    for (qsizetype i = 0; i < days.size();) {
+        qsizetype j = i;
+        while (j + 1 < days.size() && days[j + 1] == days[j] + 1)
+            ++j;
+        const qint64 from = QDate::fromJulianDay(days[i]).startOfDay().toSecsSinceEpoch();
+        const qint64 to = QDate::fromJulianDay(days[j] + 1).startOfDay().toSecsSinceEpoch();
+        take(db.querySql(select + QStringLiteral("datum_nalezeni >= ? AND datum_nalezeni < ?"), {from, to}));
+        i = j + 1;
+    }
+    // Positions: equal four-decimal roundings lie at most 0.0001 degrees apart, so the finds
+    // within twice that, from the position index, hold every candidate.
+    if (!archive.positions.isEmpty()) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto &[la, lo] : archive.positions)
+            list.push_back({la, lo});
+        take(db.querySql(
+            QStringLiteral("SELECT DISTINCT f.id AS id, f.nazev AS nazev, f.datum_nalezeni AS datum_nalezeni, "
+                           "ROUND(f.latitude, 4) AS rlat, ROUND(f.longitude, 4) AS rlon, f.find_uuid AS find_uuid "
+                           "FROM json_each(?) AS p CROSS JOIN finds AS f "
+                           "WHERE f.latitude BETWEEN p.value ->> 0 - 0.0002 AND p.value ->> 0 + 0.0002 "
+                           "AND f.longitude BETWEEN p.value ->> 1 - 0.0002 AND p.value ->> 1 + 0.0002"),
+            {QString::fromStdString(list.dump())}));
+    }
+
+    QList<qint64> ids = byId.keys();
+    std::sort(ids.begin(), ids.end());
+    QVector<StoredFindKeys> out;
+    out.reserve(ids.size());
+    for (qint64 k : ids)
+        out.push_back(std::move(byId[k]));
     return out;
 }
 

@@ -541,7 +541,10 @@ private:
                         if (progress)
                             progress(done, total);
                     }
-                    photoBatch.makeFinal();
+                    for (const PhotoImportBatch::Failure &f : photoBatch.makeFinal()) {
+                        warnings << QStringLiteral("Failed to import photo %1: %2").arg(f.source, f.error);
+                        log(QStringLiteral("Photo import warning: ") + f.error);
+                    }
                 });
             } catch (...) {
                 photoBatch.discard();
@@ -649,7 +652,7 @@ private:
             if (!MobileArchive::isUsableOwnName(own))
                 throw GeneralException(QStringLiteral("Invalid photo file name: ") + item);
             // Streamed from the archive into the file: a large photo never sits in memory.
-            photoBatch.save(findId, own, QStringLiteral("field"),
+            photoBatch.save(findId, own, QStringLiteral("field"), item,
                             [&](QIODevice &out) { archive.copyTo(*entry, out, archive.limits().photoBytes); });
         } catch (const std::exception &e) {
             warnings << QStringLiteral("Failed to import photo %1: %2").arg(item, errorText(e));

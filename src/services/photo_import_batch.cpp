@@ -51,7 +51,7 @@ QString PhotoImportBatch::tempFolder_(const QString &photosFolder) {
     return folder;
 }
 
-bool PhotoImportBatch::save(qint64 findId, const QString &ownName, const QString &photoType,
+bool PhotoImportBatch::save(qint64 findId, const QString &ownName, const QString &photoType, const QString &source,
                             const std::function<void(QIODevice &)> &write) {
     PhotoService::requirePlainName(ownName);
     const QString folder = PhotoService::getPhotosDirectory();
@@ -73,6 +73,7 @@ bool PhotoImportBatch::save(qint64 findId, const QString &ownName, const QString
     }
 
     Pending p;
+    p.source = source;
     p.tempPath = tempFolder_(folder) + QDir::separator() + fileName;
     p.targetPath = target;
     p.normalizedPath = normalized;
@@ -88,7 +89,7 @@ bool PhotoImportBatch::save(qint64 findId, const QString &ownName, const QString
         file.close();
         if (file.error() != QFileDevice::NoError)
             throw GeneralException(QStringLiteral("Cannot write photo file %1: %2").arg(target, file.errorString()));
-        m_db.insertPhoto(PhotosCompanion::insert(findId, ownName, normalized, std::optional<qint64>(p.bytes),
+        p.rowId = m_db.insertPhoto(PhotosCompanion::insert(findId, ownName, normalized, std::optional<qint64>(p.bytes),
                                                  std::optional<QString>(photoType)));
     } catch (...) {
         file.close();
@@ -114,26 +115,40 @@ void PhotoImportBatch::dropFrom(int mark) {
         m_pending.resize(std::max(mark, 0));
 }
 
-void PhotoImportBatch::makeFinal() {
+QVector<PhotoImportBatch::Failure> PhotoImportBatch::makeFinal() {
     QStringList temporary;
     for (const Pending &p : m_pending)
         if (!p.renamed)
             temporary << p.tempPath;
     if (temporary.isEmpty())
-        return;
+        return {};
     FileSync::syncContents(temporary);
+    QVector<Failure> failures;
     QSet<QString> folders;
-    for (Pending &p : m_pending) {
-        if (p.renamed)
+    for (qsizetype i = 0; i < m_pending.size();) {
+        Pending &p = m_pending[i];
+        if (p.renamed) {
+            ++i;
             continue;
+        }
         QString error;
-        if (!FileSync::replaceFile(p.tempPath, p.targetPath, &error))
-            throw GeneralException(QStringLiteral("Cannot write photo file %1: %2").arg(p.targetPath, error));
-        p.renamed = true;
-        folders.insert(QFileInfo(p.targetPath).absolutePath());
+        if (FileSync::replaceFile(p.tempPath, p.targetPath, &error)) {
+            p.renamed = true;
+            folders.insert(QFileInfo(p.targetPath).absolutePath());
+            ++i;
+            continue;
+        }
+        // Something else holds the name (a folder, a file we may not replace): this photo
+        // is not stored, the others are.
+        m_db.executeSql(QStringLiteral("DELETE FROM photos WHERE id = ?"), {p.rowId});
+        failures.push_back({p.source, GeneralException(QStringLiteral("Cannot write photo file %1: %2")
+                                                           .arg(p.targetPath, error)).text()});
+        remove_(p);
+        m_pending.removeAt(i);
     }
     for (const QString &f : folders)
         FileSync::syncFolder(f);
+    return failures;
 }
 
 void PhotoImportBatch::committed() {

@@ -30,8 +30,8 @@ public:
 
     // savePhoto for a find that the caller inserted in the open transaction, with the bytes
     // written into the file by `write`. False (logged) for a duplicate. Throws on failure;
-    // nothing of that photo is left then.
-    bool save(qint64 findId, const QString &ownName, const QString &photoType,
+    // nothing of that photo is left then. `source` names the photo in makeFinal's reports.
+    bool save(qint64 findId, const QString &ownName, const QString &photoType, const QString &source,
               const std::function<void(QIODevice &)> &write);
 
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
@@ -39,9 +39,14 @@ public:
 
     // Drops the files saved since pendingCount() was `mark`, after their rows were rolled back.
     void dropFrom(int mark);
+    struct Failure {
+        QString source;
+        QString error;  // display text
+    };
     // Syncs the pending files, gives them their final names and syncs the photos folder.
-    // Throws; the caller then rolls back and calls discard().
-    void makeFinal();
+    // A photo that cannot take its name loses its row and is reported; a failed sync throws,
+    // and the caller then rolls back and calls discard().
+    QVector<Failure> makeFinal();
     // After the transaction committed: the batch's files are the catalogue's now.
     void committed();
     // After the transaction was rolled back: removes every file of the batch, renamed or not.
@@ -49,7 +54,8 @@ public:
 
 private:
     struct Pending {
-        QString tempPath, targetPath, normalizedPath;
+        QString source, tempPath, targetPath, normalizedPath;
+        qint64 rowId = 0;
         qint64 bytes = 0;
         bool renamed = false;
     };
