@@ -18,26 +18,6 @@ PhotoImportBatch::~PhotoImportBatch() {
         QDir().rmdir(m_tempFolder);  // only when empty
 }
 
-void PhotoImportBatch::loadStoredPaths_(const QString &prefix, qint64 fromFindId) {
-    // A new target is "<prefix><find id>_<own name>" with a find id this import inserted, so
-    // only stored paths below the prefix whose name starts with such an id can equal one.
-    const qint64 prefixLength = prefix.toUcs4().size();  // SQLite counts characters
-    const QList<Row> rows = m_db.querySql(
-        QStringLiteral("SELECT p FROM (SELECT REPLACE(local_path, '\\', '/') AS p FROM photos) "
-                       "WHERE substr(p, 1, ?) = ? AND CAST(substr(p, ?) AS INTEGER) >= ?"),
-        {prefixLength, prefix, prefixLength + 1, fromFindId});
-    m_storedPaths.clear();
-    m_storedPaths.reserve(rows.size());
-    const QString column = QStringLiteral("p");
-    for (const Row &row : rows)
-        m_storedPaths.insert(row.value(column).toString());
-    for (const Pending &p : m_pending)
-        m_storedPaths.insert(p.normalizedPath);
-    m_prefix = prefix;
-    m_fromFindId = fromFindId;
-    m_loaded = true;
-}
-
 QString PhotoImportBatch::tempFolder_(const QString &photosFolder) {
     const QString folder = photosFolder + QDir::separator() + QStringLiteral(".importing");
     if (folder != m_tempFolder) {
@@ -64,10 +44,10 @@ bool PhotoImportBatch::save(qint64 findId, const QString &ownName, const QString
         qDebug().noquote() << QStringLiteral("Skipping duplicate photo (DB match): %1 for find %2").arg(ownName).arg(findId);
         return false;
     }
-    const QString prefix = PhotoService::normalizePath(folder) + QLatin1Char('/');
-    if (!m_loaded || prefix != m_prefix || findId < m_fromFindId)
-        loadStoredPaths_(prefix, findId);
-    if (m_storedPaths.contains(normalized)) {
+    // Older rows may hold backslashes: compared with them replaced, through the index on
+    // exactly that expression.
+    if (!m_db.querySql(QStringLiteral("SELECT id FROM photos WHERE REPLACE(local_path, '\\', '/') = ?"), {normalized})
+             .isEmpty()) {
         qDebug().noquote() << QStringLiteral("Skipping duplicate photo (path match): ") + normalized;
         return false;
     }
@@ -76,7 +56,6 @@ bool PhotoImportBatch::save(qint64 findId, const QString &ownName, const QString
     p.source = source;
     p.tempPath = tempFolder_(folder) + QDir::separator() + fileName;
     p.targetPath = target;
-    p.normalizedPath = normalized;
     QFile file(p.tempPath);
     try {
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
@@ -98,13 +77,11 @@ bool PhotoImportBatch::save(qint64 findId, const QString &ownName, const QString
     }
     m_pending.push_back(p);
     m_pendingBytes += p.bytes;
-    m_storedPaths.insert(normalized);
     return true;
 }
 
 void PhotoImportBatch::remove_(const Pending &p) {
     QFile::remove(p.renamed ? p.targetPath : p.tempPath);
-    m_storedPaths.remove(p.normalizedPath);
     m_pendingBytes -= p.bytes;
 }
 

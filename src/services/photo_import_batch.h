@@ -6,12 +6,10 @@
 // committing that transaction the caller calls makeFinal(): one sync for all the batch's
 // files, the renames to their final names, one sync of the photos folder. So after a crash at
 // any moment no committed row names a missing or partial file and no partial file carries a
-// final name. The duplicate tests are savePhoto's; the stored paths they need are read once.
+// final name. The duplicate tests are savePhoto's.
 //
 // Use from the import's own thread and connection, only while its transaction is open (the
 // write lock it holds is what makes the clean-up of stale temporary files safe).
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -54,12 +52,11 @@ public:
 
 private:
     struct Pending {
-        QString source, tempPath, targetPath, normalizedPath;
+        QString source, tempPath, targetPath;
         qint64 rowId = 0;
         qint64 bytes = 0;
         bool renamed = false;
     };
-    void loadStoredPaths_(const QString &prefix, qint64 fromFindId);
     QString tempFolder_(const QString &photosFolder);
     void remove_(const Pending &p);
 
@@ -69,11 +66,5 @@ private:
     qint64 m_pendingBytes = 0;
     int m_written = 0;  // photos written by this import, for the test seam
 
-    // Normalised stored paths that a new target can equal: below `m_prefix` and naming a find
-    // id from `m_fromFindId` on.
-    bool m_loaded = false;
-    QString m_prefix;
-    qint64 m_fromFindId = 0;
-    QSet<QString> m_storedPaths;
     QString m_tempFolder;  // swept and created at first use
 };

@@ -3,7 +3,8 @@
 //
 // A stored photo lies directly in the photos folder as "<findId>_<own name>"; its row keeps the
 // own name and the full path, always written with "/" separators. Files are written whole
-// through QSaveFile, so a failed write never leaves half a picture where one stood.
+// through QSaveFile, so a failed write never leaves half a picture where one stood; the archive
+// import writes its many photos through a PhotoImportBatch instead (one sync per batch).
 // Failures are thrown (GeneralException with the messages below, or the database's errors).
 #include <QByteArray>
 #include <QString>
