@@ -655,6 +655,9 @@ private:
             photoBatch.save(findId, own, QStringLiteral("field"), item,
                             [&](QIODevice &out) { archive.copyTo(*entry, out, archive.limits().photoBytes); });
         } catch (const std::exception &e) {
+            // A failure that took the whole transaction with it ends the batch, not one photo.
+            if (!db.connection().inTransaction())
+                throw;
             warnings << QStringLiteral("Failed to import photo %1: %2").arg(item, errorText(e));
             log(QStringLiteral("Photo import warning: ") + errorText(e));
         }

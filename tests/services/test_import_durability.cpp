@@ -163,6 +163,25 @@ private slots:
         QVERIFY(!QFileInfo::exists(photosFolder() + QStringLiteral("/.importing")));
     }
 
+    // A failure that rolls the whole transaction back (as a full disk does) fails the import:
+    // the batches before stay whole, nothing of the failed batch is left, nothing is counted.
+    void failureThatEndsTheTransaction() {
+        const QString path = c.write(photoArchive(7));
+        c.db->executeSql(QStringLiteral("CREATE TRIGGER lost AFTER INSERT ON photos WHEN NEW.filename = '4.jpg' "
+                                        "BEGIN SELECT RAISE(ROLLBACK, 'database or disk is full'); END"));
+        ImportServiceDesktop service(*c.db, *c.photos, ArchiveLimits(), ImportBatchLimits{3, 1 << 20});
+        const ImportResult r = service.importZipFile(path, true, true, true);
+        QVERIFY(!r.success);
+        QVERIFY2(r.message && r.message->contains(QStringLiteral("database or disk is full")), qPrintable(r.message.value_or("<none>")));
+        QCOMPARE(r.importedCount, 0);
+        int finds = 0;
+        const QString problem = inconsistency(*c.db, smallPhotos, &finds);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(finds, 3);  // the first batch
+        QCOMPARE(c.photoFiles(), (QStringList{QStringLiteral("1_0.jpg"), QStringLiteral("2_1.jpg"), QStringLiteral("3_2.jpg")}));
+        QVERIFY(!QFileInfo::exists(photosFolder() + QStringLiteral("/.importing")));
+    }
+
     // A name held by something that is no file: the photo is a warning, its row is gone, the
     // others are stored.
     void photoThatCannotTakeItsName() {
