@@ -4,6 +4,7 @@
 #include "utils/number_format.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace PointList {
 
@@ -28,4 +29,30 @@ QString write(const QVector<GeoPoint> &points) {
     return out;
 }
 
+std::optional<QVector<GeoPoint>> read(const QString &text) {
+    const QByteArray utf8 = text.toUtf8();
+    const nlohmann::json doc = nlohmann::json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_array())
+        return std::nullopt;
+    QVector<GeoPoint> points;
+    points.reserve(qsizetype(doc.size()));
+    for (const nlohmann::json &item : doc) {
+        if (!item.is_object())
+            return std::nullopt;
+        const auto lat = item.find("lat");
+        const auto lon = item.find("lon");
+        if (lat == item.end() || lon == item.end() || !lat->is_number() || !lon->is_number())
+            return std::nullopt;
+        const GeoPoint p{lat->get<double>(), lon->get<double>()};
+        if (!std::isfinite(p.lat) || !std::isfinite(p.lon))
+            return std::nullopt;
+        points.append(p);
+    }
+    return points;
+}
+
 }  // namespace PointList
+
+bool isValidPosition(double lat, double lon) {
+    return std::isfinite(lat) && std::isfinite(lon) && std::abs(lat) <= 90.0 && std::abs(lon) <= 180.0;
+}

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 struct GeoPoint {
     double lat = 0.0;
     double lon = 0.0;
@@ -14,4 +16,12 @@ namespace PointList {
 // Writes the list in order. A non-finite coordinate has no JSON form, so it is refused with a
 // GeneralException instead of writing "NaN" into the column.
 QString write(const QVector<GeoPoint> &points);
+
+// Reads a point-list text: a JSON array of objects, each with numeric "lat" and "lon" (other keys
+// are ignored). Any deviation fails the whole list: not JSON, not an array, an element that is no
+// object, a missing or non-numeric coordinate, or a number that is not finite.
+std::optional<QVector<GeoPoint>> read(const QString &text);
 }  // namespace PointList
+
+// A position a map can show: both coordinates finite, |lat| <= 90 and |lon| <= 180.
+bool isValidPosition(double lat, double lon);

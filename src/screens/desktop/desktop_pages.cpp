@@ -1,9 +1,10 @@
 #include "screens/desktop/desktop_pages.h"
 
-#include "screens/desktop/finds_list_desktop_screen.h"
-#include "screens/desktop/help_desktop_screen.h"
-#include "screens/desktop/import_desktop_screen.h"
-#include "screens/desktop/settings_desktop_screen.h"
+#include "screens/desktop/database_admin/database_admin_screen.h"
+#include "screens/desktop/finds_list/finds_list_desktop_screen.h"
+#include "screens/desktop/help/help_desktop_screen.h"
+#include "screens/desktop/import/import_desktop_screen.h"
+#include "screens/desktop/settings/settings_desktop_screen.h"
 #include "widgets/desktop/app_context.h"
 
 // One line per page: index, then the screen made with the context.
@@ -11,5 +12,6 @@ void registerDesktopPages(AppContext &context) {
     context.registerPage(0, [](AppContext *c) { return new FindsListDesktopScreen(c); });
     context.registerPage(3, [](AppContext *c) { return new ImportDesktopScreen(c); });
     context.registerPage(4, [](AppContext *c) { return new SettingsDesktopScreen(c); });
+    context.registerPage(7, [](AppContext *c) { return new DatabaseAdminScreen(c); });
     context.registerPage(8, [](AppContext *c) { return new HelpDesktopScreen(c); });
 }
