@@ -4,6 +4,7 @@
 #include "screens/desktop/help_desktop_screen.h"
 #include "screens/desktop/import_desktop_screen.h"
 #include "screens/desktop/settings_desktop_screen.h"
+#include "screens/desktop/statistics/statistics_desktop_screen.h"
 #include "widgets/desktop/app_context.h"
 
 // One line per page: index, then the screen made with the context.
@@ -11,5 +12,6 @@ void registerDesktopPages(AppContext &context) {
     context.registerPage(0, [](AppContext *c) { return new FindsListDesktopScreen(c); });
     context.registerPage(3, [](AppContext *c) { return new ImportDesktopScreen(c); });
     context.registerPage(4, [](AppContext *c) { return new SettingsDesktopScreen(c); });
+    context.registerPage(6, [](AppContext *c) { return new StatisticsDesktopScreen(c); });
     context.registerPage(8, [](AppContext *c) { return new HelpDesktopScreen(c); });
 }
