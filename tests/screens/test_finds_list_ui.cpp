@@ -23,7 +23,16 @@
 #include "providers/finds_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "screens/desktop/finds_list_desktop_screen.h"
+#include "screens/desktop/finds_list/finds_list_desktop_screen.h"
+#include "screens/desktop/finds_list/find_card.h"
+#include "screens/desktop/finds_list/find_thumbnail.h"
+#include "widgets/desktop/active_filter_chip.h"
+#include "widgets/desktop/find_chip.h"
+#include "widgets/desktop/menu_box_button.h"
+#include "widgets/desktop/menu_item_button.h"
+#include "widgets/desktop/notes_label.h"
+#include "widgets/desktop/progress_dialog.h"
+#include "widgets/desktop/stat_card.h"
 #include "support/memory_preferences_store.h"
 #include "utils/app_colors.h"
 #include "utils/app_theme.h"
@@ -607,7 +616,7 @@ private slots:
         QCOMPARE(dialogs_->calls[0].groups.first().extensions, QStringList{QStringLiteral("csv")});
         QCOMPARE(dialogs_->calls[1].suggestedName, QStringLiteral("finds_export.pdf"));
         QCOMPARE(dialogs_->calls[1].groups.first().label, QStringLiteral("PDF"));
-        QVERIFY(!screen_->findChild<PdfProgressDialog *>());
+        QVERIFY(!screen_->findChild<ProgressDialog *>());
         QVERIFY(!bar_->isShowing());
         QCOMPARE(QDir(documents.path()).entryList(QDir::Files), QStringList());
         QCOMPARE(QDir(TestEnv::home() + QStringLiteral("/Documents")).entryList(QDir::Files), QStringList());
@@ -622,10 +631,10 @@ private slots:
         dialogs_->saveAnswers = {pdf, csv};
         QSignalSpy done(screen_, &FindsListDesktopScreen::exportFinished);
         click("exportPdfButton");
-        auto *dialog = screen_->findChild<PdfProgressDialog *>();
+        auto *dialog = screen_->findChild<ProgressDialog *>();
         QVERIFY(dialog);
         QVERIFY(dialog->isModal());
-        QSignalSpy lines(dialog, &PdfProgressDialog::progressLineChanged);
+        QSignalSpy lines(dialog, &ProgressDialog::progressLineChanged);
         // The user cannot close it.
         QTest::keyClick(dialog, Qt::Key_Escape);
         dialog->close();
@@ -634,7 +643,7 @@ private slots:
         QCOMPARE(done.first().first().toBool(), true);
         QVERIFY(!lines.isEmpty());
         QCOMPARE(lines.last().first().toString(), QStringLiteral("3 / 3"));
-        QTRY_VERIFY(!screen_->findChild<PdfProgressDialog *>());
+        QTRY_VERIFY(!screen_->findChild<ProgressDialog *>());
         QCOMPARE(bar_->text(), QStringLiteral("Exported 3 finds to PDF"));
         QCOMPARE(bar_->kind(), MessageBar::Kind::Success);
         QVERIFY(QFileInfo(pdf).size() > 0);
@@ -733,7 +742,7 @@ private slots:
             QTRY_VERIFY(screen_->sortMenu()->isVisible());
             screen_->sortMenu()->grab().save(TestEnv::artifactPath(QStringLiteral("finds_sort_menu") + suffix));
             screen_->sortMenu()->close();
-            auto *dialog = new PdfProgressDialog(context_.get(), screen_);
+            auto *dialog = new ProgressDialog(QStringLiteral("pdfProgressDialog"), context_->l10n().exportPdfProgress(), screen_);
             dialog->setProgress(2, 6);
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));

@@ -38,6 +38,34 @@ void addTrack(AppDatabase &db, const QString &name, const QString &points, std::
                    start ? SqlValue(*start) : SqlValue(), end ? SqlValue(*end) : SqlValue()});
 }
 
+
+// A small but varied catalogue for the screenshots.
+void seedSample(AppDatabase &db) {
+    db.seedDefaultCategories();
+    const QList<Row> cats = db.querySql(QStringLiteral("SELECT id FROM categories ORDER BY id"));
+    const char *materials[] = {"Bronz", "Železo", "Stříbro", "Keramika", "Bronz", "Olovo", "Bronz", "Železo"};
+    const char *conditions[] = {"dobrý", "poškozený", "fragment", "výborný"};
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 60; ++i) {
+        const QDateTime when = i < 40 ? now.addDays(-(i * 9)) : now.addDays(-(400 + i * 30));
+        db.executeSql(QStringLiteral("INSERT INTO finds (nazev, material, stav, hloubka, latitude, longitude, datum_nalezeni, "
+                                     "category_id, prospection_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {QStringLiteral("F%1").arg(i), QString::fromUtf8(materials[i % 8]), QString::fromUtf8(conditions[i % 4]),
+                       i % 5 == 0 ? SqlValue() : SqlValue(qint64((i * 7) % 65)), 49.2, 16.6, when.toSecsSinceEpoch(),
+                       i % 3 == 0 ? SqlValue() : SqlValue(cats[(i * 5) % cats.size()].readInt(QStringLiteral("id"))),
+                       i % 4 == 0 ? SqlValue(qint64(1)) : i % 4 == 1 ? SqlValue(qint64(2)) : SqlValue()});
+    }
+    const QString ring = QStringLiteral("[{\"lat\":49.0,\"lon\":16.0},{\"lat\":49.0,\"lon\":16.01},{\"lat\":49.01,\"lon\":16.01},{\"lat\":49.01,\"lon\":16.0}]");
+    const QString small = QStringLiteral("[{\"lat\":49.0,\"lon\":16.0},{\"lat\":49.0,\"lon\":16.001},{\"lat\":49.0005,\"lon\":16.001}]");
+    for (const auto &[name, points] : {std::pair{QStringLiteral("Pole u lesa"), ring}, std::pair{QStringLiteral("Humna"), small}})
+        db.executeSql(QStringLiteral("INSERT INTO prospections (nazev_prospekce, points_json, point_count, color) VALUES (?, ?, ?, ?)"),
+                      {name, points, qint64(4), QStringLiteral("#4CAF50")});
+    const qint64 t0 = now.addDays(-20).toSecsSinceEpoch();
+    addTrack(db, QStringLiteral("Ranní obchůzka"), ring, t0, t0 + 2 * 3600 + 15 * 60);
+    addTrack(db, QStringLiteral("Krátká"), small, t0, std::nullopt);
+    addTrack(db, QStringLiteral("Celý den"), QStringLiteral("[{\"lat\":49.0,\"lon\":16.0},{\"lat\":49.1,\"lon\":16.1}]"), t0, t0 + 26 * 3600 + 5 * 60);
+}
+
 }  // namespace
 
 class StatisticsScreenTest : public QObject {
@@ -94,6 +122,7 @@ private slots:
         QVERIFY(!state->isError());
         QCOMPARE(state->titleLabel()->text(), AppLocalizationsEn().statsNoData());
         QVERIFY(!child<Spinner>("statsSpinner")->isVisible());
+        QVERIFY(screen_->grab().save(TestEnv::artifactPath(QStringLiteral("stats_no_data.png"))));
     }
 
     void figuresAndOptionalSections() {
@@ -179,6 +208,7 @@ private slots:
         QVERIFY2(state->messageLabel()->text().startsWith(QStringLiteral("Error: ")), qPrintable(state->messageLabel()->text()));
         QVERIFY(state->messageLabel()->text().contains(QStringLiteral("finds")));
         QVERIFY(!child<Spinner>("statsSpinner")->isVisible());
+        QVERIFY(screen_->grab().save(TestEnv::artifactPath(QStringLiteral("stats_error.png"))));
 
         auto repair = std::make_unique<AppDatabase>();
         repair->executeSql(QStringLiteral("ALTER TABLE finds_gone RENAME TO finds"));
@@ -188,6 +218,29 @@ private slots:
         QVERIFY(loaded.wait(10000));
         QCOMPARE(loaded.first().first().toBool(), true);
         QCOMPARE(child<SummaryCard>("statsTotalFindsCard")->value(), QStringLiteral("1"));
+    }
+
+
+    void screenshots_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("en light") << "en" << "light";
+        QTest::newRow("cs dark") << "cs" << "dark";
+        QTest::newRow("en dark") << "en" << "dark";
+        QTest::newRow("cs light") << "cs" << "light";
+    }
+    void screenshots() {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        auto db = seed();
+        seedSample(*db);
+        db.reset();
+        store_.values.insert(QStringLiteral("theme"), theme);
+        open(language);
+        screen_->resize(1100, 2900);
+        QTest::qWait(30);
+        QVERIFY(screen_->grab().save(TestEnv::artifactPath(QStringLiteral("stats_%1_%2.png").arg(language, theme))));
+        store_.values.remove(QStringLiteral("theme"));
     }
 
     void barChartGeometry_data() {
