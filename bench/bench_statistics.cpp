@@ -5,6 +5,7 @@
 //  stats-screen-100k:  from creating the page to its painted window (worker load, apply, layout,
 //                      paint), against the same bare SQL.
 #include "database/data_folder.h"
+#include "database/database_provider.h"
 #include "providers/preferences_store.h"
 #include "screens/desktop/statistics/statistics_data.h"
 #include "screens/desktop/statistics/statistics_desktop_screen.h"

@@ -237,8 +237,12 @@ private slots:
         db.reset();
         store_.values.insert(QStringLiteral("theme"), theme);
         open(language);
-        screen_->resize(1100, 2900);
+        screen_->resize(1100, 3300);
         QTest::qWait(30);
+        // The tables hold all their rows (their height follows them).
+        auto *areas = child<StatsTable>("statsProspectionsTable");
+        QVERIFY(areas->cell(1, 0)->geometry().bottom() < areas->viewport()->height());
+        QVERIFY(areas->parentWidget()->height() >= areas->height());
         QVERIFY(screen_->grab().save(TestEnv::artifactPath(QStringLiteral("stats_%1_%2.png").arg(language, theme))));
         store_.values.remove(QStringLiteral("theme"));
     }

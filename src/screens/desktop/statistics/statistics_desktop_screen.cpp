@@ -246,10 +246,12 @@ void StatisticsDesktopScreen::apply_(const StatisticsData &data) {
         emit loaded(true);
         return;
     }
+    // Shown first, then filled: size hints that change on a hidden page do not all reach the
+    // layouts above them. Nothing paints in between.
+    stack_->setCurrentWidget(contentPage_);
     fillSummary_();
     fillCharts_();
     fillTables_();
-    stack_->setCurrentWidget(contentPage_);
     emit loaded(true);
 }
 

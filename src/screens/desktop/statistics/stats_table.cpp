@@ -43,12 +43,13 @@ StatsTable::StatsTable(QWidget *parent) : QScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     grid_ = new StatsTableGrid(this);
-    grid_->setAutoFillBackground(false);
     layout_ = new QGridLayout(grid_);
     layout_->setContentsMargins(kEdgeMargin, 0, kEdgeMargin, 0);
     layout_->setHorizontalSpacing(kColumnSpacing);
     layout_->setVerticalSpacing(0);
     setWidget(grid_);
+    // setWidget() turns the fill on; the rows show the card beneath them.
+    grid_->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 }
 
@@ -123,7 +124,8 @@ void StatsTable::rebuild_() {
         layout_->setColumnStretch(c, c + 1 == headers_.size() ? 1 : 0);
     grid_->rows = int(rows_.size() + (total_.isEmpty() ? 0 : 1));
     restyle_();
-    updateGeometry();
+    grid_->setFixedHeight(kHeaderHeight + grid_->rows * kRowHeight);
+    updateHeight_();
 }
 
 void StatsTable::restyle_() {
@@ -139,10 +141,21 @@ void StatsTable::restyle_() {
     grid_->update();
 }
 
+void StatsTable::updateHeight_() {
+    // A fixed height (not only a new hint): the page may be hidden while its rows arrive, and a
+    // hint change there can be missed by the layouts above. Room for the sideways scroll bar only
+    // while the columns are wider than the table.
+    const bool scrolls = grid_->sizeHint().width() > width();
+    setFixedHeight(grid_->height() + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0));
+}
+
+void StatsTable::resizeEvent(QResizeEvent *event) {
+    QScrollArea::resizeEvent(event);
+    updateHeight_();
+}
+
 QSize StatsTable::sizeHint() const {
-    const QSize content = grid_->sizeHint();
-    const int bar = horizontalScrollBar()->sizeHint().height();
-    return {content.width(), kHeaderHeight + grid_->rows * kRowHeight + bar};
+    return {grid_->sizeHint().width(), kHeaderHeight + grid_->rows * kRowHeight};
 }
 
 QSize StatsTable::minimumSizeHint() const { return {100, sizeHint().height()}; }

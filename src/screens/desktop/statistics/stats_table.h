@@ -30,7 +30,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void updateHeight_();
     void rebuild_();
     void restyle_();
 
