@@ -20,6 +20,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPixmap>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -174,34 +176,17 @@ int main(int argc, char **argv) {
     SyntheticCatalogue::generate(dbPath);
     const std::string path = dbPath.toStdString();
 
-    const int runs = 9;
-    std::vector<double> queries, baseline, screen;
-    long long sink = 0;
-    // Warm the page cache and the statement paths once.
-    sink += bareStatistics(path);
-    sink += loadStatisticsFromFile(dbPath).data ? 1 : 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        sink += bareStatistics(path);
-        baseline.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        const StatisticsOutcome outcome = loadStatisticsFromFile(dbPath);
-        queries.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (!outcome.data)
-            std::fprintf(stderr, "warning: load failed: %s\n", qPrintable(outcome.error));
-        else
-            sink += outcome.data->totalFinds;
-    }
-
     MemoryPrefs prefs;
     AppContext context(&prefs);
     context.databaseProvider()->database()->connection();
     QWidget window;
     window.resize(1280, 800);
     window.show();
-    QCoreApplication::processEvents();
-    for (int i = 0; i < runs + 1; ++i) {
+    for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    // Page creation to the painted window.
+    auto screenRun = [&]() {
         QElapsedTimer t;
         t.start();
         auto *page = new StatisticsDesktopScreen(&context, &window);
@@ -217,15 +202,43 @@ int main(int argc, char **argv) {
             QTimer::singleShot(30000, &loop, &QEventLoop::quit);
             loop.exec();
         }
+        const double loadedAt = double(t.nsecsElapsed()) / 1e6;
         QCoreApplication::sendPostedEvents();
-        window.repaint();
+        const double laidOutAt = double(t.nsecsElapsed()) / 1e6;
+        // The whole window drawn once, as its first frame would be.
+        const QPixmap frame = window.grab();
         const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (qEnvironmentVariableIsSet("KELMORA_BENCH_SPLIT"))
+            std::fprintf(stderr, "split: loaded %.1f, posted events %.1f, paint %.1f ms\n", loadedAt,
+                         laidOutAt - loadedAt, ms - laidOutAt);
         if (!ok)
             std::fprintf(stderr, "warning: the page did not load\n");
-        if (i > 0)  // the first run pays for fonts and icons
-            screen.push_back(ms);
         delete page;
         QCoreApplication::processEvents();
+        return ms;
+    };
+
+    long long sink = 0;
+    // Warm-up: the page cache, the statement paths, fonts and icons.
+    sink += bareStatistics(path);
+    sink += loadStatisticsFromFile(dbPath).data ? 1 : 0;
+    screenRun();
+    // Rounds of the three, side by side, so a busy machine slows all three alike.
+    const int rounds = 11;
+    std::vector<double> queries, baseline, screen;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        sink += bareStatistics(path);
+        baseline.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        const StatisticsOutcome outcome = loadStatisticsFromFile(dbPath);
+        queries.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!outcome.data)
+            std::fprintf(stderr, "warning: load failed: %s\n", qPrintable(outcome.error));
+        else
+            sink += outcome.data->totalFinds;
+        screen.push_back(screenRun());
     }
 
     const double b = median(baseline);
