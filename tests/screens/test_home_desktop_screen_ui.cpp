@@ -24,6 +24,7 @@ QString pageName(int index) {
     case 0: return QStringLiteral("findsListScreen");
     case 3: return QStringLiteral("importScreen");
     case 4: return QStringLiteral("settingsScreen");
+    case 6: return QStringLiteral("statisticsScreen");
     case 8: return QStringLiteral("helpScreen");
     default: return QStringLiteral("placeholderPage%1").arg(index);
     }
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(home_->rail()->destination(0)->text(), de.desktopNavFinds());
         QCOMPARE(home_->findChild<QAbstractButton *>(QStringLiteral("contextHelpButton"))->toolTip(),
                  de.helpContextTitle());
-        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("placeholderTitle"))->text(), de.desktopNavStats());
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("statsTitle"))->text(), de.statsTitle());
     }
 
     void unsupportedLanguageShowsCzech() {
