@@ -26,6 +26,7 @@
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/finds_list/find_card.h"
 #include "screens/desktop/finds_list/find_thumbnail.h"
+#include "utils/image_decode.h"
 #include "widgets/desktop/active_filter_chip.h"
 #include "widgets/desktop/find_chip.h"
 #include "widgets/desktop/menu_box_button.h"
@@ -395,6 +396,27 @@ private slots:
         QVERIFY(!child("findsPager")->isVisible());
     }
 
+    // The area chip's colour as the areas table holds it; anything unreadable is green.
+    void parseHexColor_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRgb>("expected");
+        const QRgb green = qRgb(0x4C, 0xAF, 0x50);
+        QTest::newRow("six digits") << QStringLiteral("#FF5722") << qRgb(0xFF, 0x57, 0x22);
+        QTest::newRow("lower case") << QStringLiteral("#ff5722") << qRgb(0xFF, 0x57, 0x22);
+        QTest::newRow("alpha as written") << QStringLiteral("#80FF5722") << qRgba(0xFF, 0x57, 0x22, 0x80);
+        QTest::newRow("three digits") << QStringLiteral("#FFF") << green;
+        QTest::newRow("seven digits") << QStringLiteral("#FF57221") << green;
+        QTest::newRow("no hash") << QStringLiteral("FF5722") << green;
+        QTest::newRow("not hex") << QStringLiteral("#GG5722") << green;
+        QTest::newRow("colour name") << QStringLiteral("red") << green;
+        QTest::newRow("empty") << QString() << green;
+    }
+    void parseHexColor() {
+        QFETCH(QString, text);
+        QFETCH(QRgb, expected);
+        QCOMPARE(FindsListDesktopScreen::parseHexColor(text).rgba(), expected);
+    }
+
     void cardChips_data() {
         QTest::addColumn<FindsCompanion>("changes");
         QTest::addColumn<QString>("category");  // "", "root", "child", "deleted"
@@ -429,7 +451,7 @@ private slots:
         QTest::newRow("area, a word") << FindsCompanion{} << "" << "blue"
                                       << chips("", "category=Unassigned|area=North field") << "#4caf50";
         QTest::newRow("area, eight digits") << FindsCompanion{} << "" << "#801E88E5"
-                                            << chips("", "category=Unassigned|area=North field") << "#4caf50";
+                                            << chips("", "category=Unassigned|area=North field") << "#801e88e5";
         QTest::newRow("area, four digits") << FindsCompanion{} << "" << "#1E88"
                                            << chips("", "category=Unassigned|area=North field") << "#4caf50";
         QTest::newRow("deleted area") << FindsCompanion{} << "" << "deleted" << chips("", "category=Unassigned")
@@ -468,9 +490,11 @@ private slots:
         QString accentShown = QStringLiteral("#9e9e9e");
         for (FindChip *chip : card->chips()) {
             shown << chip->kind() + QLatin1Char('=') + chip->text();
+            // The accent names its alpha when it has one (an "#AARRGGBB" area colour is taken as written).
             if (chip->kind() == QLatin1String("category") || chip->kind() == QLatin1String("area"))
-                accentShown = chip->color().name();
-            QCOMPARE(chip->color().alpha(), 255);
+                accentShown = chip->color().name(chip->color().alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+            else
+                QCOMPARE(chip->color().alpha(), 255);
         }
         QCOMPARE(shown, chips);
         QCOMPARE(accentShown, accent);
@@ -506,7 +530,7 @@ private slots:
         QCOMPARE(notes->visibleLines().size(), 2);
         QVERIFY(notes->visibleLines().last().endsWith(QChar(0x2026)));
         // Decoded at the reduced width, not the photo's 1600 pixels.
-        QCOMPARE(FindThumbnail::decodeThumbnail(photo).width(), 200);
+        QCOMPARE(ImageDecode::decodeAtWidth(photo, FindThumbnail::kDecodeWidth).width(), 200);
         QCOMPARE(cards[0]->star()->toolTip(), QStringLiteral("Favorites"));
         // The shadow lifts while the pointer is over the card and settles when it leaves.
         QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));

@@ -41,6 +41,7 @@
 #include "providers/finds_provider.h"
 #include "services/export_service.h"
 #include "utils/icon_font.h"
+#include "utils/image_decode.h"
 #include "utils/material_helpers.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
@@ -56,17 +57,6 @@ FindThumbnail::FindThumbnail(QWidget *parent) : QWidget(parent) {
     setFixedSize(kSize, kSize);
 }
 
-QImage FindThumbnail::decodeThumbnail(const QString &path, int width) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    // Decoding at the reduced size keeps a 12-megapixel photo from ever being held whole.
-    if (full.isValid() && full.width() > width && full.width() > 0)
-        reader.setScaledSize(QSize(width, std::max(1, qRound(double(full.height()) * width / full.width()))));
-    QImage image = reader.read();
-    return image;
-}
-
 void FindThumbnail::load(AppDatabase *database, const Find &find, const ShellColors &colors) {
     Q_UNUSED(colors);
     image_ = QImage();
@@ -78,7 +68,7 @@ void FindThumbnail::load(AppDatabase *database, const Find &find, const ShellCol
             const QList<Photo> photos = database->getPhotosForFind(find.id);
             // Only the first photo is tried; a missing file gives the fall-back.
             if (!photos.isEmpty() && QFileInfo::exists(photos.first().localPath))
-                image_ = decodeThumbnail(photos.first().localPath);
+                image_ = ImageDecode::decodeAtWidth(photos.first().localPath, kDecodeWidth);
         } catch (const std::exception &e) {
             qWarning("thumbnail of find %lld: %s", static_cast<long long>(find.id), e.what());
         }

@@ -21,8 +21,6 @@ public:
     void load(AppDatabase *database, const Find &find, const ShellColors &colors);
     bool showsPhoto() const { return !image_.isNull(); }
     QSize sizeHint() const override { return {kSize, kSize}; }
-    // The image at reduced size, decoded with QImageReader's scaled size (null when unreadable).
-    static QImage decodeThumbnail(const QString &path, int width = kDecodeWidth);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -40,6 +40,7 @@
 #include "l10n/app_localizations.h"
 #include "providers/finds_provider.h"
 #include "services/export_service.h"
+#include "utils/color_text.h"
 #include "utils/icon_font.h"
 #include "utils/material_helpers.h"
 #include "widgets/desktop/app_context.h"
@@ -158,11 +159,7 @@ QString FindsListDesktopScreen::bodyState() const {
 }
 
 QColor FindsListDesktopScreen::parseHexColor(const QString &text) {
-    // Only "#" and six hex digits read; anything else would come out transparent or wrong.
-    static const QRegularExpression sixHex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    if (sixHex.match(text).hasMatch())
-        return QColor::fromRgb(QRgb(0xFF000000u | text.mid(1).toUInt(nullptr, 16)));
-    return kGreen;
+    return ColorText::read(text, kGreen);
 }
 
 QString FindsListDesktopScreen::formatPosition(double latitude, double longitude) {

@@ -75,7 +75,7 @@ public:
     QMenu *sortMenu() const { return sortMenu_; }
     QMenu *filterMenu() const { return filterMenu_; }
 
-    // A colour text "#" and six hex digits as an opaque colour; anything else green.
+    // A colour text "#RRGGBB" (opaque) or "#AARRGGBB" as written; anything else green.
     static QColor parseHexColor(const QString &text);
     // Latitude and longitude with four decimals each, ", " between.
     static QString formatPosition(double latitude, double longitude);
