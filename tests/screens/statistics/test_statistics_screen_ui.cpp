@@ -9,6 +9,7 @@
 #include "database/app_database.h"
 #include "database/data_folder.h"
 #include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
 #include "l10n/app_localizations_cs.h"
 #include "l10n/app_localizations_en.h"
 #include "screens/desktop/statistics/bar_chart.h"
@@ -192,8 +193,15 @@ private slots:
         QCOMPARE(child<QLabel>("statsTitle")->text(), AppLocalizationsEn().statsTitle());
         QCOMPARE(child<SummaryCard>("statsTotalFindsCard")->label(), AppLocalizationsEn().statsTotalFinds());
         QCOMPARE(child<StatsTable>("statsTracksTable")->cellText(-1, 1), AppLocalizationsEn().statsTrackDistance());
-        QCOMPARE(screen_->data(), before);
         QCOMPARE(months.first(), child<BarChart>("statsTimelineChart")->bars().first().label);
+
+        // The dark theme recolours the loaded page in place.
+        QVERIFY(context_->themeProvider()->setThemeMode(ThemeMode::Dark));
+        context_->applyTheme();
+        QVERIFY(context_->isDark());
+        QCOMPARE(child<SummaryCard>("statsTotalFindsCard")->fillColor(), context_->colors().sectionCard());
+        QCOMPARE(child<BarChart>("statsTimelineChart")->bars().last().color, context_->colors().primary);
+        QCOMPARE(screen_->data(), before);
     }
 
     void brokenTableShowsErrorAndRetryReloads() {
