@@ -241,6 +241,20 @@ int main(int argc, char **argv) {
         screen.push_back(screenRun());
     }
 
+    // For people to look at: the whole page on the synthetic catalogue.
+    const QString shot = qEnvironmentVariable("KELMORA_BENCH_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        auto *page = new StatisticsDesktopScreen(&context);
+        page->resize(1280, 3400);
+        page->show();
+        QEventLoop loop;
+        QObject::connect(page, &StatisticsDesktopScreen::loaded, &loop, &QEventLoop::quit);
+        loop.exec();
+        QCoreApplication::processEvents();
+        page->grab().save(shot);
+        delete page;
+    }
+
     const double b = median(baseline);
     const double q = median(queries);
     const double s = median(screen);
