@@ -30,6 +30,7 @@ QString pageName(int index) {
     case 2: return QStringLiteral("galleryScreen");
     case 3: return QStringLiteral("importScreen");
     case 4: return QStringLiteral("settingsScreen");
+    case 6: return QStringLiteral("statisticsScreen");
     case 7: return QStringLiteral("databaseAdminScreen");
     case 8: return QStringLiteral("helpScreen");
     default: return QStringLiteral("placeholderPage%1").arg(index);
@@ -287,7 +288,7 @@ private slots:
         QCOMPARE(home_->rail()->destination(0)->text(), de.desktopNavFinds());
         QCOMPARE(home_->findChild<QAbstractButton *>(QStringLiteral("contextHelpButton"))->toolTip(),
                  de.helpContextTitle());
-        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("placeholderTitle"))->text(), de.desktopNavStats());
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("statsTitle"))->text(), de.statsTitle());
     }
 
     void unsupportedLanguageShowsCzech() {

@@ -6,6 +6,7 @@
 #include "screens/desktop/help/help_desktop_screen.h"
 #include "screens/desktop/import/import_desktop_screen.h"
 #include "screens/desktop/settings/settings_desktop_screen.h"
+#include "screens/desktop/statistics/statistics_desktop_screen.h"
 #include "widgets/desktop/app_context.h"
 
 // One line per page: index, then the screen made with the context.
@@ -14,6 +15,7 @@ void registerDesktopPages(AppContext &context) {
     context.registerPage(2, [](AppContext *c) { return new GalleryDesktopScreen(c); });
     context.registerPage(3, [](AppContext *c) { return new ImportDesktopScreen(c); });
     context.registerPage(4, [](AppContext *c) { return new SettingsDesktopScreen(c); });
+    context.registerPage(6, [](AppContext *c) { return new StatisticsDesktopScreen(c); });
     context.registerPage(7, [](AppContext *c) { return new DatabaseAdminScreen(c); });
     context.registerPage(8, [](AppContext *c) { return new HelpDesktopScreen(c); });
 }
