@@ -235,8 +235,7 @@ void AppDatabase::seedDefaultCategoriesOn() {
 }
 
 void AppDatabase::seedDefaultCategories() {
-    db();
-    seedDefaultCategoriesOn();
+    transaction([&] { seedDefaultCategoriesOn(); });
 }
 
 qint64 AppDatabase::insertColumns(const char *table, const ColumnValues &columns) {
