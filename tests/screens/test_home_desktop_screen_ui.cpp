@@ -24,6 +24,7 @@ QString pageName(int index) {
     case 0: return QStringLiteral("findsListScreen");
     case 3: return QStringLiteral("importScreen");
     case 4: return QStringLiteral("settingsScreen");
+    case 5: return QStringLiteral("categoriesScreen");
     case 8: return QStringLiteral("helpScreen");
     default: return QStringLiteral("placeholderPage%1").arg(index);
     }

@@ -1,5 +1,6 @@
 #include "screens/desktop/desktop_pages.h"
 
+#include "screens/desktop/categories/categories_desktop_screen.h"
 #include "screens/desktop/finds_list_desktop_screen.h"
 #include "screens/desktop/help_desktop_screen.h"
 #include "screens/desktop/import_desktop_screen.h"
@@ -11,5 +12,6 @@ void registerDesktopPages(AppContext &context) {
     context.registerPage(0, [](AppContext *c) { return new FindsListDesktopScreen(c); });
     context.registerPage(3, [](AppContext *c) { return new ImportDesktopScreen(c); });
     context.registerPage(4, [](AppContext *c) { return new SettingsDesktopScreen(c); });
+    context.registerPage(5, [](AppContext *c) { return new CategoriesDesktopScreen(c); });
     context.registerPage(8, [](AppContext *c) { return new HelpDesktopScreen(c); });
 }
