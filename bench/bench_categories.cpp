@@ -165,6 +165,19 @@ void runCase(const char *name, bool defaultTree) {
         return;
     }
 
+    if (qEnvironmentVariableIsSet("KELMORA_BENCH_SPLIT")) {
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            screen->loadData();
+            const double a = t.nsecsElapsed() / 1e6;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+            const double b = t.nsecsElapsed() / 1e6;
+            window.repaint();
+            std::fprintf(stderr, "bare load: load %.2f, posted %.2f, paint %.2f ms\n", a, b - a, t.nsecsElapsed() / 1e6 - b);
+        }
+    }
     RootCategoryTile *first = screen->tiles().first();
     const QString original = first->category().name;
     const int rounds = 20;
@@ -184,10 +197,14 @@ void runCase(const char *name, bool defaultTree) {
         QElapsedTimer t;
         t.start();
         confirm->click();
+        const double clickMs = double(t.nsecsElapsed()) / 1e6;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
+        const double postedMs = double(t.nsecsElapsed()) / 1e6;
         window.repaint();
         const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (qEnvironmentVariableIsSet("KELMORA_BENCH_SPLIT"))
+            std::fprintf(stderr, "split: click %.2f, posted %.2f, paint %.2f ms\n", clickMs, postedMs - clickMs, ms - postedMs);
         if (i >= 3)
             ours.push_back(ms);
         QCoreApplication::processEvents();
