@@ -7,6 +7,7 @@
 // through sqlite3 prepare / step on a connection of its own to the same file.
 #include "database/app_database.h"
 #include "database/data_folder.h"
+#include "database/database_provider.h"
 #include "providers/categories_provider.h"
 #include "providers/preferences_store.h"
 #include "screens/desktop/categories/categories_desktop_screen.h"
@@ -166,6 +167,19 @@ void runCase(const char *name, bool defaultTree) {
     }
 
     if (qEnvironmentVariableIsSet("KELMORA_BENCH_SPLIT")) {
+        AppDatabase &db = *context.databaseProvider()->database();
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const QList<Category> all = db.getAllCategories();
+            const double a = t.nsecsElapsed() / 1e6;
+            context.categoriesProvider()->loadCategories(db);
+            const double b = t.nsecsElapsed() / 1e6;
+            for (const Category &c : all)
+                db.getFindsCountByCategory(c.id, !c.parentId);
+            const double c = t.nsecsElapsed() / 1e6;
+            std::fprintf(stderr, "parts: getAll %.2f, provider+tiles %.2f, counts %.2f ms\n", a, b - a, c - b);
+        }
         for (int i = 0; i < 5; ++i) {
             QElapsedTimer t;
             t.start();

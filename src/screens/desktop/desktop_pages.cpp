@@ -1,10 +1,10 @@
 #include "screens/desktop/desktop_pages.h"
 
 #include "screens/desktop/categories/categories_desktop_screen.h"
-#include "screens/desktop/finds_list_desktop_screen.h"
-#include "screens/desktop/help_desktop_screen.h"
-#include "screens/desktop/import_desktop_screen.h"
-#include "screens/desktop/settings_desktop_screen.h"
+#include "screens/desktop/finds_list/finds_list_desktop_screen.h"
+#include "screens/desktop/help/help_desktop_screen.h"
+#include "screens/desktop/import/import_desktop_screen.h"
+#include "screens/desktop/settings/settings_desktop_screen.h"
 #include "widgets/desktop/app_context.h"
 
 // One line per page: index, then the screen made with the context.

@@ -34,6 +34,27 @@ void CardFrame::setColors(const QColor &fill, const QColor &border) {
 
 QColor CardFrame::fillColor() const { return fill_.isValid() ? fill_ : palette().color(QPalette::Base); }
 
+void CardFrame::setShadowPaintedByParent(bool on) {
+    if (on == (shadow_ == nullptr))
+        return;
+    if (on) {
+        setGraphicsEffect(nullptr);  // deletes the effect
+        shadow_ = nullptr;
+    } else {
+        shadow_ = new QGraphicsDropShadowEffect(this);
+        setGraphicsEffect(shadow_);
+    }
+    updateShadow_();
+}
+
+qreal CardFrame::shadowT_() const { return hoverShadow_ ? progress_ : 0.0; }
+
+QRectF CardFrame::shadowRect() const { return QRectF(geometry()).translated(0, 2 + 4 * shadowT_()); }
+
+int CardFrame::shadowBlur() const { return qRound(10 + 14 * shadowT_()); }
+
+QColor CardFrame::shadowColor() const { return mix(QColor(0, 0, 0, 30), shadowTint_, shadowT_()); }
+
 void CardFrame::setHoverShadow(bool on) {
     hoverShadow_ = on;
     updateShadow_();
@@ -150,8 +171,16 @@ void CardFrame::keyPressEvent(QKeyEvent *event) {
 }
 
 void CardFrame::updateShadow_() {
-    const qreal t = hoverShadow_ ? progress_ : 0.0;
+    if (!shadow_) {
+        // The parent paints the shadow around the card: ask it for the area it may reach.
+        if (QWidget *host = parentWidget()) {
+            constexpr int reach = 32;
+            host->update(geometry().adjusted(-reach, -reach, reach, reach + 6));
+        }
+        return;
+    }
+    const qreal t = shadowT_();
     shadow_->setBlurRadius(10 + 14 * t);
     shadow_->setOffset(0, 2 + 4 * t);
-    shadow_->setColor(mix(QColor(0, 0, 0, 30), shadowTint_, t));
+    shadow_->setColor(shadowColor());
 }

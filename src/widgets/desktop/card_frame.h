@@ -25,6 +25,14 @@ public:
     void setHoverBorder(const QColor &color, qreal width = 1.0);
     // The colour of the lifted shadow (its alpha included); black at 24 % unless set.
     void setHoverShadowTint(const QColor &tint);
+    // Leaves the shadow to the parent, which paints shadowRect() with CardShadow under its cards
+    // (cheap for long lists; a graphics effect renders each card off-screen on every paint).
+    void setShadowPaintedByParent(bool on);
+    bool shadowPaintedByParent() const { return shadow_ == nullptr; }
+    // The current shadow in the parent's coordinates: rect (offset), blur and colour.
+    QRectF shadowRect() const;
+    int shadowBlur() const;
+    QColor shadowColor() const;
     // Blends between the normal and the hovered look over ms (0: at once, the default).
     void setHoverDuration(int ms) { hoverDuration_ = ms; }
     // false: pointer entry and exit leave the hover alone; setHovered() drives it.
@@ -50,6 +58,7 @@ protected:
 
 private:
     void updateShadow_();
+    qreal shadowT_() const;
     void applyProgress_(qreal progress);
 
     QGraphicsDropShadowEffect *shadow_;

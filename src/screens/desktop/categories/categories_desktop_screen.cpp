@@ -15,10 +15,11 @@
 #include "l10n/app_localizations.h"
 #include "providers/categories_provider.h"
 #include "screens/desktop/categories/category_dialog.h"
-#include "screens/desktop/categories/dialog_helpers.h"
+#include "widgets/desktop/dialogs.h"
 #include "screens/desktop/categories/popup_dialog.h"
 #include "screens/desktop/categories/root_category_tile.h"
 #include "screens/desktop/categories/root_tile_header.h"
+#include "screens/desktop/categories/tile_column.h"
 #include "utils/errors.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"
@@ -30,6 +31,7 @@
 
 namespace {
 const QColor kRed(0xF4, 0x43, 0x36);
+const QColor kOrange(0xFF, 0x98, 0x00);
 constexpr int kTileSpacing = 8;
 
 QString errorText(const std::exception &e) {
@@ -116,7 +118,7 @@ void CategoriesDesktopScreen::buildTreePage_(QWidget *page) {
     scroll_->setObjectName(QStringLiteral("categoriesScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll_);
+    auto *content = new TileColumn(scroll_);
     content->setObjectName(QStringLiteral("categoriesContent"));
     tilesLayout_ = new QVBoxLayout(content);
     // Room for the cards' shadows at the sides.
@@ -152,7 +154,11 @@ std::shared_ptr<AppDatabase> CategoriesDesktopScreen::database_() { return conte
 void CategoriesDesktopScreen::loadData() {
     ++loadCount_;
     isLoading_ = true;
-    showView_(View::Loading);
+    // The store answers synchronously, so nothing paints between here and the end of the load:
+    // the spinner stays for the first load only, and a reload keeps the tree in place (hiding
+    // and showing every row would cost more than the load itself).
+    if (view_ == View::Loading)
+        showView_(View::Loading);
     QHash<qint64, qint64> counts;
     try {
         std::shared_ptr<AppDatabase> db = database_();
@@ -291,6 +297,9 @@ void CategoriesDesktopScreen::confirmDelete_(const Category &category) {
                                          children > 0 ? l.categoryDeleteChildrenWarning(children) : QString(),
                                          l.categoryCancel(), l.categoryDeleteConfirm(), kRed);
     dialog->setAccessibleName(l.categoryDeleteTitle());
+    // The subcategory warning reads in orange, apart from the red of the button.
+    if (auto *warning = dialog->findChild<QLabel *>(QStringLiteral("dialogWarning")))
+        setTextColor(warning, kOrange);
     PopupDialog::makeDismissible(dialog);
     // The keyboard starts on the harmless answer.
     if (auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("cancelButton")))

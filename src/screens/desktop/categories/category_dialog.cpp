@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
-#include "screens/desktop/categories/dialog_helpers.h"
+#include "widgets/desktop/dialogs.h"
 #include "screens/desktop/categories/popup_dialog.h"
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/shell_colors.h"

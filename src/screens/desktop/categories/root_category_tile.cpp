@@ -47,6 +47,7 @@ RootCategoryTile::RootCategoryTile(QWidget *parent)
     : CardFrame(parent, 12), heightAnimation_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("rootCategoryTile"));
     setHoverFollowsPointer(false);
+    setShadowPaintedByParent(true);
     setHoverDuration(kHoverMs);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

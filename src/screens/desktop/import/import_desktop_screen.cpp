@@ -1,4 +1,4 @@
-#include "screens/desktop/import_desktop_screen.h"
+#include "screens/desktop/import/import_desktop_screen.h"
 
 #include "widgets/desktop/label_helpers.h"
 
@@ -32,6 +32,10 @@
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/shell_icons.h"
 #include "widgets/desktop/spinner.h"
+#include "widgets/desktop/widget_helpers.h"
+#include "screens/desktop/import/follow_up_error.h"
+#include "screens/desktop/import/import_action_button.h"
+#include "widgets/desktop/dialogs.h"
 
 namespace {
 
@@ -51,141 +55,7 @@ QString icon(const char *name, const char *fallback) {
 QString routeIcon() { return icon("route", "timeline"); }
 QString uploadIcon() { return icon("upload", "file_upload"); }
 
-QString errorText(const std::exception &e) {
-    if (const auto *k = dynamic_cast<const KelmoraError *>(&e))
-        return k->text();
-    return QString::fromUtf8(e.what());
-}
-
-QLabel *iconLabel(QWidget *parent, const QString &name, int size, const QColor &color) {
-    auto *l = new QLabel(parent);
-    l->setFixedSize(size, size);
-    l->setPixmap(ShellIcons::pixmap(name, size, color));
-    return l;
-}
-
-void setVariant(QWidget *w, const char *variant) {
-    w->setProperty("variant", QString::fromLatin1(variant));
-    w->style()->unpolish(w);
-    w->style()->polish(w);
-}
-
-QFrame *divider(QWidget *parent) {
-    auto *line = new QFrame(parent);
-    line->setProperty("role", QStringLiteral("divider"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    return line;
-}
-
-// A dialog with an optional icon before its title, a content area and a row of buttons.
-struct DialogParts {
-    QDialog *dialog;
-    QVBoxLayout *content;
-    QHBoxLayout *buttons;
-};
-
-DialogParts makeDialog(QWidget *parent, const QString &objectName, const QString &title,
-                       const QString &iconName = QString(), const QColor &iconColor = QColor()) {
-    auto *dialog = new QDialog(parent);
-    dialog->setObjectName(objectName);
-    dialog->setWindowTitle(title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *outer = new QVBoxLayout(dialog);
-    outer->setContentsMargins(24, 24, 24, 16);
-    outer->setSpacing(16);
-    auto *head = new QHBoxLayout();
-    head->setSpacing(12);
-    if (!iconName.isEmpty())
-        head->addWidget(iconLabel(dialog, iconName, 28, iconColor));
-    QLabel *titleLabel = plainLabel(dialog, 22);
-    titleLabel->setObjectName(QStringLiteral("dialogTitle"));
-    titleLabel->setText(title);
-    head->addWidget(titleLabel, 1);
-    outer->addLayout(head);
-    auto *content = new QVBoxLayout();
-    content->setSpacing(8);
-    outer->addLayout(content, 1);
-    auto *buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
-    return {dialog, content, buttons};
-}
-
-QPushButton *dialogButton(const DialogParts &parts, const QString &objectName, const QString &text,
-                          const char *variant) {
-    auto *b = new QPushButton(text, parts.dialog);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    setVariant(b, variant);
-    parts.buttons->addWidget(b);
-    return b;
-}
-
-// A one-button dialog whose content is a message.
-QDialog *messageDialog(QWidget *parent, const QString &objectName, const QString &title, const QString &message,
-                       const QString &iconName = QString(), const QColor &iconColor = QColor()) {
-    DialogParts parts = makeDialog(parent, objectName, title, iconName, iconColor);
-    QLabel *text = plainLabel(parts.dialog, 14);
-    text->setObjectName(QStringLiteral("dialogMessage"));
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setText(message);
-    text->setMinimumWidth(320);
-    parts.content->addWidget(text);
-    QPushButton *ok = dialogButton(parts, QStringLiteral("okButton"), QStringLiteral("OK"), "text");
-    QObject::connect(ok, &QPushButton::clicked, parts.dialog, &QDialog::accept);
-    return parts.dialog;
-}
-
 }  // namespace
-
-// ---- ImportActionButton ----
-
-ImportActionButton::ImportActionButton(QWidget *parent) : QPushButton(parent) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setMinimumHeight(44);
-    setIconSize(QSize(20, 20));
-    setFont(pixelFont(font(), 14, QFont::Medium));
-    spinner_ = new Spinner(this, 18);
-    spinner_->resize(18, 18);
-    spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    spinner_->hide();
-}
-
-void ImportActionButton::setIdleIcon(const QIcon &icon) {
-    idleIcon_ = icon;
-    if (!busy_)
-        setIcon(icon);
-}
-
-void ImportActionButton::setBusy(bool busy) {
-    busy_ = busy;
-    // The spinner takes the icon's place; a blank icon of the same size keeps the text still.
-    if (busy) {
-        QPixmap blank(iconSize());
-        blank.fill(Qt::transparent);
-        setIcon(QIcon(blank));
-    } else {
-        setIcon(idleIcon_);
-    }
-    spinner_->setVisible(busy);
-    placeSpinner_();
-}
-
-void ImportActionButton::resizeEvent(QResizeEvent *event) {
-    QPushButton::resizeEvent(event);
-    placeSpinner_();
-}
-
-void ImportActionButton::placeSpinner_() {
-    // Where the style draws the icon: left of the centred text.
-    const int textWidth = fontMetrics().horizontalAdvance(text());
-    const int contentWidth = iconSize().width() + 8 + textWidth;
-    const int x = qMax(4, (width() - contentWidth) / 2);
-    spinner_->move(x + (iconSize().width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
-}
 
 // ---- ImportDesktopScreen ----
 
@@ -743,35 +613,6 @@ std::optional<QString> ImportDesktopScreen::reloadAfterImport_() {
     return failure;
 }
 
-namespace {
-
-// Shows a red bar once the bar now showing has gone (its time ran out or it was clicked away),
-// so an import's success is seen before a later problem is.
-class FollowUpError : public QObject {
-public:
-    FollowUpError(MessageBar *bar, QString text, int durationMs)
-        : QObject(bar), bar_(bar), text_(std::move(text)), duration_(durationMs) {
-        bar->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == bar_ && event->type() == QEvent::Hide) {
-            bar_->removeEventFilter(this);
-            // After the hide has finished, or the new message would be hidden with it.
-            QTimer::singleShot(0, bar_, [bar = bar_, text = text_, d = duration_] { bar->error(text, d); });
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    MessageBar *bar_;
-    QString text_;
-    int duration_;
-};
-
-}  // namespace
 
 void ImportDesktopScreen::showReloadError_(const QString &text) {
     MessageBar *bar = context_->messageBar();
@@ -1001,3 +842,4 @@ void ImportDesktopScreen::runGpxImport_() {
         }
     }));
 }
+

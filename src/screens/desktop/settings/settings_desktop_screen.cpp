@@ -1,4 +1,4 @@
-#include "screens/desktop/settings_desktop_screen.h"
+#include "screens/desktop/settings/settings_desktop_screen.h"
 
 #include "widgets/desktop/label_helpers.h"
 
@@ -20,6 +20,10 @@
 #include "widgets/desktop/flow_layout.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/shell_icons.h"
+
+#include "screens/desktop/settings/color_circle.h"
+#include "screens/desktop/settings/language_flag.h"
+#include "screens/desktop/settings/settings_option.h"
 
 namespace {
 
@@ -62,270 +66,8 @@ const ColorInfo kColors[] = {
     {"red", 0xF44336, &AppLocalizations::settingsColorRed},
 };
 
-// Option tints: Material blue for languages, purple for theme modes (shades 50 / 900).
-QColor tintStrong(SettingsOption::Tint t) { return t == SettingsOption::Tint::Blue ? QColor(0x21, 0x96, 0xF3) : QColor(0x9C, 0x27, 0xB0); }
-QColor tintFill(SettingsOption::Tint t, bool dark) {
-    if (t == SettingsOption::Tint::Blue)
-        return dark ? QColor(0x0D, 0x47, 0xA1, 110) : QColor(0xE3, 0xF2, 0xFD);
-    return dark ? QColor(0x4A, 0x14, 0x8C, 110) : QColor(0xF3, 0xE5, 0xF5);
-}
-
-void fillStripes(QPainter &p, const QRectF &r, const QList<QColor> &colors, bool vertical) {
-    const int n = int(colors.size());
-    for (int i = 0; i < n; ++i) {
-        QRectF s = vertical ? QRectF(r.x() + r.width() * i / n, r.y(), r.width() / n, r.height())
-                            : QRectF(r.x(), r.y() + r.height() * i / n, r.width(), r.height() / n);
-        // Overlap by a hair so no seam shows between stripes.
-        if (i + 1 < n)
-            s = vertical ? s.adjusted(0, 0, 0.5, 0) : s.adjusted(0, 0, 0, 0.5);
-        p.fillRect(s, colors[i]);
-    }
-}
 
 }  // namespace
-
-LanguageFlag::LanguageFlag(const QString &code, QWidget *parent) : QWidget(parent), code_(code) {
-    setFixedSize(36, 24);
-}
-
-void LanguageFlag::paintFlag(QPainter &p, const QString &code, const QRectF &r) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = r.width();
-    const double h = r.height();
-    auto at = [&](double fx, double fy) { return QPointF(r.x() + fx * w, r.y() + fy * h); };
-    if (code == QLatin1String("cs") || code == QLatin1String("en")) {
-        QPainterPath clip;
-        clip.addRoundedRect(r, 4, 4);
-        p.setClipPath(clip);
-        if (code == QLatin1String("cs")) {
-            p.fillRect(QRectF(r.x(), r.y(), w, h / 2), QColor(0xFF, 0xFF, 0xFF));
-            p.fillRect(QRectF(r.x(), r.y() + h / 2, w, h / 2), QColor(0xD7, 0x14, 0x1A));
-            QPainterPath tri;
-            tri.moveTo(at(0, 0));
-            tri.lineTo(at(0, 1));
-            tri.lineTo(at(0.45, 0.5));
-            tri.closeSubpath();
-            p.fillPath(tri, QColor(0x11, 0x45, 0x7E));
-        } else {
-            const QColor red(0xC8, 0x10, 0x2E);
-            p.fillRect(r, QColor(0x01, 0x21, 0x69));
-            p.setPen(QPen(Qt::white, h * 0.15));
-            p.drawLine(at(0, 0), at(1, 1));
-            p.drawLine(at(0, 1), at(1, 0));
-            p.setPen(QPen(red, h * 0.07));
-            p.drawLine(at(0, 0), at(1, 1));
-            p.drawLine(at(0, 1), at(1, 0));
-            p.fillRect(QRectF(at(0.40, 0), at(0.60, 1)), Qt::white);
-            p.fillRect(QRectF(at(0, 0.35), at(1, 0.65)), Qt::white);
-            p.fillRect(QRectF(at(0.43, 0), at(0.57, 1)), red);
-            p.fillRect(QRectF(at(0, 0.40), at(1, 0.60)), red);
-        }
-        p.restore();
-        return;
-    }
-    // Striped flags: stripes clipped to radius 3.5 inside a 0.5 hairline border.
-    QPainterPath clip;
-    clip.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 3.5, 3.5);
-    p.setClipPath(clip);
-    if (code == QLatin1String("de"))
-        fillStripes(p, r, {QColor(0, 0, 0), QColor(0xDD, 0, 0), QColor(0xFF, 0xCC, 0)}, false);
-    else if (code == QLatin1String("fr"))
-        fillStripes(p, r, {QColor(0, 0x23, 0x95), QColor(0xFF, 0xFF, 0xFF), QColor(0xED, 0x29, 0x39)}, true);
-    else if (code == QLatin1String("pl"))
-        fillStripes(p, r, {QColor(0xFF, 0xFF, 0xFF), QColor(0xDC, 0x14, 0x3C)}, false);
-    else if (code == QLatin1String("uk"))
-        fillStripes(p, r, {QColor(0, 0x57, 0xB8), QColor(0xFF, 0xD7, 0)}, false);
-    p.setClipping(false);
-    QColor border(0x9E, 0x9E, 0x9E);
-    border.setAlphaF(0.3);
-    p.setPen(QPen(border, 0.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r.adjusted(0.25, 0.25, -0.25, -0.25), 4, 4);
-    p.restore();
-}
-
-void LanguageFlag::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    paintFlag(p, code_, QRectF(rect()));
-}
-
-SettingsOption::SettingsOption(AppContext *context, Tint tint, QWidget *parent)
-    : QAbstractButton(parent), context_(context), tint_(tint) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover, true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    title_ = plainLabel(this, 16, QFont::Bold);
-    subtitle_ = plainLabel(this, 14);
-    subtitle_->hide();
-    check_ = new QLabel(this);
-    check_->setFixedSize(24, 24);
-    check_->hide();
-    for (QWidget *w : {static_cast<QWidget *>(title_), static_cast<QWidget *>(subtitle_), static_cast<QWidget *>(check_)})
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void SettingsOption::setLeading(QWidget *leading) {
-    leading_ = leading;
-    leading->setParent(this);
-    leading->setAttribute(Qt::WA_TransparentForMouseEvents);
-    updateGeometry();
-}
-
-void SettingsOption::setModeIcon(const QString &iconName) {
-    modeIcon_ = iconName;
-    icon_ = new QLabel(this);
-    icon_->setFixedSize(40, 40);
-    icon_->setAlignment(Qt::AlignCenter);
-    setLeading(icon_);
-}
-
-void SettingsOption::setTexts(const QString &title, const QString &subtitle) {
-    title_->setText(title);
-    subtitle_->setText(subtitle);
-    subtitle_->setVisible(!subtitle.isEmpty());
-    setText(title);
-    setAccessibleName(title);
-    setAccessibleDescription(subtitle);
-    updateGeometry();
-    resizeEvent(nullptr);
-}
-
-void SettingsOption::setCurrent(bool current) {
-    current_ = current;
-    check_->setVisible(current);
-    restyle();
-}
-
-void SettingsOption::restyle() {
-    const ShellColors &c = context_->colors();
-    setTextColor(title_, c.onSurface);
-    setTextColor(subtitle_, c.greyText());
-    check_->setPixmap(ShellIcons::pixmap(QStringLiteral("check_circle"), 24, tintStrong(tint_)));
-    if (icon_) {
-        const QColor fg = current_ ? QColor(Qt::white) : c.greyText();
-        icon_->setPixmap(ShellIcons::pixmap(modeIcon_, 24, fg));
-    }
-    update();
-}
-
-QSize SettingsOption::sizeHint() const { return {300, subtitle_->isHidden() ? 56 : 68}; }
-
-void SettingsOption::resizeEvent(QResizeEvent *) {
-    int x = 16;
-    if (leading_) {
-        const QSize s = leading_->size();
-        leading_->move(x, (height() - s.height()) / 2);
-        x += s.width() + 16;
-    }
-    const int right = width() - 16 - 24 - 12;
-    if (!subtitle_->isHidden()) {
-        title_->setGeometry(x, height() / 2 - 22, right - x, 22);
-        subtitle_->setGeometry(x, height() / 2 + 1, right - x, 20);
-    } else {
-        title_->setGeometry(x, (height() - 24) / 2, right - x, 24);
-    }
-    check_->move(width() - 16 - 24, (height() - 24) / 2);
-}
-
-void SettingsOption::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = context_->colors().dark;
-    QColor fill = current_ ? tintFill(tint_, dark) : (dark ? QColor(0x42, 0x42, 0x42) : QColor(0xF5, 0xF5, 0xF5));
-    QColor border = current_ ? tintStrong(tint_) : (dark ? QColor(0x61, 0x61, 0x61) : QColor(0xE0, 0xE0, 0xE0));
-    const double bw = current_ ? 2.0 : 1.0;
-    const QRectF r = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
-    p.setPen(QPen(border, bw));
-    p.setBrush(fill);
-    p.drawRoundedRect(r, 12, 12);
-    if (underMouse() || hasFocus()) {
-        QColor hover = context_->colors().onSurface;
-        hover.setAlphaF(hasFocus() ? 0.10 : 0.05);
-        p.setPen(Qt::NoPen);
-        p.setBrush(hover);
-        p.drawRoundedRect(r, 12, 12);
-    }
-    if (icon_) {
-        // The mode's icon sits in a small rounded square.
-        const QRectF sq = QRectF(icon_->geometry());
-        p.setPen(Qt::NoPen);
-        p.setBrush(current_ ? tintStrong(tint_) : (dark ? QColor(0x61, 0x61, 0x61) : QColor(0xEE, 0xEE, 0xEE)));
-        p.drawRoundedRect(sq, 10, 10);
-    }
-}
-
-ColorCircle::ColorCircle(const QString &name, const QColor &color, QWidget *parent)
-    : QAbstractButton(parent), name_(name), color_(color), anim_(new QVariantAnimation(this)) {
-    setObjectName(QStringLiteral("colorCircle_") + name);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(64, 64);
-    anim_->setDuration(200);
-    connect(anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        look_ = v.toDouble();
-        update();
-    });
-}
-
-void ColorCircle::setCurrent(bool current, bool animate) {
-    if (current == current_ && anim_->state() != QAbstractAnimation::Running) {
-        look_ = current ? 1.0 : 0.0;
-        update();
-        return;
-    }
-    current_ = current;
-    anim_->stop();
-    if (!animate || !isVisible()) {
-        look_ = current ? 1.0 : 0.0;
-        update();
-        return;
-    }
-    anim_->setStartValue(look_);
-    anim_->setEndValue(current ? 1.0 : 0.0);
-    anim_->start();
-}
-
-void ColorCircle::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c = QRectF(rect()).center();
-    const double radius = 24;
-    if (look_ > 0) {
-        // Glow: the colour at 60 % fading out over blur 12 beyond a spread of 2.
-        QRadialGradient g(c, radius + 2 + 12);
-        QColor inner = color_;
-        inner.setAlphaF(0.6 * look_);
-        QColor outer = color_;
-        outer.setAlphaF(0);
-        const double edge = (radius + 2) / (radius + 14);
-        g.setColorAt(0, inner);
-        g.setColorAt(edge, inner);
-        g.setColorAt(1, outer);
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawEllipse(c, radius + 14, radius + 14);
-    }
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawEllipse(c, radius, radius);
-    if (look_ > 0) {
-        QColor ring = Qt::white;
-        ring.setAlphaF(look_);
-        p.setPen(QPen(ring, 3));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(c, radius - 1.5, radius - 1.5);
-        p.setOpacity(look_);
-        p.drawPixmap(QPointF(c.x() - 12, c.y() - 12), ShellIcons::pixmap(QStringLiteral("check"), 24, Qt::white));
-        p.setOpacity(1);
-    }
-    if (hasFocus()) {
-        p.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(c, radius + 5, radius + 5);
-    }
-}
 
 SettingsDesktopScreen::SettingsDesktopScreen(AppContext *context, QWidget *parent)
     : QWidget(parent), context_(context) {
@@ -535,3 +277,4 @@ void SettingsDesktopScreen::showError_(const QString &message) {
     if (context_->messageBar())
         context_->messageBar()->error(message);
 }
+

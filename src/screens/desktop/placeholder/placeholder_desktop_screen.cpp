@@ -1,4 +1,4 @@
-#include "screens/desktop/placeholder_desktop_screen.h"
+#include "screens/desktop/placeholder/placeholder_desktop_screen.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "screens/desktop/help_desktop_screen.h"
+#include "screens/desktop/help/help_desktop_screen.h"
 
 #include "widgets/desktop/label_helpers.h"
 
@@ -18,6 +18,9 @@
 #include "widgets/desktop/card_frame.h"
 #include "widgets/desktop/paragraph_label.h"
 #include "widgets/desktop/shell_icons.h"
+#include "screens/desktop/help/contact_link.h"
+#include "screens/desktop/help/expandable_text.h"
+#include "screens/desktop/help/shortcut_table.h"
 
 namespace {
 
@@ -57,151 +60,7 @@ const ShortcutInfo kShortcuts[] = {
     {"+ / \u2212", &AppLocalizations::helpShortcutPlusMinus},
 };
 
-// The heading of an expandable text: its title and an arrow that turns when open.
-class TileHeading : public QAbstractButton {
-public:
-    TileHeading(AppContext *context, QWidget *parent) : QAbstractButton(parent), context_(context) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover, true);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QFont f = font();
-        f.setPixelSize(15);
-        f.setWeight(QFont::DemiBold);
-        setFont(f);
-    }
-    bool open = false;
-    QSize sizeHint() const override { return {300, 48}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        const ShellColors &c = context_->colors();
-        if (underMouse() || hasFocus()) {
-            QColor h = c.onSurface;
-            h.setAlphaF(hasFocus() ? 0.08 : 0.04);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(h);
-            p.drawRoundedRect(QRectF(rect()), 8, 8);
-        }
-        p.setPen(open ? c.primary : c.onSurface);
-        p.drawText(QRect(8, 0, width() - 48, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
-        p.drawPixmap(width() - 32, (height() - 24) / 2,
-                     ShellIcons::pixmap(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 24,
-                                        open ? c.primary : c.onSurfaceVariant));
-    }
-
-private:
-    AppContext *context_;
-};
-
-// Header row on grey with rounded top corners, a thin line under each row.
-class ShortcutTable : public QWidget {
-public:
-    ShortcutTable(AppContext *context, QWidget *parent) : QWidget(parent), context_(context) {}
-    QWidget *headerCell = nullptr;
-    QList<QWidget *> rowCells;  // the tallest cell of each row
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool dark = context_->colors().dark;
-        const int headerHeight = headerCell ? headerCell->geometry().bottom() + 1 : 0;
-        QPainterPath head;
-        head.addRoundedRect(QRectF(0, 0, width(), headerHeight + 8), 8, 8);
-        QPainterPath cut;
-        cut.addRect(QRectF(0, headerHeight, width(), 8));
-        p.fillPath(head.subtracted(cut), dark ? QColor(0x42, 0x42, 0x42) : QColor(0xEE, 0xEE, 0xEE));
-        p.setPen(QPen(dark ? QColor(0x61, 0x61, 0x61) : QColor(0xE0, 0xE0, 0xE0), 1));
-        for (QWidget *cell : rowCells) {
-            const int y = cell->geometry().bottom();
-            p.drawLine(QPointF(0, y + 0.5), QPointF(width(), y + 0.5));
-        }
-    }
-
-private:
-    AppContext *context_;
-};
-
 }  // namespace
-
-ExpandableText::ExpandableText(AppContext *context, bool open, QWidget *parent)
-    : QWidget(parent), context_(context), open_(open) {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    auto *heading = new TileHeading(context, this);
-    heading_ = heading;
-    heading->setObjectName(QStringLiteral("expandableHeading"));
-    body_ = new ParagraphLabel(this, 14, 1.6);
-    body_->setObjectName(QStringLiteral("expandableBody"));
-    body_->setContentsMargins(8, 0, 8, 8);
-    layout->addWidget(heading_);
-    layout->addWidget(body_);
-    connect(heading_, &QAbstractButton::clicked, this, [this] { setOpen(!open_); });
-    setOpen(open);
-}
-
-void ExpandableText::setTexts(const QString &heading, const QString &body) {
-    heading_->setText(heading);
-    heading_->setAccessibleName(heading);
-    body_->setText(body);
-}
-
-void ExpandableText::setOpen(bool open) {
-    open_ = open;
-    static_cast<TileHeading *>(heading_)->open = open;
-    body_->setVisible(open);
-    heading_->update();
-}
-
-void ExpandableText::restyle() {
-    body_->setColor(context_->colors().onSurfaceVariant);
-    heading_->update();
-}
-
-ContactLink::ContactLink(AppContext *context, const QString &icon, const QString &shown, QWidget *parent)
-    : QAbstractButton(parent), context_(context), icon_(icon), shown_(shown) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover, true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void ContactLink::setLabel(const QString &label) {
-    label_ = label;
-    setText(label + QStringLiteral(": ") + shown_);
-    setAccessibleName(text());
-    update();
-}
-
-void ContactLink::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    const ShellColors &c = context_->colors();
-    if (underMouse() || hasFocus()) {
-        QColor h = c.primary;
-        h.setAlphaF(hasFocus() ? 0.10 : 0.05);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(h);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-    p.drawPixmap(8, (height() - 20) / 2, ShellIcons::pixmap(icon_, 20, c.primary));
-    QFont f = font();
-    f.setPixelSize(14);
-    p.setFont(f);
-    const QString prefix = label_ + QStringLiteral(": ");
-    const int x = 8 + 20 + 12;
-    p.setPen(c.greyText());
-    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, prefix);
-    const int x2 = x + QFontMetrics(f).horizontalAdvance(prefix);
-    f.setUnderline(true);
-    p.setFont(f);
-    p.setPen(c.primary);
-    p.drawText(QRect(x2, 0, width() - x2, height()), Qt::AlignVCenter | Qt::AlignLeft, shown_);
-}
 
 HelpDesktopScreen::HelpDesktopScreen(AppContext *context, QWidget *parent) : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("helpScreen"));
@@ -381,3 +240,4 @@ void HelpDesktopScreen::restyle() {
     webLink_->update();
     mailLink_->update();
 }
+

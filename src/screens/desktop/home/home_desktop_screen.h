@@ -1,33 +1,17 @@
 #pragma once
 // The main window's one screen: navigation rail, separator, header bar (page title, context help)
 // and the current page, which is created anew whenever another page is picked.
-#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+
+#include "screens/desktop/home/context_help_dialog.h"
 
 class AppContext;
 class HomeNavigator;
 class NavigationRail;
 class QLabel;
 class QToolButton;
-class ParagraphLabel;
-
-// The context help dialog: the current page's help text and a Close button; a click outside
-// or Escape closes it too.
-class ContextHelpDialog : public QDialog {
-    Q_OBJECT
-public:
-    ContextHelpDialog(AppContext *context, const QString &text, QWidget *parent);
-    QString text() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppContext *context_;
-    ParagraphLabel *body_;
-};
 
 class HomeDesktopScreen : public QWidget {
     Q_OBJECT
@@ -73,3 +57,4 @@ private:
     int selectedIndex_ = 0;
     bool focusedOnce_ = false;
 };
+

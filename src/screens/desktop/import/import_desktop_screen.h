@@ -27,28 +27,8 @@ class QLabel;
 class QProgressBar;
 class QTimer;
 class QVBoxLayout;
+class ImportActionButton;
 class Spinner;
-
-// A full-width action button whose icon gives way to a small spinner while it is busy.
-class ImportActionButton : public QPushButton {
-    Q_OBJECT
-public:
-    explicit ImportActionButton(QWidget *parent = nullptr);
-    void setBusy(bool busy);
-    bool isBusy() const { return busy_; }
-    Spinner *spinner() const { return spinner_; }
-    void setIdleIcon(const QIcon &icon);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void placeSpinner_();
-
-    Spinner *spinner_;
-    QIcon idleIcon_;
-    bool busy_ = false;
-};
 
 class ImportDesktopScreen : public QWidget {
     Q_OBJECT
@@ -163,3 +143,4 @@ private:
     QPushButton *selectGpxButton_;
     ImportActionButton *startGpxButton_;
 };
+

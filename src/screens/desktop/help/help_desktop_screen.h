@@ -1,51 +1,13 @@
 #pragma once
 // Page 8: the user guide (expandable topics), the keyboard shortcut table and the contact card.
-#include <QAbstractButton>
 #include <QList>
 #include <QWidget>
 
 class AppContext;
 class CardFrame;
-class ParagraphLabel;
+class ContactLink;
+class ExpandableText;
 class QLabel;
-
-// A collapsible tile: a heading that opens or closes the body text below it.
-class ExpandableText : public QWidget {
-    Q_OBJECT
-public:
-    ExpandableText(AppContext *context, bool open, QWidget *parent = nullptr);
-    void setTexts(const QString &heading, const QString &body);
-    bool isOpen() const { return open_; }
-    void setOpen(bool open);
-    QAbstractButton *heading() const { return heading_; }
-    ParagraphLabel *body() const { return body_; }
-    void restyle();
-
-private:
-    AppContext *context_;
-    QAbstractButton *heading_;
-    ParagraphLabel *body_;
-    bool open_;
-};
-
-// A link row of the contact card: icon, "Label: " in grey, the address underlined in primary.
-class ContactLink : public QAbstractButton {
-    Q_OBJECT
-public:
-    ContactLink(AppContext *context, const QString &icon, const QString &shown, QWidget *parent = nullptr);
-    void setLabel(const QString &label);
-    QString shownText() const { return shown_; }
-    QSize sizeHint() const override { return {300, 40}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppContext *context_;
-    QString icon_;
-    QString label_;
-    QString shown_;
-};
 
 class HelpDesktopScreen : public QWidget {
     Q_OBJECT
@@ -85,3 +47,4 @@ private:
     QList<QLabel *> shortcutKeys_;
     QList<QLabel *> shortcutActions_;
 };
+

@@ -1,4 +1,4 @@
-#include "screens/desktop/home_desktop_screen.h"
+#include "screens/desktop/home/home_desktop_screen.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -21,6 +21,9 @@
 #include "widgets/desktop/navigation_rail.h"
 #include "widgets/desktop/paragraph_label.h"
 #include "widgets/desktop/shell_icons.h"
+#include "screens/desktop/home/header_bar.h"
+#include "screens/desktop/home/header_shadow.h"
+#include "screens/desktop/home/rail_separator.h"
 
 namespace {
 
@@ -43,112 +46,7 @@ const PageInfo kPages[AppContext::kPageCount] = {
     {"help_outline", "help", &AppLocalizations::desktopNavHelp, &AppLocalizations::helpContextHelp},
 };
 
-// The 1-wide strip between rail and content: primary at 30 % at the top, grey from half-way down.
-class RailSeparator : public QWidget {
-public:
-    RailSeparator(AppContext *context, QWidget *parent) : QWidget(parent), context_(context) {
-        setFixedWidth(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        QColor top = context_->colors().primary;
-        top.setAlphaF(0.3);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, top);
-        g.setColorAt(0.5, context_->colors().dark ? QColor(0x61, 0x61, 0x61) : QColor(0xE0, 0xE0, 0xE0));
-        g.setColorAt(1, context_->colors().dark ? QColor(0x61, 0x61, 0x61) : QColor(0xE0, 0xE0, 0xE0));
-        p.fillRect(rect(), g);
-    }
-
-private:
-    AppContext *context_;
-};
-
-class HeaderBar : public QWidget {
-public:
-    HeaderBar(AppContext *context, QWidget *parent) : QWidget(parent), context_(context) {
-        setObjectName(QStringLiteral("headerBar"));
-        setFixedHeight(56);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), context_->colors().headerBar()); }
-
-private:
-    AppContext *context_;
-};
-
-// A soft shadow under the header bar, drawn over the top of the page.
-class HeaderShadow : public QWidget {
-public:
-    explicit HeaderShadow(QWidget *parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedHeight(6);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(0, 0, 0, 40));
-        g.setColorAt(1, QColor(0, 0, 0, 0));
-        p.fillRect(rect(), g);
-    }
-};
-
 }  // namespace
-
-ContextHelpDialog::ContextHelpDialog(AppContext *context, const QString &text, QWidget *parent)
-    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint), context_(context) {
-    setObjectName(QStringLiteral("contextHelpDialog"));
-    const ShellColors &c = context->colors();
-    const AppLocalizations &l = context->l10n();
-    setAccessibleName(l.helpContextTitle());
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->setSpacing(16);
-    auto *titleRow = new QHBoxLayout();
-    titleRow->setSpacing(12);
-    auto *icon = new QLabel(this);
-    icon->setPixmap(ShellIcons::pixmap(QStringLiteral("help_outline"), 24, c.primary));
-    auto *title = new QLabel(l.helpContextTitle(), this);
-    title->setObjectName(QStringLiteral("contextHelpTitle"));
-    title->setTextFormat(Qt::PlainText);
-    QFont tf = title->font();
-    tf.setPixelSize(24);
-    title->setFont(tf);
-    titleRow->addWidget(icon);
-    titleRow->addWidget(title, 1);
-    layout->addLayout(titleRow);
-    body_ = new ParagraphLabel(this, 14, 1.6);
-    body_->setObjectName(QStringLiteral("contextHelpText"));
-    body_->setText(text);
-    body_->setColor(c.onSurfaceVariant);
-    body_->setFixedWidth(450);
-    body_->setFixedHeight(body_->heightForWidth(450));
-    layout->addWidget(body_);
-    auto *close = new QPushButton(l.helpContextClose(), this);
-    close->setObjectName(QStringLiteral("contextHelpClose"));
-    close->setProperty("variant", QStringLiteral("text"));
-    close->setFlat(true);
-    close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    adjustSize();
-}
-
-QString ContextHelpDialog::text() const { return body_->text(); }
-
-void ContextHelpDialog::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const ShellColors &c = context_->colors();
-    p.fillRect(rect(), c.surfaceContainer);
-    p.setPen(QPen(c.outlineVariant, 1));
-    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-}
 
 HomeDesktopScreen::HomeDesktopScreen(AppContext *context, QWidget *parent)
     : QWidget(parent), context_(context) {
@@ -352,3 +250,4 @@ bool HomeDesktopScreen::eventFilter(QObject *watched, QEvent *event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
