@@ -372,10 +372,26 @@ private slots:
         }
         for (QWidget *w : wanted)
             QVERIFY2(reached.contains(w), qPrintable(w->objectName() + " " + w->accessibleName()));
-        // Enter on the header toggles like a click.
+        // Space and Enter on the header toggle like a click.
         mince->header()->setFocus();
         QTest::keyClick(mince->header(), Qt::Key_Space);
         QVERIFY(!mince->isExpanded());
+        QTest::keyClick(mince->header(), Qt::Key_Return);
+        QVERIFY(mince->isExpanded());
+    }
+
+    void languageSwitchKeepsTheCzechExpandTips() {
+        fillTree();
+        makeScreen();
+        RootCategoryTile *mince = tile(QStringLiteral("Mince"));
+        QVERIFY(context_->localeProvider()->setLocale(QStringLiteral("de")));
+        QCOMPARE(visibleButton(screen_, QStringLiteral("categoriesAdd"))->text(), l().categoryAdd());
+        QCOMPARE(mince->header()->editButton()->toolTip(), l().categoryEdit());
+        QCOMPARE(mince->header()->countLabel()->text(), l().categoryFindsCount(0));
+        QCOMPARE(mince->header()->expandButton()->toolTip(), QStringLiteral("Sbalit"));
+        mince->setExpanded(false, false);
+        QCOMPARE(mince->header()->expandButton()->toolTip(), QStringLiteral("Rozbalit"));
+        QVERIFY(l().categoryAdd() != QStringLiteral("Add Category"));
     }
 
     void deleteRootWithChildren() {
@@ -562,6 +578,7 @@ private slots:
         QPushButton *retry = visibleButton(screen_, QStringLiteral("stateButton"));
         QVERIFY(retry);
         QCOMPARE(retry->text(), QStringLiteral("Retry"));
+        QVERIFY(!visibleButton(screen_, QStringLiteral("categoriesLoadDefaults")));
         db().executeSql(QStringLiteral("ALTER TABLE categories_away RENAME TO categories"));
         QTest::mouseClick(retry, Qt::LeftButton);
         QCOMPARE(screen_->view(), CategoriesDesktopScreen::View::Tree);

@@ -1,6 +1,7 @@
 #include "screens/desktop/categories/root_tile_header.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
@@ -115,4 +116,13 @@ void RootTileHeader::leaveEvent(QEvent *event) {
     pointerOver_ = false;
     emit hoverChanged(false);
     QAbstractButton::leaveEvent(event);
+}
+
+void RootTileHeader::keyPressEvent(QKeyEvent *event) {
+    // Enter toggles like Space (which the button handles itself).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
