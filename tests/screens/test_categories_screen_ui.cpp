@@ -364,6 +364,8 @@ private slots:
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
         QCOMPARE(mince->header()->addButton()->accessibleName(), l().categoryAddSubcategory());
         QCOMPARE(mince->header()->accessibleName(), QStringLiteral("Mince"));
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         wanted.first()->setFocus();
         QSet<QWidget *> reached;
         for (int i = 0; i < 40; ++i) {
