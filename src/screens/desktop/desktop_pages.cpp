@@ -1,6 +1,7 @@
 #include "screens/desktop/desktop_pages.h"
 
 #include "screens/desktop/categories/categories_desktop_screen.h"
+#include "screens/desktop/database_admin/database_admin_screen.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/help/help_desktop_screen.h"
 #include "screens/desktop/import/import_desktop_screen.h"
@@ -13,5 +14,6 @@ void registerDesktopPages(AppContext &context) {
     context.registerPage(3, [](AppContext *c) { return new ImportDesktopScreen(c); });
     context.registerPage(4, [](AppContext *c) { return new SettingsDesktopScreen(c); });
     context.registerPage(5, [](AppContext *c) { return new CategoriesDesktopScreen(c); });
+    context.registerPage(7, [](AppContext *c) { return new DatabaseAdminScreen(c); });
     context.registerPage(8, [](AppContext *c) { return new HelpDesktopScreen(c); });
 }
