@@ -23,6 +23,7 @@ namespace {
 QString pageName(int index) {
     switch (index) {
     case 0: return QStringLiteral("findsListScreen");
+    case 2: return QStringLiteral("galleryScreen");
     case 3: return QStringLiteral("importScreen");
     case 4: return QStringLiteral("settingsScreen");
     case 5: return QStringLiteral("categoriesScreen");
