@@ -245,8 +245,7 @@ void AppDatabase::seedDefaultCategoriesOn() {
 }
 
 void AppDatabase::seedDefaultCategories() {
-    db();
-    seedDefaultCategoriesOn();
+    transaction([&] { seedDefaultCategoriesOn(); });
 }
 
 qint64 AppDatabase::insertColumns(const char *table, const ColumnValues &columns) {

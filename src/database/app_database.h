@@ -110,8 +110,13 @@ public:
     // Deletes the category and its direct children (their finds lose the category) in one
     // transaction; returns 1 for the category itself, or 0.
     int deleteCategory(qint64 id);
-    // Inserts the default tree of 8 roots and 28 children (again, when called again).
+    // Inserts the default tree of 8 roots and 28 children (again, when called again) in one
+    // transaction: a failure leaves none of it.
     void seedDefaultCategories();
+
+    // ---- finds per category ----
+    // Finds with that category; with includeChildren also those of its direct children.
+    qint64 getFindsCountByCategory(qint64 categoryId, bool includeChildren);
 
     // ---- prospection areas ----
     qint64 insertProspection(const ProspectionsCompanion &companion);

@@ -30,6 +30,7 @@ QString pageName(int index) {
     case 2: return QStringLiteral("galleryScreen");
     case 3: return QStringLiteral("importScreen");
     case 4: return QStringLiteral("settingsScreen");
+    case 5: return QStringLiteral("categoriesScreen");
     case 6: return QStringLiteral("statisticsScreen");
     case 7: return QStringLiteral("databaseAdminScreen");
     case 8: return QStringLiteral("helpScreen");

@@ -1,5 +1,6 @@
 #include "screens/desktop/desktop_pages.h"
 
+#include "screens/desktop/categories/categories_desktop_screen.h"
 #include "screens/desktop/database_admin/database_admin_screen.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
@@ -15,6 +16,7 @@ void registerDesktopPages(AppContext &context) {
     context.registerPage(2, [](AppContext *c) { return new GalleryDesktopScreen(c); });
     context.registerPage(3, [](AppContext *c) { return new ImportDesktopScreen(c); });
     context.registerPage(4, [](AppContext *c) { return new SettingsDesktopScreen(c); });
+    context.registerPage(5, [](AppContext *c) { return new CategoriesDesktopScreen(c); });
     context.registerPage(6, [](AppContext *c) { return new StatisticsDesktopScreen(c); });
     context.registerPage(7, [](AppContext *c) { return new DatabaseAdminScreen(c); });
     context.registerPage(8, [](AppContext *c) { return new HelpDesktopScreen(c); });
