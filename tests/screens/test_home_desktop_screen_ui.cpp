@@ -9,6 +9,7 @@
 #include "providers/locale_provider.h"
 #include "screens/desktop/desktop_pages.h"
 #include "screens/desktop/home_desktop_screen.h"
+#include "screens/desktop/map/map_desktop_screen.h"
 #include "screens/desktop/placeholder_desktop_screen.h"
 #include "support/memory_preferences_store.h"
 #include "support/test_main.h"
@@ -22,6 +23,7 @@ namespace {
 QString pageName(int index) {
     switch (index) {
     case 0: return QStringLiteral("findsListScreen");
+    case 1: return QStringLiteral("mapScreen");
     case 3: return QStringLiteral("importScreen");
     case 4: return QStringLiteral("settingsScreen");
     case 8: return QStringLiteral("helpScreen");
@@ -46,6 +48,10 @@ private slots:
         store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
         context_ = std::make_unique<AppContext>(store_.get());
         registerDesktopPages(*context_);
+        // The map's tiles from nowhere: the test reaches no tile server.
+        context_->registerPage(1, [](AppContext *c) {
+            return new MapDesktopScreen(c, nullptr, MapTileServices::atAddress(QStringLiteral("http://127.0.0.1:1")));
+        });
         home_ = std::make_unique<HomeDesktopScreen>(context_.get());
         home_->resize(1200, 760);
         home_->show();
@@ -98,7 +104,7 @@ private slots:
         QTRY_VERIFY(map.isNull());
         clickRail(1);
         QVERIFY(home_->currentPage() != nullptr);
-        QCOMPARE(home_->currentPage()->objectName(), QStringLiteral("placeholderPage1"));
+        QCOMPARE(home_->currentPage()->objectName(), pageName(1));
     }
 
     void escapeReturnsToFindsList_data() {

@@ -3,12 +3,14 @@
 #include "screens/desktop/finds_list_desktop_screen.h"
 #include "screens/desktop/help_desktop_screen.h"
 #include "screens/desktop/import_desktop_screen.h"
+#include "screens/desktop/map/map_desktop_screen.h"
 #include "screens/desktop/settings_desktop_screen.h"
 #include "widgets/desktop/app_context.h"
 
 // One line per page: index, then the screen made with the context.
 void registerDesktopPages(AppContext &context) {
     context.registerPage(0, [](AppContext *c) { return new FindsListDesktopScreen(c); });
+    context.registerPage(1, [](AppContext *c) { return new MapDesktopScreen(c); });
     context.registerPage(3, [](AppContext *c) { return new ImportDesktopScreen(c); });
     context.registerPage(4, [](AppContext *c) { return new SettingsDesktopScreen(c); });
     context.registerPage(8, [](AppContext *c) { return new HelpDesktopScreen(c); });
