@@ -97,6 +97,21 @@ bool MapView::moveCamera(LatLng center, double zoom) {
     return true;
 }
 
+void MapView::resetCamera(LatLng center, double zoom) {
+    if (!center.isValid() || std::isnan(zoom))
+        return;
+    if (laidOut_) {
+        moveCamera(center, zoom);
+        return;
+    }
+    camera_.center = {MapGeometry::clampLatitude(center.lat), center.lon};
+    camera_.zoom = MapGeometry::clampZoom(zoom, options_.minZoom, options_.maxZoom);
+    if (controller_) {
+        controller_->lastCenter_ = camera_.center;
+        controller_->lastZoom_ = camera_.zoom;
+    }
+}
+
 bool MapView::fitCamera(const LatLngBounds &bounds, double padding, double maxZoom, double minZoom) {
     if (!laidOut_ || bounds.isEmpty())
         return false;

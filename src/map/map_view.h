@@ -115,6 +115,8 @@ public:
     bool animateCamera(LatLng center, double zoom, int durationMs, const QEasingCurve &curve,
                        std::function<void()> done = {});
     bool isAnimating() const { return anim_.active; }
+    // Places the camera also before the view is laid out (where moveCamera refuses).
+    void resetCamera(LatLng center, double zoom);
 
     // Tiles: a layer with another identity (style) replaces the current one and all its tiles;
     // the same identity keeps the tiles and takes the new provider.

@@ -358,7 +358,7 @@ void MapDesktopScreen::onFindsChanged_() {
             for (const Find &f : std::as_const(finds_)) {
                 const LatLng p{f.latitude, f.longitude};
                 if (p.isValid()) {
-                    controller_->move(p, 13);  // refused before layout: the view starts there
+                    view_->resetCamera(p, 13);  // also while the map page is not shown yet
                     break;
                 }
             }
