@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -27,7 +28,9 @@
 #include "screens/desktop/map/swatch_button.h"
 #include "screens/desktop/map/toggle_switch.h"
 #include "screens/desktop/map/width_sample_button.h"
+#include "providers/theme_provider.h"
 #include "support/memory_preferences_store.h"
+#include "utils/icon_font.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
 #include "widgets/desktop/app_context.h"
@@ -415,6 +418,87 @@ private slots:
         QVERIFY(row(MapSidePanel::TracksTab, QStringLiteral("Walk"))->visibilitySwitch()->isChecked());
         QCOMPARE(db().getAllTracks().first().isVisible, true);
         db().executeSql(QStringLiteral("DROP TRIGGER no_track_writes"));
+    }
+
+    // Pictures for people to look at (test-artifacts): the error and empty views, clusters with
+    // tracks and areas, a selection with its card, a spread cluster, pins and dots, the
+    // collapsed panel, a search, the style dialog and the delete question, light and dark.
+    void screenshots() {
+        registerAppFonts();
+        auto save = [](QWidget *w, const QString &name, bool dark) {
+            w->grab().save(TestEnv::artifactPath(QStringLiteral("map_") + name + (dark ? "_dark.png" : "_light.png")));
+        };
+        for (const bool dark : {false, true}) {
+            context_->themeProvider()->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+            context_->applyTheme();
+            for (const char *table : {"finds", "tracks", "prospections"})
+                db().executeSql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+            openScreen();
+            save(screen_, QStringLiteral("empty"), dark);
+            delete screen_;
+            db().executeSql(QStringLiteral("ALTER TABLE finds RENAME TO finds_away"));
+            openScreen();
+            save(screen_, QStringLiteral("error"), dark);
+            delete screen_;
+            db().executeSql(QStringLiteral("ALTER TABLE finds_away RENAME TO finds"));
+
+            const char *materials[] = {"Bronz", "Keramika", "Sklo", "Železo", "Stříbro", "Kost"};
+            for (int i = 0; i < 60; ++i)
+                addFind(QStringLiteral("Find %1").arg(i), 49.19 + (i % 10) * 0.004 + (i / 30) * 0.03,
+                        16.60 + (i / 10) * 0.006, FindsCompanion{.material = QString::fromLatin1(materials[i % 6])});
+            for (int i = 0; i < 5; ++i)
+                addFind(QStringLiteral("Same spot %1").arg(i), 49.175, 16.58);
+            addTrack(QStringLiteral("Abbey walk"), pointsText({{49.17, 16.56}, {49.18, 16.59}, {49.20, 16.60}, {49.22, 16.64}}),
+                     QStringLiteral("#E91E63"), true, 4.0);
+            addTrack(QStringLiteral("Road to the field"), pointsText({{49.16, 16.62}, {49.17, 16.66}}));
+            addArea(QStringLiteral("North field"),
+                    pointsText({{49.205, 16.57}, {49.215, 16.57}, {49.215, 16.59}, {49.205, 16.59}}), QStringLiteral("#3F51B5"));
+            openScreen();
+            QTRY_VERIFY(screen_->mapView()->tileLayer()->isSettled());
+            screen_->fitBounds();
+            QTest::qWait(700);
+            save(screen_, QStringLiteral("clusters"), dark);
+            screen_->controller()->move({49.19, 16.60}, 16);
+            QTest::qWait(700);
+            tapFind(49.19, 16.60);
+            QTest::qWait(900);
+            save(screen_, QStringLiteral("selection"), dark);
+            screen_->mapView()->tapAt(QPointF(700, 700));
+            screen_->controller()->move({49.175, 16.58}, 17);
+            QTest::qWait(700);
+            screen_->mapView()->repaint();
+            const auto clusters = screen_->mapView()->drawnClusters();
+            if (!clusters.isEmpty()) {
+                screen_->mapView()->tapAt(clusters.first().first);
+                QTest::qWait(900);
+            }
+            save(screen_, QStringLiteral("spread"), dark);
+            screen_->setMarkerStyle(MarkerStyle::pins);
+            screen_->controller()->move({49.205, 16.61}, 15);
+            QTest::qWait(700);
+            save(screen_, QStringLiteral("pins"), dark);
+            screen_->setMarkerStyle(MarkerStyle::dots);
+            save(screen_, QStringLiteral("dots"), dark);
+            QTest::keyClicks(child<QLineEdit>("mapSearchField"), QStringLiteral("ab"));
+            save(screen_, QStringLiteral("search"), dark);
+            screen_->sidePanel()->tileMenu()->popup(screen_->mapToGlobal(QPoint(60, 600)));
+            QTest::qWait(100);
+            save(screen_->sidePanel()->tileMenu(), QStringLiteral("tile_menu"), dark);
+            screen_->sidePanel()->tileMenu()->hide();
+            QTest::mouseClick(row(MapSidePanel::TracksTab, QStringLiteral("Abbey walk"))->dot(), Qt::LeftButton);
+            auto *dialog = screen_->findChild<MapStyleDialog *>(QStringLiteral("trackStyleDialog"));
+            QTRY_VERIFY(dialog && dialog->isVisible());
+            save(dialog, QStringLiteral("track_style"), dark);
+            dialog->close();
+            QTest::mouseClick(row(MapSidePanel::TracksTab, QStringLiteral("Abbey walk"))->deleteButton(), Qt::LeftButton);
+            auto *question = screen_->findChild<QDialog *>(QStringLiteral("deleteTrackDialog"));
+            QTRY_VERIFY(question && question->isVisible());
+            save(question, QStringLiteral("delete_question"), dark);
+            question->reject();
+            screen_->sidePanel()->setOpen(false, false);
+            save(screen_, QStringLiteral("collapsed"), dark);
+            delete screen_;
+        }
     }
 };
 
