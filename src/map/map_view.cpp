@@ -305,11 +305,21 @@ void MapView::setMarkers(const QVector<MapMarker> &markers) {
 
 void MapView::setMarkers(QVector<MapMarker> markers, ClusterIndex prebuilt) {
     markers_ = std::move(markers);
-    markersReplaced(false);
-    if (options_.clustering) {
-        clusters_ = std::move(prebuilt);
-        clustersValid_ = true;
+    if (prebuilt.pointCount() != markers_.size()) {
+        setMarkers(QVector<MapMarker>(markers_));  // not built over these markers: build here
+        return;
     }
+    // The index's points are the markers' positions in the unit square, in marker order.
+    markerUnits_.resize(markers_.size());
+    for (int i = 0; i < markers_.size(); ++i) {
+        const ClusterIndex::Node &n = prebuilt.node({ClusterIndex::kPointLevel, i});
+        markerUnits_[i] = QPointF(n.x, n.y);
+    }
+    spread_.reset();
+    clusters_ = std::move(prebuilt);
+    clustersValid_ = options_.clustering;
+    if (!options_.clustering)
+        clusters_.clear();
     update();
 }
 

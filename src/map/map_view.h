@@ -130,7 +130,8 @@ public:
     // alone reuses it).
     void setMarkers(const QVector<MapMarker> &markers);
     // The same with an index built elsewhere (a worker) over exactly these markers' positions at
-    // an 80 px radius, so a large set is not clustered again on this thread.
+    // an 80 px radius, so a large set is not clustered again on this thread. Every marker must
+    // have a valid position (an index over another number of points is rebuilt here).
     void setMarkers(QVector<MapMarker> markers, ClusterIndex prebuilt);
     // Changes of look that keep every position: the cluster index stays as it is.
     void setMarkerSelected(int index, bool selected);

@@ -5,6 +5,7 @@
 #include <QFutureWatcher>
 #include <QtConcurrent>
 #include <exception>
+#include <future>
 
 namespace {
 QString errorTextOf(const std::exception_ptr &failure) {
@@ -93,6 +94,15 @@ void FindsProvider::setMapLoader(MapLoader loader) {
 }
 
 void FindsProvider::loadAllForMapInBackground(const QString &databasePath, MapPrepare prepare) {
+    if (!prepare) {
+        loadAllForMapInBackground(databasePath, MapBeside(), MapCombine());
+        return;
+    }
+    loadAllForMapInBackground(databasePath, MapBeside(),
+                              [prepare](const QList<Find> &finds, std::any) { return prepare(finds); });
+}
+
+void FindsProvider::loadAllForMapInBackground(const QString &databasePath, MapBeside beside, MapCombine combine) {
     const quint64 serial = ++m_loadSerial;
     m_isLoading = true;
     m_error.reset();
@@ -118,13 +128,27 @@ void FindsProvider::loadAllForMapInBackground(const QString &databasePath, MapPr
         emit changed();
     });
     MapLoader loader = m_mapLoader;
-    watcher->setFuture(QtConcurrent::run([loader, databasePath, prepare]() {
+    watcher->setFuture(QtConcurrent::run([loader, databasePath, beside, combine]() {
         MapLoadOutcome outcome;
+        // Its own thread, not the pool's: waiting for it from a pool thread cannot starve it.
+        std::future<std::any> side;
+        if (beside)
+            side = std::async(std::launch::async, [beside, databasePath] { return beside(databasePath); });
         try {
             outcome.finds = loader(databasePath);
-            if (prepare)
-                outcome.prepared = prepare(outcome.finds);
+            std::any besideResult;
+            if (side.valid()) {
+                try {
+                    besideResult = side.get();
+                } catch (const std::exception &e) {
+                    qWarning("map load: side job failed: %s", e.what());
+                }
+            }
+            if (combine)
+                outcome.prepared = combine(outcome.finds, std::move(besideResult));
         } catch (...) {
+            if (side.valid())
+                side.wait();
             outcome.finds.clear();
             outcome.prepared.reset();
             outcome.error = errorTextOf(std::current_exception());

@@ -19,6 +19,10 @@ public:
     // Runs on the worker after the rows are read, with them; what it returns is kept beside the
     // list as prepared() (what a screen wants to build once per list, away from the UI thread).
     using MapPrepare = std::function<std::any(const QList<Find> &finds)>;
+    // Runs on a second worker at the same time as the rows are read (with its own connection to
+    // the file), for what can be built from a lighter query; its result goes to the prepare step.
+    using MapBeside = std::function<std::any(const QString &databasePath)>;
+    using MapCombine = std::function<std::any(const QList<Find> &finds, std::any beside)>;
 
     explicit FindsProvider(QObject *parent = nullptr);
     ~FindsProvider() override;
@@ -47,6 +51,9 @@ public:
     // The same on a worker with its own connection to the file; returns at once. The result is
     // applied (and notified) on this object's thread unless a later load has started meanwhile.
     void loadAllForMapInBackground(const QString &databasePath, MapPrepare prepare = {});
+    // The same with a job beside the row load; combine gets the rows and what beside returned
+    // (an empty any when beside failed).
+    void loadAllForMapInBackground(const QString &databasePath, MapBeside beside, MapCombine combine);
     // Replaces the worker's reading step (tests hold it back or make it fail).
     void setMapLoader(MapLoader loader);
 

@@ -91,6 +91,14 @@ class MapScreenUiTest : public QObject {
         QSignalSpy loaded(screen_, &MapDesktopScreen::findsLoaded);
         screen_->show();
         QVERIFY(loaded.wait(5000));
+        // Tracks and areas load on workers too, and their point lists are decoded there.
+        const int tracks = int(db().getAllTracks().size()), areas = int(db().getAllProspections().size());
+        QTRY_COMPARE(int(context_->tracksProvider()->tracks().size()), tracks);
+        QTRY_COMPARE(int(context_->prospectionsProvider()->prospections().size()), areas);
+        for (const Track &t : context_->tracksProvider()->tracks())
+            QTRY_VERIFY(screen_->trackPoints(t.id));
+        for (const Prospection &a : context_->prospectionsProvider()->prospections())
+            QTRY_VERIFY(screen_->areaPoints(a.id));
     }
 
     template <typename T = QWidget>

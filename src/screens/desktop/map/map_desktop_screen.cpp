@@ -1,5 +1,6 @@
 #include "screens/desktop/map/map_desktop_screen.h"
 
+#include "database/app_database.h"
 #include "database/database_provider.h"
 #include "l10n/app_localizations.h"
 #include "providers/finds_provider.h"
@@ -336,9 +337,23 @@ void MapDesktopScreen::loadFinds() {
     const MarkerStyle style = markerStyle_;
     const std::optional<qint64> selected = selectedFindId();
     refreshBody_();
-    provider->loadAllForMapInBackground(path, [style, selected](const QList<Find> &finds) -> std::any {
-        return std::make_shared<MapFindMarkers>(MapFindMarkers::build(finds, style, selected));
-    });
+    // The markers and their cluster index are built from a light query beside the full one;
+    // should the two disagree (a write in between), they are built again from the full rows.
+    provider->loadAllForMapInBackground(
+        path,
+        [style, selected](const QString &databasePath) -> std::any {
+            AppDatabase database(databasePath);
+            auto markers = std::make_shared<MapFindMarkers>(
+                MapFindMarkers::build(MapFindMarkers::readRows(database), style, selected));
+            database.close();
+            return markers;
+        },
+        [style, selected](const QList<Find> &finds, std::any beside) -> std::any {
+            if (auto *early = std::any_cast<std::shared_ptr<MapFindMarkers>>(&beside))
+                if (*early && (*early)->madeFrom(finds))
+                    return *early;
+            return std::make_shared<MapFindMarkers>(MapFindMarkers::build(finds, style, selected));
+        });
 }
 
 void MapDesktopScreen::onFindsChanged_() {
@@ -440,32 +455,33 @@ void MapDesktopScreen::applyMarkerSelection_() {
 }
 
 void MapDesktopScreen::loadTracks_() {
+    // A load decodes every list again (on a worker, through the provider's notification).
+    forgetPointCaches_(true);
     try {
-        const auto db = context_->databaseProvider()->database();
-        context_->tracksProvider()->loadTracks(*db);
-        trackPoints_.clear();
-        for (const Track &t : context_->tracksProvider()->tracks())
-            if (auto points = decodePoints(t.pointsJson))
-                trackPoints_.insert(t.id, *points);
-        syncPointCaches_();
-        refreshOverlayLayers_();
+        context_->tracksProvider()->loadTracksInBackground(
+            context_->databaseProvider()->filePath(), [self = QPointer<MapDesktopScreen>(this)](const QString &error) {
+                qWarning("map: tracks not loaded: %s", qPrintable(error));
+                if (self)
+                    self->syncPointCaches_();
+            });
     } catch (const std::exception &e) {
         qWarning("map: tracks not loaded: %s", e.what());
+        syncPointCaches_();
     }
 }
 
 void MapDesktopScreen::loadProspections_() {
+    forgetPointCaches_(false);
     try {
-        const auto db = context_->databaseProvider()->database();
-        context_->prospectionsProvider()->loadProspections(*db);
-        areaPoints_.clear();
-        for (const Prospection &a : context_->prospectionsProvider()->prospections())
-            if (auto points = decodePoints(a.pointsJson))
-                areaPoints_.insert(a.id, *points);
-        syncPointCaches_();
-        refreshOverlayLayers_();
+        context_->prospectionsProvider()->loadProspectionsInBackground(
+            context_->databaseProvider()->filePath(), [self = QPointer<MapDesktopScreen>(this)](const QString &error) {
+                qWarning("map: areas not loaded: %s", qPrintable(error));
+                if (self)
+                    self->syncPointCaches_();
+            });
     } catch (const std::exception &e) {
         qWarning("map: areas not loaded: %s", e.what());
+        syncPointCaches_();
     }
 }
 
@@ -502,23 +518,88 @@ void MapDesktopScreen::refreshBody_() {
 }
 
 void MapDesktopScreen::syncPointCaches_() {
-    // Decoded once per id; an undecodable list is stored empty so it is not tried again.
+    // Decoded once per id, on a worker (a track may hold tens of thousands of points); an
+    // undecodable list is stored empty so it is not tried again.
+    struct Job {
+        bool area;
+        qint64 id;
+        QString text;
+    };
+    QVector<Job> jobs;
     QSet<qint64> trackIds;
     for (const Track &t : context_->tracksProvider()->tracks()) {
         trackIds.insert(t.id);
-        if (!trackPoints_.contains(t.id))
-            trackPoints_.insert(t.id, decodePoints(t.pointsJson).value_or(QVector<LatLng>()));
+        if (!trackPoints_.contains(t.id) && !pendingTracks_.contains(t.id)) {
+            pendingTracks_.insert(t.id);
+            jobs.push_back({false, t.id, t.pointsJson});
+        }
     }
     for (auto it = trackPoints_.begin(); it != trackPoints_.end();)
         it = trackIds.contains(it.key()) ? std::next(it) : trackPoints_.erase(it);
     QSet<qint64> areaIds;
     for (const Prospection &a : context_->prospectionsProvider()->prospections()) {
         areaIds.insert(a.id);
-        if (!areaPoints_.contains(a.id))
-            areaPoints_.insert(a.id, decodePoints(a.pointsJson).value_or(QVector<LatLng>()));
+        if (!areaPoints_.contains(a.id) && !pendingAreas_.contains(a.id)) {
+            pendingAreas_.insert(a.id);
+            jobs.push_back({true, a.id, a.pointsJson});
+        }
     }
     for (auto it = areaPoints_.begin(); it != areaPoints_.end();)
         it = areaIds.contains(it.key()) ? std::next(it) : areaPoints_.erase(it);
+    if (jobs.isEmpty())
+        return;
+    struct Decoded {
+        bool area;
+        qint64 id;
+        QVector<LatLng> points;
+    };
+    using Result = QVector<Decoded>;
+    auto *watcher = new QFutureWatcher<Result>(this);
+    const quint64 serial = decodeSerial_;
+    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, serial] {
+        watcher->deleteLater();
+        if (serial != decodeSerial_)
+            return;  // a reload cleared the caches meanwhile and decodes anew
+        try {
+            for (const Decoded &d : watcher->result()) {
+                if (d.area) {
+                    pendingAreas_.remove(d.id);
+                    if (area_(d.id) && !areaPoints_.contains(d.id))
+                        areaPoints_.insert(d.id, d.points);
+                } else {
+                    pendingTracks_.remove(d.id);
+                    if (track_(d.id) && !trackPoints_.contains(d.id))
+                        trackPoints_.insert(d.id, d.points);
+                }
+            }
+            refreshOverlayLayers_();
+        } catch (const std::exception &e) {
+            qWarning("map: point lists not decoded: %s", e.what());
+        }
+        emit pointListsDecoded();
+    });
+    watcher->setFuture(QtConcurrent::run([jobs]() {
+        Result out;
+        for (const Job &j : jobs)
+            out.push_back({j.area, j.id, decodePoints(j.text).value_or(QVector<LatLng>())});
+        return out;
+    }));
+}
+
+void MapDesktopScreen::forgetPointCaches_(bool tracks) {
+    ++decodeSerial_;
+    if (tracks) {
+        trackPoints_.clear();
+        pendingTracks_.clear();
+    } else {
+        areaPoints_.clear();
+        pendingAreas_.clear();
+    }
+    // Decodes already running for the other kind are dropped too: let them start again.
+    if (tracks)
+        pendingAreas_.clear();
+    else
+        pendingTracks_.clear();
 }
 
 void MapDesktopScreen::refreshOverlayLayers_() {

@@ -65,6 +65,8 @@ signals:
     void findsLoaded();
     // The two-level tile store replaced the memory store (or the file store could not be used).
     void tileStoreSettled();
+    // Point lists of tracks or areas have been decoded and drawn.
+    void pointListsDecoded();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,6 +84,7 @@ private:
     void refreshOverlayLayers_();
     void refreshPanelRows_();
     void syncPointCaches_();
+    void forgetPointCaches_(bool tracks);
     void placeOverlays_();
     void ensureMarkers_();
     void installMarkers_(const std::shared_ptr<MapFindMarkers> &markers, quint64 generation);
@@ -128,6 +131,9 @@ private:
     std::optional<int> selectedMarker_;
     QHash<qint64, QVector<LatLng>> trackPoints_;
     QHash<qint64, QVector<LatLng>> areaPoints_;
+    QSet<qint64> pendingTracks_;  // being decoded
+    QSet<qint64> pendingAreas_;
+    quint64 decodeSerial_ = 0;
     QSet<qint64> busyRows_;  // rows whose write and reload are running
 
     QStackedLayout *body_;

@@ -1,5 +1,6 @@
 #include "screens/desktop/map/map_find_markers.h"
 
+#include "database/app_database.h"
 #include "utils/material_helpers.h"
 
 namespace MapMarkerKeys {
@@ -20,19 +21,30 @@ std::optional<qint64> findId(const QString &key) {
 
 MapFindMarkers MapFindMarkers::build(const QList<Find> &finds, MarkerStyle style, std::optional<qint64> selectedId,
                                      bool clustered) {
+    QVector<MapMarkerRow> rows;
+    rows.reserve(finds.size());
+    for (const Find &f : finds)
+        rows.push_back({f.id, f.material, f.latitude, f.longitude});
+    return build(rows, style, selectedId, clustered);
+}
+
+MapFindMarkers MapFindMarkers::build(const QVector<MapMarkerRow> &rows, MarkerStyle style,
+                                     std::optional<qint64> selectedId, bool clustered) {
     MapFindMarkers out;
     out.style = style;
-    out.markers.reserve(finds.size());
-    out.markerOfId.reserve(finds.size());
-    out.rowOfId.reserve(finds.size());
+    out.markers.reserve(rows.size());
+    out.markerOfId.reserve(rows.size());
+    out.rowOfId.reserve(rows.size());
+    out.ids.reserve(rows.size());
     const MarkerLook look = MarkerStyles::look(style);
     // Few distinct materials: the table lookup runs once per text, not once per find.
     QHash<QString, QColor> colours;
     QVector<LatLng> positions;
-    positions.reserve(finds.size());
-    for (int row = 0; row < finds.size(); ++row) {
-        const Find &f = finds[row];
+    positions.reserve(rows.size());
+    for (int row = 0; row < rows.size(); ++row) {
+        const MapMarkerRow &f = rows[row];
         out.rowOfId.insert(f.id, row);
+        out.ids.push_back(f.id);
         const LatLng position{f.latitude, f.longitude};
         if (!position.isValid())
             continue;  // no marker, no part in a fit
@@ -47,4 +59,25 @@ MapFindMarkers MapFindMarkers::build(const QList<Find> &finds, MarkerStyle style
     if (clustered)
         out.clusters.build(positions, 80.0);
     return out;
+}
+
+QVector<MapMarkerRow> MapFindMarkers::readRows(AppDatabase &database) {
+    // NOT INDEXED: a table scan, like the full query, so both give the rows in one order.
+    const QList<Row> rows =
+        database.querySql(QStringLiteral("SELECT id, material, latitude, longitude FROM finds NOT INDEXED"));
+    QVector<MapMarkerRow> out;
+    out.reserve(rows.size());
+    for (const Row &r : rows)
+        out.push_back({r.value(QStringLiteral("id")).toInt(), r.value(QStringLiteral("material")).toString(),
+                       r.value(QStringLiteral("latitude")).toDouble(), r.value(QStringLiteral("longitude")).toDouble()});
+    return out;
+}
+
+bool MapFindMarkers::madeFrom(const QList<Find> &finds) const {
+    if (finds.size() != ids.size())
+        return false;
+    for (int i = 0; i < finds.size(); ++i)
+        if (finds[i].id != ids[i])
+            return false;
+    return true;
 }
