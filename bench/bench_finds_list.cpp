@@ -7,7 +7,7 @@
 #include "database/data_folder.h"
 #include "l10n/app_localizations.h"
 #include "providers/preferences_store.h"
-#include "screens/desktop/finds_list_desktop_screen.h"
+#include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "support/synthetic_catalogue.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"

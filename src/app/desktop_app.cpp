@@ -8,7 +8,7 @@
 #include <QScreen>
 
 #include "screens/desktop/desktop_pages.h"
-#include "screens/desktop/home_desktop_screen.h"
+#include "screens/desktop/home/home_desktop_screen.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/slide_up_route.h"

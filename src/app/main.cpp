@@ -5,6 +5,7 @@
 #include "app/desktop_app.h"
 #include "providers/preferences_store.h"
 #include "utils/icon_font.h"
+#include "utils/image_decode.h"
 #include "utils/implementation_settings.h"
 
 int main(int argc, char *argv[]) {
@@ -16,6 +17,7 @@ int main(int argc, char *argv[]) {
         tzset();
     }
 #endif
+    ImageDecode::raiseAllocationLimit();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(ImplementationSettings::kOrganizationName));
     QApplication::setApplicationName(QString::fromLatin1(ImplementationSettings::kApplicationName));

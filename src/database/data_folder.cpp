@@ -23,6 +23,10 @@ QString databaseFilePathUncreated() {
            QStringLiteral("/Kelmora/") + QLatin1String(databaseFileName);
 }
 
+QString photosPathUncreated() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Kelmora/photos");
+}
+
 QString databaseFilePath() { return path() + QLatin1Char('/') + QLatin1String(databaseFileName); }
 
 }  // namespace DataFolder

@@ -13,4 +13,6 @@ inline constexpr const char *databaseFileName = "archaeological_finds.db";
 // The same path as databaseFilePath() without creating anything (for objects that must not
 // touch the disk before their first use).
 QString databaseFilePathUncreated();
+// The photos folder's path without creating anything (a scan of a missing folder finds nothing).
+QString photosPathUncreated();
 }  // namespace DataFolder

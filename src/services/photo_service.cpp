@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/data_folder.h"
+#include "database/photo_file_deletion.h"
 #include "utils/errors.h"
 
 #include <QDebug>
@@ -35,14 +36,6 @@ bool fileHoldsBytes(const QString &path, const QByteArray &bytes) {
     if (file.size() != bytes.size() || !file.open(QIODevice::ReadOnly))
         return false;
     return file.readAll() == bytes;
-}
-
-Qt::CaseSensitivity pathCase() {
-#ifdef Q_OS_WIN
-    return Qt::CaseInsensitive;
-#else
-    return Qt::CaseSensitive;
-#endif
 }
 
 }  // namespace
@@ -178,55 +171,7 @@ int PhotoService::addPhotosFromFiles(qint64 findId, const QStringList &sourcePat
     return stored;
 }
 
-bool PhotoService::isNamedByAnotherRow_(const QString &canonicalPath, const QString &localPath) {
-    // Every row whose path ends in the same file name, then compared as files: the same file
-    // may be stored as "C:\...\3_a.jpg" in one row and "C:/.../3_a.jpg" in another.
-    const QString tail = QLatin1Char('/') + QFileInfo(canonicalPath).fileName();
-    const QList<Row> rows = m_db.querySql(
-        QStringLiteral("SELECT local_path FROM photos WHERE substr(REPLACE(local_path, '\\', '/'), -?) = ?"),
-        {qint64(tail.toUcs4().size()), tail});
-    const QString normalized = normalizePath(localPath);
-    for (const Row &row : rows) {
-        const QString other = row.value(QStringLiteral("local_path")).toString();
-        if (normalizePath(other).compare(normalized, pathCase()) == 0)
-            return true;
-        QString otherCanonical = QFileInfo(other).canonicalFilePath();
-        if (otherCanonical.isEmpty())
-            otherCanonical = QFileInfo(QDir::fromNativeSeparators(normalizePath(other))).canonicalFilePath();
-        if (!otherCanonical.isEmpty() && otherCanonical.compare(canonicalPath, pathCase()) == 0)
-            return true;
-    }
-    return false;
-}
-
 void PhotoService::deletePhoto(qint64 photoId, const QString &localPath) {
     m_db.updateSql(QStringLiteral("DELETE FROM photos WHERE id = ?"), {photoId});
-
-    QString file;
-    if (QFileInfo(localPath).isFile()) {
-        file = localPath;
-    } else {
-        QString alternative = localPath;
-        alternative.replace(QLatin1Char('/'), QDir::separator());
-        if (!QFileInfo(alternative).isFile())
-            return;
-        file = alternative;
-    }
-
-    // A stored path is outside input (an old row, a restored backup): the file goes only when
-    // it really lies in the photos folder and no other photo still shows it.
-    const QString canonical = QFileInfo(file).canonicalFilePath();
-    const QString photos = QFileInfo(getPhotosDirectory()).canonicalFilePath();
-    if (canonical.isEmpty() || photos.isEmpty() ||
-        !canonical.startsWith(photos + QLatin1Char('/'), pathCase())) {
-        qDebug().noquote() << QStringLiteral("Keeping file outside the photos folder: ") + file;
-        return;
-    }
-    if (isNamedByAnotherRow_(canonical, localPath)) {
-        qDebug().noquote() << QStringLiteral("Keeping file used by another photo: ") + file;
-        return;
-    }
-    QFile target(file);
-    if (!target.remove())
-        throw GeneralException(QStringLiteral("Cannot delete photo file %1: %2").arg(file, target.errorString()));
+    PhotoFileDeletion::deleteFile(m_db, localPath, getPhotosDirectory());
 }

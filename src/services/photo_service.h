@@ -35,8 +35,8 @@ public:
     // Returns the number of photos actually stored (duplicates are not counted).
     int addPhotosFromFiles(qint64 findId, const QStringList &sourcePaths, const QString &photoType);
 
-    // Removes the row, then its file, but only a file whose canonical path lies inside the
-    // photos folder and that no other photo row names; otherwise the row only.
+    // Removes the row, then its file under the rule of PhotoFileDeletion (inside the photos
+    // folder, named by no remaining row); otherwise the row only.
     void deletePhoto(qint64 photoId, const QString &localPath);
 
     // Every backslash replaced by "/"; nothing else changes.
@@ -53,7 +53,6 @@ private:
     QString targetPath_(qint64 findId, const QString &ownName);
     void store_(qint64 findId, const QString &ownName, const QString &targetPath,
                 const QByteArray &bytes, const QString &photoType);
-    bool isNamedByAnotherRow_(const QString &canonicalPath, const QString &localPath);
 
     AppDatabase &m_db;
 };

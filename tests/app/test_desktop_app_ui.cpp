@@ -11,7 +11,7 @@
 #include "l10n/qt_translations.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "screens/desktop/home_desktop_screen.h"
+#include "screens/desktop/home/home_desktop_screen.h"
 #include "support/memory_preferences_store.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"

@@ -200,6 +200,29 @@ private slots:
         QTest::qWait(20);  // nothing is delivered to the deleted provider
     }
 
+    void backgroundTrackLoadAndAWriteMeanwhile() {
+        TracksProvider p;
+        const qint64 id = m_db->insertTrack({.name = QString("t"), .filename = QString("t.gpx"), .localPath = QString(),
+                                             .pointsJson = QString("[]"), .pointCount = qint64(0)});
+        QSignalSpy spy(&p, &TracksProvider::changed);
+        p.loadTracksInBackground(m_db->filePath());
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(p.tracks().size(), 1);
+        // A change started while a load runs: its own reload is what stays.
+        p.loadTracksInBackground(m_db->filePath());
+        p.updateColor(*m_db, id, QStringLiteral("#795548"));
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(p.tracks().first().color, QStringLiteral("#795548"));
+
+        QString failure;
+        p.loadTracksInBackground(m_dir.filePath(QStringLiteral("missing/dir/x.db")),
+                                 [&](const QString &error) { failure = error; });
+        QTRY_VERIFY(!failure.isEmpty());
+        QCOMPARE(p.tracks().size(), 1);
+    }
+
     void tracks() {
         TracksProvider p;
         QSignalSpy spy(&p, &TracksProvider::changed);

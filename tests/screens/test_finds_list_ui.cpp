@@ -23,7 +23,17 @@
 #include "providers/finds_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "screens/desktop/finds_list_desktop_screen.h"
+#include "screens/desktop/finds_list/finds_list_desktop_screen.h"
+#include "screens/desktop/finds_list/find_card.h"
+#include "screens/desktop/finds_list/find_thumbnail.h"
+#include "utils/image_decode.h"
+#include "widgets/desktop/active_filter_chip.h"
+#include "widgets/desktop/find_chip.h"
+#include "widgets/desktop/menu_box_button.h"
+#include "widgets/desktop/menu_item_button.h"
+#include "widgets/desktop/notes_label.h"
+#include "widgets/desktop/progress_dialog.h"
+#include "widgets/desktop/stat_card.h"
 #include "support/memory_preferences_store.h"
 #include "utils/app_colors.h"
 #include "utils/app_theme.h"
@@ -386,6 +396,27 @@ private slots:
         QVERIFY(!child("findsPager")->isVisible());
     }
 
+    // The area chip's colour as the areas table holds it; anything unreadable is green.
+    void parseHexColor_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRgb>("expected");
+        const QRgb green = qRgb(0x4C, 0xAF, 0x50);
+        QTest::newRow("six digits") << QStringLiteral("#FF5722") << qRgb(0xFF, 0x57, 0x22);
+        QTest::newRow("lower case") << QStringLiteral("#ff5722") << qRgb(0xFF, 0x57, 0x22);
+        QTest::newRow("alpha as written") << QStringLiteral("#80FF5722") << qRgba(0xFF, 0x57, 0x22, 0x80);
+        QTest::newRow("three digits") << QStringLiteral("#FFF") << green;
+        QTest::newRow("seven digits") << QStringLiteral("#FF57221") << green;
+        QTest::newRow("no hash") << QStringLiteral("FF5722") << green;
+        QTest::newRow("not hex") << QStringLiteral("#GG5722") << green;
+        QTest::newRow("colour name") << QStringLiteral("red") << green;
+        QTest::newRow("empty") << QString() << green;
+    }
+    void parseHexColor() {
+        QFETCH(QString, text);
+        QFETCH(QRgb, expected);
+        QCOMPARE(FindsListDesktopScreen::parseHexColor(text).rgba(), expected);
+    }
+
     void cardChips_data() {
         QTest::addColumn<FindsCompanion>("changes");
         QTest::addColumn<QString>("category");  // "", "root", "child", "deleted"
@@ -420,7 +451,7 @@ private slots:
         QTest::newRow("area, a word") << FindsCompanion{} << "" << "blue"
                                       << chips("", "category=Unassigned|area=North field") << "#4caf50";
         QTest::newRow("area, eight digits") << FindsCompanion{} << "" << "#801E88E5"
-                                            << chips("", "category=Unassigned|area=North field") << "#4caf50";
+                                            << chips("", "category=Unassigned|area=North field") << "#801e88e5";
         QTest::newRow("area, four digits") << FindsCompanion{} << "" << "#1E88"
                                            << chips("", "category=Unassigned|area=North field") << "#4caf50";
         QTest::newRow("deleted area") << FindsCompanion{} << "" << "deleted" << chips("", "category=Unassigned")
@@ -459,9 +490,11 @@ private slots:
         QString accentShown = QStringLiteral("#9e9e9e");
         for (FindChip *chip : card->chips()) {
             shown << chip->kind() + QLatin1Char('=') + chip->text();
+            // The accent names its alpha when it has one (an "#AARRGGBB" area colour is taken as written).
             if (chip->kind() == QLatin1String("category") || chip->kind() == QLatin1String("area"))
-                accentShown = chip->color().name();
-            QCOMPARE(chip->color().alpha(), 255);
+                accentShown = chip->color().name(chip->color().alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+            else
+                QCOMPARE(chip->color().alpha(), 255);
         }
         QCOMPARE(shown, chips);
         QCOMPARE(accentShown, accent);
@@ -497,7 +530,7 @@ private slots:
         QCOMPARE(notes->visibleLines().size(), 2);
         QVERIFY(notes->visibleLines().last().endsWith(QChar(0x2026)));
         // Decoded at the reduced width, not the photo's 1600 pixels.
-        QCOMPARE(FindThumbnail::decodeThumbnail(photo).width(), 200);
+        QCOMPARE(ImageDecode::decodeAtWidth(photo, FindThumbnail::kDecodeWidth).width(), 200);
         QCOMPARE(cards[0]->star()->toolTip(), QStringLiteral("Favorites"));
         // The shadow lifts while the pointer is over the card and settles when it leaves.
         QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
@@ -607,7 +640,7 @@ private slots:
         QCOMPARE(dialogs_->calls[0].groups.first().extensions, QStringList{QStringLiteral("csv")});
         QCOMPARE(dialogs_->calls[1].suggestedName, QStringLiteral("finds_export.pdf"));
         QCOMPARE(dialogs_->calls[1].groups.first().label, QStringLiteral("PDF"));
-        QVERIFY(!screen_->findChild<PdfProgressDialog *>());
+        QVERIFY(!screen_->findChild<ProgressDialog *>());
         QVERIFY(!bar_->isShowing());
         QCOMPARE(QDir(documents.path()).entryList(QDir::Files), QStringList());
         QCOMPARE(QDir(TestEnv::home() + QStringLiteral("/Documents")).entryList(QDir::Files), QStringList());
@@ -622,10 +655,10 @@ private slots:
         dialogs_->saveAnswers = {pdf, csv};
         QSignalSpy done(screen_, &FindsListDesktopScreen::exportFinished);
         click("exportPdfButton");
-        auto *dialog = screen_->findChild<PdfProgressDialog *>();
+        auto *dialog = screen_->findChild<ProgressDialog *>();
         QVERIFY(dialog);
         QVERIFY(dialog->isModal());
-        QSignalSpy lines(dialog, &PdfProgressDialog::progressLineChanged);
+        QSignalSpy lines(dialog, &ProgressDialog::progressLineChanged);
         // The user cannot close it.
         QTest::keyClick(dialog, Qt::Key_Escape);
         dialog->close();
@@ -634,7 +667,7 @@ private slots:
         QCOMPARE(done.first().first().toBool(), true);
         QVERIFY(!lines.isEmpty());
         QCOMPARE(lines.last().first().toString(), QStringLiteral("3 / 3"));
-        QTRY_VERIFY(!screen_->findChild<PdfProgressDialog *>());
+        QTRY_VERIFY(!screen_->findChild<ProgressDialog *>());
         QCOMPARE(bar_->text(), QStringLiteral("Exported 3 finds to PDF"));
         QCOMPARE(bar_->kind(), MessageBar::Kind::Success);
         QVERIFY(QFileInfo(pdf).size() > 0);
@@ -733,7 +766,7 @@ private slots:
             QTRY_VERIFY(screen_->sortMenu()->isVisible());
             screen_->sortMenu()->grab().save(TestEnv::artifactPath(QStringLiteral("finds_sort_menu") + suffix));
             screen_->sortMenu()->close();
-            auto *dialog = new PdfProgressDialog(context_.get(), screen_);
+            auto *dialog = new ProgressDialog(QStringLiteral("pdfProgressDialog"), context_->l10n().exportPdfProgress(), screen_);
             dialog->setProgress(2, 6);
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));

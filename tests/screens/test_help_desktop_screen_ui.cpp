@@ -2,7 +2,9 @@
 #include <QLabel>
 
 #include "l10n/app_localizations_en.h"
-#include "screens/desktop/help_desktop_screen.h"
+#include "screens/desktop/help/help_desktop_screen.h"
+#include "screens/desktop/help/contact_link.h"
+#include "screens/desktop/help/expandable_text.h"
 #include "support/memory_preferences_store.h"
 #include "support/test_main.h"
 #include "utils/implementation_settings.h"

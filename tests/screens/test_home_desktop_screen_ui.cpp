@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -8,9 +9,9 @@
 #include "l10n/app_localizations_en.h"
 #include "providers/locale_provider.h"
 #include "screens/desktop/desktop_pages.h"
-#include "screens/desktop/home_desktop_screen.h"
+#include "screens/desktop/home/home_desktop_screen.h"
 #include "screens/desktop/map/map_desktop_screen.h"
-#include "screens/desktop/placeholder_desktop_screen.h"
+#include "screens/desktop/placeholder/placeholder_desktop_screen.h"
 #include "support/memory_preferences_store.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
@@ -24,8 +25,10 @@ QString pageName(int index) {
     switch (index) {
     case 0: return QStringLiteral("findsListScreen");
     case 1: return QStringLiteral("mapScreen");
+    case 2: return QStringLiteral("galleryScreen");
     case 3: return QStringLiteral("importScreen");
     case 4: return QStringLiteral("settingsScreen");
+    case 7: return QStringLiteral("databaseAdminScreen");
     case 8: return QStringLiteral("helpScreen");
     default: return QStringLiteral("placeholderPage%1").arg(index);
     }
@@ -91,6 +94,39 @@ private slots:
         QVERIFY(home_->currentPage());
         QCOMPARE(home_->currentPage()->objectName(), pageName);
         QVERIFY(home_->currentPage()->isVisible());
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(home_->rail()->destination(i)->isChecked(), i == index);
+    }
+
+    // A destination chosen without a click must switch the page too: a screen reader's press or
+    // toggle action (the toggle sends no click), and Space on the focused destination.
+    void railSwitchesByAccessibilityAndKeyboard_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("how");
+        for (int i = 0; i < 9; ++i) {
+            QTest::addRow("%d press", i) << i << QAccessibleActionInterface::pressAction();
+            QTest::addRow("%d toggle", i) << i << QAccessibleActionInterface::toggleAction();
+            QTest::addRow("%d space", i) << i << QStringLiteral("space");
+        }
+    }
+    void railSwitchesByAccessibilityAndKeyboard() {
+        QFETCH(int, index);
+        QFETCH(QString, how);
+        clickRail(index == 0 ? 1 : 0);
+        RailDestination *destination = home_->rail()->destination(index);
+        if (how == QLatin1String("space")) {
+            destination->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(destination, Qt::Key_Space);
+        } else {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(destination);
+            QVERIFY(iface && iface->actionInterface());
+            // The toggle is what a checkable button offers; the press still reaches it by name.
+            if (how == QAccessibleActionInterface::toggleAction())
+                QVERIFY(iface->actionInterface()->actionNames().contains(how));
+            iface->actionInterface()->doAction(how);
+        }
+        QTRY_COMPARE(home_->selectedIndex(), index);
+        QCOMPARE(home_->currentPage()->objectName(), pageName(index));
         for (int i = 0; i < 9; ++i)
             QCOMPARE(home_->rail()->destination(i)->isChecked(), i == index);
     }

@@ -18,7 +18,7 @@
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "providers/tracks_provider.h"
-#include "screens/desktop/import_desktop_screen.h"
+#include "screens/desktop/import/import_desktop_screen.h"
 #include "services/import_service_desktop.h"
 #include "services/photo_service.h"
 #include "support/archive_builder.h"

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "utils/image_decode.h"
+
 namespace {
 QTemporaryDir *g_home = nullptr;
 }
@@ -19,6 +21,8 @@ void prepare(const char *timeZone) {
     for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
                             "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR"})
         qunsetenv(var);
+    // As the program does at start-up: full-size photos decode.
+    ImageDecode::raiseAllocationLimit();
     qputenv("TZ", timeZone);
     tzset();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -17,7 +17,7 @@
 #include "providers/prospections_provider.h"
 #include "providers/theme_provider.h"
 #include "providers/tracks_provider.h"
-#include "screens/desktop/placeholder_desktop_screen.h"
+#include "screens/desktop/placeholder/placeholder_desktop_screen.h"
 #include "utils/app_colors.h"
 #include "utils/icon_font.h"
 #include "utils/system_theme.h"

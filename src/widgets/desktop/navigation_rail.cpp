@@ -102,7 +102,12 @@ NavigationRail::NavigationRail(const QList<Destination> &destinations, QWidget *
         layout->addSpacing(4);
     }
     layout->addStretch(1);
-    connect(&group_, &QButtonGroup::idClicked, this, &NavigationRail::destinationSelected);
+    // A destination becoming checked is the choice, whether by click, key or an accessibility
+    // action (whose toggle sends no click).
+    connect(&group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && !selecting_)
+            emit destinationSelected(id);
+    });
     connect(logo_, &QAbstractButton::clicked, this, &NavigationRail::logoClicked);
     setFixedWidth(80);
 }
@@ -135,8 +140,12 @@ void NavigationRail::setColors(const RailColors &colors) {
 }
 
 void NavigationRail::setSelectedIndex(int index) {
-    if (QAbstractButton *b = group_.button(index))
-        b->setChecked(true);
+    QAbstractButton *b = group_.button(index);
+    if (!b)
+        return;
+    selecting_ = true;
+    b->setChecked(true);
+    selecting_ = false;
 }
 
 int NavigationRail::selectedIndex() const { return group_.checkedId(); }

@@ -59,6 +59,7 @@ public:
 
     void setLabels(const QStringList &labels);
     void setColors(const RailColors &colors);
+    // Marks a destination without announcing it (destinationSelected is for a person's choice).
     void setSelectedIndex(int index);
     int selectedIndex() const;
     RailDestination *destination(int index) const { return buttons_.value(index); }
@@ -66,6 +67,7 @@ public:
     int count() const { return int(buttons_.size()); }
 
 signals:
+    // A destination was chosen (click, keyboard or accessibility action).
     void destinationSelected(int index);
     void logoClicked();
 
@@ -78,4 +80,5 @@ private:
     QList<RailDestination *> buttons_;
     QButtonGroup group_;
     RailColors colors_;
+    bool selecting_ = false;
 };

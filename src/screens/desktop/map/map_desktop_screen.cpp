@@ -15,6 +15,7 @@
 #include "utils/point_list.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/centered_state_view.h"
+#include "widgets/desktop/dialogs.h"
 #include "widgets/desktop/home_navigator.h"
 #include "widgets/desktop/spinner.h"
 
@@ -54,36 +55,12 @@ std::optional<QVector<LatLng>> decodePoints(const QString &text) {
     return out;
 }
 
-// A yes/no question; onYes runs only on the confirm button.
+// A yes/no question through the program's confirmation dialog; onYes runs only on its confirm
+// button, and nothing it throws reaches the event loop.
 void askToConfirm(QWidget *parent, const QString &objectName, const QString &title, const QString &message,
                   const QString &cancelText, const QString &confirmText, std::function<void()> onYes) {
-    auto *dialog = new QDialog(parent);
-    dialog->setObjectName(objectName);
-    dialog->setWindowTitle(title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *column = new QVBoxLayout(dialog);
-    column->setContentsMargins(24, 20, 24, 16);
-    auto *heading = new QLabel(title, dialog);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 500;"));
-    column->addWidget(heading);
-    auto *text = new QLabel(message, dialog);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    column->addWidget(text);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    auto *cancel = new QPushButton(cancelText, dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setFlat(true);
-    auto *confirm = new QPushButton(confirmText, dialog);
-    confirm->setObjectName(QStringLiteral("confirmButton"));
-    confirm->setStyleSheet(QStringLiteral("background: #F44336; color: white; border: none; border-radius: 16px; padding: 6px 16px;"));
-    row->addWidget(cancel);
-    row->addWidget(confirm);
-    column->addLayout(row);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    QDialog *dialog = confirmationDialog(parent, objectName, title, message, QString(), cancelText, confirmText,
+                                         QColor(0xF4, 0x43, 0x36));
     QObject::connect(dialog, &QDialog::accepted, dialog, [onYes = std::move(onYes)] {
         try {
             onYes();

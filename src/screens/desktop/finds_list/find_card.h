@@ -1,0 +1,85 @@
+#pragma once
+#include <QColor>
+#include <QFrame>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "database/tables/find.h"
+#include "database/tables/prospection.h"
+#include "widgets/desktop/card_shadow.h"
+
+class AppDatabase;
+class FindChip;
+class FindThumbnail;
+class FlowLayout;
+class NotesLabel;
+class QLabel;
+class QToolButton;
+class QVariantAnimation;
+struct ShellColors;
+
+// The card of one find: rounded frame, a 4 px bar in the material colour down the left edge and
+// a soft shadow that grows over 200 ms while the pointer is over it. A click anywhere but on the
+// star (or Enter / Space) opens the find.
+class FindCard : public QFrame {
+    Q_OBJECT
+public:
+    // How far the shadow reaches beyond the card (the list under the cards paints it).
+    static constexpr int kShadowReach = CardShadow::kReach;
+    explicit FindCard(QWidget *parent = nullptr);
+
+    struct Labels {
+        QString category;        // the category chip's text
+        bool hasCategory = false;
+        std::optional<Prospection> area;
+        QString notesPrefix;     // desktopDetailNotes
+        QString favoritesTip;    // desktopFindsFavorites
+    };
+    void setFind(AppDatabase *database, const Find &find, const Labels &labels, const ShellColors &colors);
+    const Find &find() const { return find_; }
+    QList<FindChip *> chips() const;
+    QString positionText() const;
+    QString notesText() const;
+    bool notesShown() const;
+    QToolButton *star() const { return star_; }
+    FindThumbnail *thumbnail() const { return thumbnail_; }
+    bool isHovered() const { return hovered_; }
+    // 0 at rest, 1 fully lifted.
+    double lift() const { return lift_; }
+
+signals:
+    void opened();
+    void starClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void applyLift_(double t);
+
+    Find find_;
+    QColor accent_;
+    QColor fill_;
+    QColor border_;
+    bool hovered_ = false;
+    double lift_ = 0;
+    QVariantAnimation *liftAnim_;
+    FindThumbnail *thumbnail_;
+    QLabel *name_;
+    QWidget *chipBox_;
+    FlowLayout *chipLayout_;
+    // One chip per kind, in the order they are shown; kinds a find lacks are hidden.
+    QList<FindChip *> chipPool_;
+    QWidget *notesRow_;
+    QLabel *notesIcon_;
+    NotesLabel *notes_;
+    QToolButton *star_;
+    QLabel *gpsIcon_;
+    QLabel *position_;
+};

@@ -1,0 +1,845 @@
+#include "screens/desktop/import/import_desktop_screen.h"
+
+#include "widgets/desktop/label_helpers.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QDialog>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include "database/app_database.h"
+#include "database/data_folder.h"
+#include "database/database_provider.h"
+#include "l10n/app_localizations.h"
+#include "providers/finds_provider.h"
+#include "providers/tracks_provider.h"
+#include "services/gpx_service.h"
+#include "services/photo_service.h"
+#include "utils/errors.h"
+#include "utils/icon_font.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/card_frame.h"
+#include "widgets/desktop/file_dialogs.h"
+#include "widgets/desktop/message_bar.h"
+#include "widgets/desktop/shell_icons.h"
+#include "widgets/desktop/spinner.h"
+#include "widgets/desktop/widget_helpers.h"
+#include "screens/desktop/import/follow_up_error.h"
+#include "screens/desktop/import/import_action_button.h"
+#include "widgets/desktop/dialogs.h"
+
+namespace {
+
+// Material palette shades the page names.
+const QColor kGreen(0x4C, 0xAF, 0x50);
+const QColor kDeepOrange(0xFF, 0x57, 0x22);
+const QColor kOrange(0xFF, 0x98, 0x00);
+const QColor kRed(0xF4, 0x43, 0x36);
+
+constexpr int kColumnWidth = 600;
+
+// The Debian icon font predates a few newer ligatures.
+QString icon(const char *name, const char *fallback) {
+    const QString n = QString::fromLatin1(name);
+    return IconFont::hasIcon(n) ? n : QString::fromLatin1(fallback);
+}
+QString routeIcon() { return icon("route", "timeline"); }
+QString uploadIcon() { return icon("upload", "file_upload"); }
+
+}  // namespace
+
+// ---- ImportDesktopScreen ----
+
+ImportDesktopScreen::ImportDesktopScreen(AppContext *context, QWidget *parent)
+    : QWidget(parent), context_(context), progressTimer_(new QTimer(this)) {
+    setObjectName(QStringLiteral("importScreen"));
+    progressTimer_->setInterval(kProgressPollMs);
+    connect(progressTimer_, &QTimer::timeout, this, &ImportDesktopScreen::pollProgress_);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("importScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("importContent"));
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(24, 24, 24, 24);
+    column_ = new QWidget(content);
+    column_->setObjectName(QStringLiteral("importColumn"));
+    column_->setMaximumWidth(kColumnWidth);
+    // The column takes all it can up to its maximum; the margins share the rest.
+    centre->addStretch(1);
+    centre->addWidget(column_, 1000, Qt::AlignTop);
+    centre->addStretch(1);
+    auto *column = new QVBoxLayout(column_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    scroll->setWidget(content);
+
+    // Archive section.
+    zipHeader_ = buildSectionHeader_(column, QStringLiteral("archive"), QStringLiteral("zipTitle"));
+    zipHint_ = plainLabel(column_, 14);
+    zipHint_->setObjectName(QStringLiteral("zipHint"));
+    zipHint_->setAlignment(Qt::AlignCenter);
+    zipHint_->setWordWrap(true);
+    column->addWidget(zipHint_);
+
+    zipCard_ = new CardFrame(column_, 12);
+    zipCard_->setObjectName(QStringLiteral("zipFileCard"));
+    zipCard_->setHoverShadow(false);
+    auto *zipCardLayout = new QVBoxLayout(zipCard_);
+    zipCardLayout->setContentsMargins(16, 16, 16, 16);
+    zipCardLayout->setSpacing(8);
+    zipCardTitle_ = plainLabel(zipCard_, 14, QFont::Bold);
+    zipCardTitle_->setObjectName(QStringLiteral("zipFileTitle"));
+    zipCardPath_ = plainLabel(zipCard_, 14);
+    zipCardPath_->setObjectName(QStringLiteral("zipFilePath"));
+    zipCardPath_->setWordWrap(true);
+    zipCardPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    zipCardSize_ = plainLabel(zipCard_, 13);
+    zipCardSize_->setObjectName(QStringLiteral("zipFileSize"));
+    zipCardLayout->addWidget(zipCardTitle_);
+    zipCardLayout->addWidget(zipCardPath_);
+    zipCardLayout->addWidget(zipCardSize_);
+    column->addWidget(zipCard_);
+
+    selectZipButton_ = new QPushButton(column_);
+    selectZipButton_->setObjectName(QStringLiteral("selectZipButton"));
+    selectZipButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    selectZipButton_->setMinimumHeight(44);
+    selectZipButton_->setIconSize(QSize(20, 20));
+    selectZipButton_->setFont(pixelFont(selectZipButton_->font(), 14, QFont::Medium));
+    setVariant(selectZipButton_, "tonal");
+    connect(selectZipButton_, &QPushButton::clicked, this, &ImportDesktopScreen::selectZipFile_);
+    column->addWidget(selectZipButton_);
+
+    startZipButton_ = new ImportActionButton(column_);
+    startZipButton_->setObjectName(QStringLiteral("startZipButton"));
+    setVariant(startZipButton_, "filled");
+    connect(startZipButton_, &QPushButton::clicked, this, &ImportDesktopScreen::startZipImport_);
+    column->addWidget(startZipButton_);
+
+    // The archive import's progress: finds processed of finds in the archive.
+    progressRow_ = new QWidget(column_);
+    progressRow_->setObjectName(QStringLiteral("importProgress"));
+    auto *progressLayout = new QHBoxLayout(progressRow_);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    progressLayout->setSpacing(12);
+    progressBar_ = new QProgressBar(progressRow_);
+    progressBar_->setObjectName(QStringLiteral("importProgressBar"));
+    progressBar_->setProperty("variant", QStringLiteral("linear"));
+    progressBar_->setTextVisible(false);
+    progressLabel_ = plainLabel(progressRow_, 13);
+    progressLabel_->setObjectName(QStringLiteral("importProgressLabel"));
+    progressLayout->addWidget(progressBar_, 1);
+    progressLayout->addWidget(progressLabel_);
+    progressRow_->hide();
+    column->addWidget(progressRow_);
+
+    column->addSpacing(16);
+    divider_ = divider(column_);
+    column->addWidget(divider_);
+    column->addSpacing(16);
+
+    // GPX section.
+    gpxHeader_ = buildSectionHeader_(column, routeIcon(), QStringLiteral("gpxTitle"));
+    gpxHint_ = plainLabel(column_, 14);
+    gpxHint_->setObjectName(QStringLiteral("gpxHint"));
+    gpxHint_->setAlignment(Qt::AlignCenter);
+    gpxHint_->setWordWrap(true);
+    column->addWidget(gpxHint_);
+
+    gpxCard_ = new CardFrame(column_, 12);
+    gpxCard_->setObjectName(QStringLiteral("gpxFileCard"));
+    gpxCard_->setHoverShadow(false);
+    auto *gpxCardLayout = new QVBoxLayout(gpxCard_);
+    gpxCardLayout->setContentsMargins(16, 16, 16, 16);
+    gpxCardLayout->setSpacing(8);
+    auto *gpxInfoRow = new QHBoxLayout();
+    gpxInfoRow->setSpacing(8);
+    gpxCardIcon_ = new QLabel(gpxCard_);
+    gpxCardIcon_->setFixedSize(20, 20);
+    gpxCardInfo_ = plainLabel(gpxCard_, 14, QFont::Bold);
+    gpxCardInfo_->setObjectName(QStringLiteral("gpxFileInfo"));
+    gpxCardInfo_->setWordWrap(true);
+    gpxInfoRow->addWidget(gpxCardIcon_);
+    gpxInfoRow->addWidget(gpxCardInfo_, 1);
+    gpxCardLayout->addLayout(gpxInfoRow);
+    gpxCardPath_ = plainLabel(gpxCard_, 13);
+    gpxCardPath_->setObjectName(QStringLiteral("gpxFilePath"));
+    gpxCardPath_->setWordWrap(true);
+    gpxCardPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    gpxCardLayout->addWidget(gpxCardPath_);
+    column->addWidget(gpxCard_);
+
+    selectGpxButton_ = new QPushButton(column_);
+    selectGpxButton_->setObjectName(QStringLiteral("selectGpxButton"));
+    selectGpxButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    selectGpxButton_->setMinimumHeight(44);
+    selectGpxButton_->setIconSize(QSize(20, 20));
+    selectGpxButton_->setFont(pixelFont(selectGpxButton_->font(), 14, QFont::Medium));
+    setVariant(selectGpxButton_, "tonal");
+    connect(selectGpxButton_, &QPushButton::clicked, this, &ImportDesktopScreen::selectGpxFile_);
+    column->addWidget(selectGpxButton_);
+
+    startGpxButton_ = new ImportActionButton(column_);
+    startGpxButton_->setObjectName(QStringLiteral("startGpxButton"));
+    // Deep orange instead of the primary colour; the dimmed look while running stays the theme's.
+    startGpxButton_->setStyleSheet(QStringLiteral(
+        "QPushButton { border: none; border-radius: 20px; padding: 10px 24px; background-color: #FF5722; color: white; }"
+        "QPushButton:hover { background-color: #FF6E40; }"
+        "QPushButton:disabled { background-color: rgba(255, 87, 34, 0.38); color: rgba(255, 255, 255, 0.7); }"));
+    connect(startGpxButton_, &QPushButton::clicked, this, &ImportDesktopScreen::startGpxImport_);
+    column->addWidget(startGpxButton_);
+    column->addStretch(1);
+
+    connect(context_, &AppContext::languageChanged, this, &ImportDesktopScreen::retranslate);
+    connect(context_, &AppContext::themeChanged, this, &ImportDesktopScreen::restyle);
+    restyle();
+    retranslate();
+}
+
+// Running workers keep their own connections and finish on their own; their watchers die here,
+// so nothing they yield reaches this page.
+ImportDesktopScreen::~ImportDesktopScreen() = default;
+
+QString ImportDesktopScreen::megabytesText(qint64 bytes) {
+    return QString::number(double(bytes) / 1048576.0, 'f', 2);
+}
+
+QString ImportDesktopScreen::kilobytesText(qint64 bytes) {
+    return QString::number(double(bytes) / 1024.0, 'f', 2) + QStringLiteral(" KB");
+}
+
+QString ImportDesktopScreen::previewErrorText(const QString &prefix, const QString &text, bool isFormatError) {
+    if (!isFormatError)
+        return prefix + QStringLiteral(": ") + text;
+    // A format error says what is wrong on its own; its kind's name is no help to the user.
+    static const QString kind = QStringLiteral("FormatException");
+    if (text.startsWith(kind + QStringLiteral(": ")))
+        return text.mid(kind.size() + 2);
+    if (text == kind)
+        return QString();
+    return text;
+}
+
+ImportDesktopScreen::SectionHeader ImportDesktopScreen::buildSectionHeader_(QVBoxLayout *column,
+                                                                            const QString &iconName,
+                                                                            const QString &objectName) {
+    auto *row = new QHBoxLayout();
+    row->setSpacing(12);
+    row->addStretch(1);
+    auto *iconLbl = new QLabel(column_);
+    iconLbl->setFixedSize(32, 32);
+    QLabel *title = plainLabel(column_, 22, QFont::Bold);
+    title->setObjectName(objectName);
+    row->addWidget(iconLbl);
+    row->addWidget(title);
+    row->addStretch(1);
+    column->addLayout(row);
+    return {iconLbl, title, iconName};
+}
+
+void ImportDesktopScreen::retranslate() {
+    const AppLocalizations &l = context_->l10n();
+    zipHeader_.title->setText(l.importZipTitle());
+    zipHint_->setText(l.desktopImportHint());
+    zipCardTitle_->setText(l.desktopImportSelectedFile());
+    gpxHeader_.title->setText(l.importGpxTitle());
+    gpxHint_->setText(l.importGpxHint());
+    selectGpxButton_->setText(l.importGpxSelectButton());
+    refresh_();
+}
+
+void ImportDesktopScreen::restyle() {
+    const ShellColors &c = context_->colors();
+    zipHeader_.icon->setPixmap(ShellIcons::pixmap(zipHeader_.iconName, 32, c.primary));
+    gpxHeader_.icon->setPixmap(ShellIcons::pixmap(gpxHeader_.iconName, 32, kDeepOrange));
+    for (QLabel *title : {zipHeader_.title, gpxHeader_.title})
+        setTextColor(title, c.onSurface);
+    for (QLabel *grey : {zipHint_, gpxHint_, gpxCardPath_, zipCardSize_, progressLabel_})
+        setTextColor(grey, c.greyText());
+    for (QLabel *text : {zipCardTitle_, zipCardPath_, gpxCardInfo_})
+        setTextColor(text, c.onSurface);
+    for (CardFrame *card : {zipCard_, gpxCard_})
+        card->setColors(c.sectionCard(), c.sectionBorder());
+    gpxCardIcon_->setPixmap(ShellIcons::pixmap(routeIcon(), 20, kDeepOrange));
+    const QString folder = QStringLiteral("folder_open");
+    selectZipButton_->setIcon(IconFont::icon(folder, 20, c.onSecondaryContainer));
+    selectGpxButton_->setIcon(IconFont::icon(folder, 20, c.onSecondaryContainer));
+    startZipButton_->setIdleIcon(IconFont::icon(uploadIcon(), 20, c.onPrimary));
+    startGpxButton_->setIdleIcon(IconFont::icon(uploadIcon(), 20, Qt::white));
+    update();
+}
+
+void ImportDesktopScreen::refresh_() {
+    const AppLocalizations &l = context_->l10n();
+    const bool zipChosen = !selectedFile_.isEmpty();
+    zipCard_->setVisible(zipChosen);
+    if (zipChosen) {
+        zipCardPath_->setText(selectedFile_);
+        // Asked anew each time: the file may have changed or gone since it was chosen.
+        const QFileInfo fi(selectedFile_);
+        const bool known = fi.exists() && fi.isFile();
+        zipCardSize_->setVisible(known);
+        if (known)
+            zipCardSize_->setText(l.desktopImportFileSize(megabytesText(fi.size())));
+    }
+    selectZipButton_->setText(zipChosen ? l.desktopImportSelectOtherButton() : l.desktopImportSelectButton());
+    selectZipButton_->setEnabled(!isImporting_);
+    startZipButton_->setVisible(zipChosen);
+    startZipButton_->setText(isImporting_ ? l.desktopImportLoading() : l.desktopImportStartButton());
+    startZipButton_->setEnabled(!isImporting_);
+    startZipButton_->setBusy(isImporting_);
+    if (!isImporting_)
+        progressRow_->hide();
+
+    const bool gpxChosen = !selectedGpxFile_.isEmpty() && gpxInfo_.has_value();
+    gpxCard_->setVisible(gpxChosen);
+    if (gpxChosen) {
+        gpxCardInfo_->setText(l.importGpxInfo(gpxInfo_->value(QStringLiteral("name")).toString(),
+                                              gpxInfo_->value(QStringLiteral("pointCount")).toInt()));
+        gpxCardPath_->setText(selectedGpxFile_);
+    }
+    selectGpxButton_->setEnabled(!isImportingGpx_);
+    startGpxButton_->setVisible(gpxChosen);
+    startGpxButton_->setText(isImportingGpx_ ? l.desktopImportLoading() : l.desktopImportStartButton());
+    startGpxButton_->setEnabled(!isImportingGpx_);
+    startGpxButton_->setBusy(isImportingGpx_);
+}
+
+QWidget *ImportDesktopScreen::dialogParent_() { return this; }
+
+QString ImportDesktopScreen::databasePath_() {
+    const std::shared_ptr<AppDatabase> db = context_->databaseProvider()->database();
+    const QString path = db->filePath();
+    // The catalogue's own file: its folder may not exist before the first statement, and the
+    // workers' connections over an explicit path do not create it.
+    if (path.isEmpty() || path == DataFolder::databaseFilePathUncreated())
+        return DataFolder::databaseFilePath();
+    return path;
+}
+
+// ---- archive ----
+
+void ImportDesktopScreen::selectZipFile_() {
+    if (isImporting_)
+        return;
+    const AppLocalizations &l = context_->l10n();
+    const QString path = context_->fileDialogs()->openFile(
+        this, l.desktopImportSelectButton(), {FileTypeGroup{l.desktopImportZipLabel(), {QStringLiteral("zip")}}});
+    if (path.isEmpty())
+        return;
+    selectedFile_ = path;
+    refresh_();
+}
+
+void ImportDesktopScreen::startZipImport_() {
+    if (selectedFile_.isEmpty() || isImporting_)
+        return;
+    isImporting_ = true;
+    refresh_();
+
+    const QString file = selectedFile_;
+    QString dbPath;
+    try {
+        dbPath = databasePath_();
+    } catch (const std::exception &e) {
+        onPreview_(PreviewOutcome{std::nullopt, errorText(e), false});
+        return;
+    }
+    auto *watcher = new QFutureWatcher<PreviewOutcome>(this);
+    connect(watcher, &QFutureWatcher<PreviewOutcome>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (isHidden())
+            return;  // the page was left; it goes with the next deferred delete
+        onPreview_(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([file, dbPath]() -> PreviewOutcome {
+        PreviewOutcome out;
+        try {
+            AppDatabase db(dbPath);
+            PhotoService photos(db);
+            ImportServiceDesktop service(db, photos);
+            out.info = service.getZipInfo(file);
+        } catch (const FormatException &e) {
+            out.errorText = e.text();
+            out.formatError = true;
+        } catch (const std::exception &e) {
+            out.errorText = errorText(e);
+        } catch (...) {
+            out.errorText = QStringLiteral("Exception: unknown error");
+        }
+        return out;
+    }));
+}
+
+void ImportDesktopScreen::onPreview_(const PreviewOutcome &outcome) {
+    if (!outcome.info) {
+        qDebug().noquote() << QStringLiteral("Import confirmation error: ") + outcome.errorText;
+        showPreviewError_(previewErrorText(context_->l10n().desktopImportError(), outcome.errorText,
+                                           outcome.formatError));
+        return;
+    }
+    QDialog *dialog = buildConfirmation_(*outcome.info);
+    dialog->open();
+}
+
+void ImportDesktopScreen::showPreviewError_(const QString &text) {
+    QDialog *dialog = messageDialog(dialogParent_(), QStringLiteral("importPreviewErrorDialog"),
+                                    context_->l10n().desktopImportErrorTitle(), text, QStringLiteral("error"), kRed);
+    QPointer<ImportDesktopScreen> self(this);
+    connect(dialog, &QDialog::finished, this, [self] {
+        if (self)
+            self->finishZip_(false);
+    });
+    dialog->open();
+}
+
+QDialog *ImportDesktopScreen::buildConfirmation_(const ZipInfo &info) {
+    const AppLocalizations &l = context_->l10n();
+    const ShellColors &c = context_->colors();
+    DialogParts parts = makeDialog(dialogParent_(), QStringLiteral("importConfirmDialog"), l.desktopImportConfirmTitle());
+    QDialog *dialog = parts.dialog;
+
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setObjectName(QStringLiteral("confirmScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list sits on the dialog's own surface, not on a field's.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *body = new QWidget(scroll);
+    body->setAutoFillBackground(false);
+    auto *rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 8, 0);
+    rows->setSpacing(8);
+    scroll->setWidget(body);
+    parts.content->addWidget(scroll);
+
+    const QColor grey = c.greyText();
+    auto previewRow = [&](const QString &key, const QString &iconName, const QString &label, int fresh, int dup) {
+        auto *row = new QHBoxLayout();
+        row->setSpacing(8);
+        row->addWidget(iconLabel(body, iconName, 20, grey));
+        QLabel *name = plainLabel(body, 14, QFont::Medium);
+        name->setText(label);
+        setTextColor(name, c.onSurface);
+        row->addWidget(name);
+        row->addStretch(1);
+        if (fresh == 0 && dup == 0) {
+            QLabel *none = plainLabel(body, 14);
+            none->setObjectName(key + QStringLiteral("None"));
+            none->setText(QString::fromUtf8("\u2014"));
+            setTextColor(none, grey);
+            row->addWidget(none);
+        } else {
+            QLabel *n = plainLabel(body, 14, fresh >= 1 ? QFont::Bold : QFont::Normal);
+            n->setObjectName(key + QStringLiteral("New"));
+            n->setText(l.importPreviewNew(fresh));
+            setTextColor(n, fresh >= 1 ? kGreen : grey);
+            row->addWidget(n);
+            if (dup > 0) {
+                QLabel *d = plainLabel(body, 14);
+                d->setObjectName(key + QStringLiteral("Duplicate"));
+                QFont f = d->font();
+                f.setStrikeOut(true);
+                d->setFont(f);
+                d->setText(l.importPreviewDuplicate(dup));
+                setTextColor(d, grey);
+                row->addSpacing(8);
+                row->addWidget(d);
+            }
+        }
+        rows->addLayout(row);
+    };
+    auto choices = std::make_shared<SkipChoices>();
+    auto skipBox = [&](const QString &objectName, bool SkipChoices::*field) {
+        auto *box = new QCheckBox(l.importSkipDuplicates(), body);
+        box->setObjectName(objectName);
+        box->setChecked(true);
+        box->setFont(pixelFont(box->font(), 12));
+        setTextColor(box, grey);
+        connect(box, &QCheckBox::toggled, dialog, [choices, field](bool on) { (*choices).*field = on; });
+        auto *indent = new QHBoxLayout();
+        indent->setContentsMargins(28, 0, 0, 0);
+        indent->addWidget(box);
+        indent->addStretch(1);
+        rows->addLayout(indent);
+    };
+    auto infoRow = [&](const QString &objectName, const QString &iconName, const QString &label, const QString &value) {
+        auto *row = new QHBoxLayout();
+        row->setSpacing(8);
+        row->addWidget(iconLabel(body, iconName, 18, grey));
+        QLabel *name = plainLabel(body, 13);
+        name->setText(label);
+        setTextColor(name, grey);
+        QLabel *v = plainLabel(body, 13, QFont::Medium);
+        v->setObjectName(objectName);
+        v->setText(value);
+        setTextColor(v, c.onSurface);
+        row->addWidget(name);
+        row->addWidget(v, 1);
+        rows->addLayout(row);
+    };
+
+    previewRow(QStringLiteral("finds"), QStringLiteral("search"), l.importPreviewFinds(), info.newFindsCount,
+               info.duplicateFindsCount);
+    if (info.duplicateFindsCount >= 1)
+        skipBox(QStringLiteral("skipDupFinds"), &SkipChoices::finds);
+    previewRow(QStringLiteral("prospections"), QStringLiteral("map"), l.importPreviewProspections(),
+               info.newProspectionsCount, info.duplicateProspectionsCount);
+    if (info.duplicateProspectionsCount > 0)
+        skipBox(QStringLiteral("skipDupProspections"), &SkipChoices::prospections);
+    previewRow(QStringLiteral("tracks"), routeIcon(), l.importPreviewTracks(), info.newTracksCount,
+               info.duplicateTracksCount);
+    if (info.duplicateTracksCount > 0)
+        skipBox(QStringLiteral("skipDupTracks"), &SkipChoices::tracks);
+    previewRow(QStringLiteral("photos"), QStringLiteral("photo"), l.importPreviewPhotos(), info.photosCount, 0);
+    rows->addSpacing(4);
+    rows->addWidget(divider(body));
+    rows->addSpacing(4);
+    const QString na = QStringLiteral("N/A");
+    infoRow(QStringLiteral("exportDateValue"), QStringLiteral("calendar_today"), l.desktopImportExportDate(),
+            info.exportDate.value_or(na));
+    infoRow(QStringLiteral("appVersionValue"), QStringLiteral("info"), l.desktopImportAppVersion(),
+            info.version.value_or(na));
+    infoRow(QStringLiteral("fileSizeValue"), QStringLiteral("storage"), l.desktopImportFileSizeLabel(),
+            kilobytesText(info.fileSize));
+    rows->addStretch(1);
+
+    body->adjustSize();
+    scroll->setMinimumWidth(qMax(380, body->sizeHint().width() + 16));
+    scroll->setMinimumHeight(qMin(body->sizeHint().height() + 4, 420));
+
+    QPushButton *cancel = dialogButton(parts, QStringLiteral("cancelButton"), l.importCancel(), "text");
+    QPushButton *confirm = dialogButton(parts, QStringLiteral("confirmButton"), l.desktopImportConfirmButton(), "filled");
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+
+    QPointer<ImportDesktopScreen> self(this);
+    connect(dialog, &QDialog::finished, this, [self, choices](int result) {
+        if (!self)
+            return;
+        if (result == QDialog::Accepted)
+            self->runImport_(*choices);
+        else
+            self->finishZip_(false);  // no answer
+    });
+    return dialog;
+}
+
+void ImportDesktopScreen::runImport_(const SkipChoices &choices) {
+    const QString file = selectedFile_;
+    QString dbPath;
+    try {
+        dbPath = databasePath_();
+    } catch (const std::exception &e) {
+        onImported_(ImportOutcome{std::nullopt, errorText(e)});
+        return;
+    }
+    progress_ = std::make_shared<Progress>();
+    progressTimer_->start();
+    auto progress = progress_;
+    auto *watcher = new QFutureWatcher<ImportOutcome>(this);
+    connect(watcher, &QFutureWatcher<ImportOutcome>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (isHidden())
+            return;
+        onImported_(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([file, dbPath, choices, progress]() -> ImportOutcome {
+        ImportOutcome out;
+        try {
+            AppDatabase db(dbPath);
+            PhotoService photos(db);
+            ImportServiceDesktop service(db, photos);
+            // The page polls these; the worker never touches a widget.
+            out.result = service.importZipFile(file, choices.finds, choices.prospections, choices.tracks,
+                                               [progress](int done, int total) {
+                                                   progress->total.store(total);
+                                                   progress->done.store(done);
+                                               });
+        } catch (const std::exception &e) {
+            out.errorText = errorText(e);
+        } catch (...) {
+            out.errorText = QStringLiteral("Exception: unknown error");
+        }
+        return out;
+    }));
+}
+
+void ImportDesktopScreen::pollProgress_() {
+    if (!progress_ || !isImporting_)
+        return;
+    const int total = progress_->total.load();
+    const int done = progress_->done.load();
+    if (total < 0)
+        return;  // no find processed yet
+    if (progressBar_->maximum() != qMax(1, total))
+        progressBar_->setRange(0, qMax(1, total));
+    progressBar_->setValue(qMin(done, qMax(1, total)));
+    progressLabel_->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
+    progressRow_->setVisible(true);
+}
+
+std::optional<QString> ImportDesktopScreen::reloadAfterImport_() {
+    std::optional<QString> failure;
+    try {
+        const std::shared_ptr<AppDatabase> db = context_->databaseProvider()->database();
+        FindsProvider *finds = context_->findsProvider();
+        finds->loadFinds(*db);
+        // The finds provider keeps a failed load as its error instead of throwing.
+        if (finds->error())
+            failure = *finds->error();
+        context_->tracksProvider()->loadTracks(*db);
+    } catch (const std::exception &e) {
+        if (!failure)
+            failure = errorText(e);
+    }
+    return failure;
+}
+
+
+void ImportDesktopScreen::showReloadError_(const QString &text) {
+    MessageBar *bar = context_->messageBar();
+    if (!bar)
+        return;
+    if (!bar->isShowing()) {
+        bar->error(text, kErrorBarMs);
+        return;
+    }
+    new FollowUpError(bar, text, kErrorBarMs);
+}
+
+void ImportDesktopScreen::onImported_(const ImportOutcome &outcome) {
+    progressTimer_->stop();
+    pollProgress_();
+    const AppLocalizations &l = context_->l10n();
+    MessageBar *bar = context_->messageBar();
+    if (!outcome.result) {
+        if (bar)
+            bar->error(l.desktopImportError() + QStringLiteral(": ") + outcome.errorText, kErrorBarMs);
+        finishZip_(false);
+        return;
+    }
+    const ImportResult &result = *outcome.result;
+    if (!result.success) {
+        const QString message = result.message && !result.message->isEmpty() ? *result.message
+                                                                             : l.desktopImportErrorUnknown();
+        showImportFailure_(message);
+        return;
+    }
+    // The import's own success is reported whatever the reload says.
+    const std::optional<QString> reloadError = reloadAfterImport_();
+    const bool warned = !result.warnings.isEmpty();
+    QString message = warned ? l.desktopImportSuccessPartial(result.importedCount, int(result.warnings.size()))
+                             : l.desktopImportSuccess(result.importedCount);
+    if (result.duplicatesSkipped > 0)
+        message += QLatin1Char('\n') + l.importSkippedDuplicates(result.duplicatesSkipped);
+    if (bar)
+        bar->showMessage(message, warned ? MessageBar::Kind::Partial : MessageBar::Kind::Success);
+    if (reloadError)
+        showReloadError_(*reloadError);
+    if (warned) {
+        showWarningsDialog_(result.warnings);
+        return;
+    }
+    finishZip_(true);
+}
+
+void ImportDesktopScreen::showWarningsDialog_(const QStringList &warnings) {
+    const AppLocalizations &l = context_->l10n();
+    const ShellColors &c = context_->colors();
+    DialogParts parts = makeDialog(dialogParent_(), QStringLiteral("importWarningsDialog"), l.desktopImportWarningsTitle(),
+                                   QStringLiteral("warning"), kOrange);
+    QDialog *dialog = parts.dialog;
+    QLabel *intro = plainLabel(dialog, 14);
+    intro->setObjectName(QStringLiteral("dialogMessage"));
+    intro->setText(l.desktopImportWarningsMessage(int(warnings.size())));
+    intro->setWordWrap(true);
+    parts.content->addWidget(intro);
+
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setObjectName(QStringLiteral("warningsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // The list sits on the dialog's own surface, not on a field's.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *list = new QWidget(scroll);
+    list->setObjectName(QStringLiteral("warningsList"));
+    list->setAutoFillBackground(false);
+    auto *lines = new QVBoxLayout(list);
+    lines->setContentsMargins(0, 0, 8, 0);
+    lines->setSpacing(6);
+    for (int i = 0; i < warnings.size(); ++i) {
+        auto *row = new QHBoxLayout();
+        row->setSpacing(8);
+        QLabel *number = plainLabel(list, 13, QFont::Bold);
+        number->setObjectName(QStringLiteral("warningNumber%1").arg(i + 1));
+        number->setText(QString::number(i + 1) + QLatin1Char('.'));
+        setTextColor(number, kOrange);
+        QLabel *text = plainLabel(list, 13);
+        text->setObjectName(QStringLiteral("warningText%1").arg(i + 1));
+        text->setText(warnings[i]);
+        // Unwrapped, so the list's height is known before it is shown; a long line scrolls.
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setTextColor(text, c.onSurface);
+        row->addWidget(number, 0, Qt::AlignTop);
+        row->addWidget(text, 1);
+        lines->addLayout(row);
+    }
+    lines->addStretch(1);
+    scroll->setWidget(list);
+    scroll->setMinimumHeight(qMin(list->sizeHint().height() + 20, 360));
+    parts.content->addWidget(scroll, 1);
+    QPushButton *ok = dialogButton(parts, QStringLiteral("okButton"), QStringLiteral("OK"), "text");
+    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+
+    // As wide as the window allows, with the dialog's usual margin around it.
+    const QWidget *win = window();
+    dialog->resize(qMax(360, win->width() - 80), dialog->sizeHint().height());
+    QPointer<ImportDesktopScreen> self(this);
+    connect(dialog, &QDialog::finished, this, [self] {
+        if (self)
+            self->finishZip_(true);
+    });
+    dialog->open();
+}
+
+void ImportDesktopScreen::showImportFailure_(const QString &message) {
+    QDialog *dialog = messageDialog(dialogParent_(), QStringLiteral("importFailureDialog"),
+                                    context_->l10n().desktopImportErrorTitle(), message);
+    QPointer<ImportDesktopScreen> self(this);
+    connect(dialog, &QDialog::finished, this, [self] {
+        if (self)
+            self->finishZip_(false);  // the archive stays chosen for another try
+    });
+    dialog->open();
+}
+
+void ImportDesktopScreen::finishZip_(bool clearFile) {
+    if (clearFile)
+        selectedFile_.clear();
+    isImporting_ = false;
+    progressTimer_->stop();
+    progress_.reset();
+    refresh_();
+}
+
+// ---- GPX ----
+
+void ImportDesktopScreen::selectGpxFile_() {
+    if (isImportingGpx_)
+        return;
+    const AppLocalizations &l = context_->l10n();
+    const QString path = context_->fileDialogs()->openFile(
+        this, l.importGpxSelectButton(), {FileTypeGroup{l.importGpxLabel(), {QStringLiteral("gpx")}}});
+    if (path.isEmpty())
+        return;
+    try {
+        const QVariantMap info = GpxService().getGpxInfo(path);
+        selectedGpxFile_ = path;
+        gpxInfo_ = info;
+        refresh_();
+    } catch (const std::exception &e) {
+        if (MessageBar *bar = context_->messageBar())
+            bar->error(l.importGpxError() + QStringLiteral(": ") + errorText(e));
+    }
+}
+
+void ImportDesktopScreen::startGpxImport_() {
+    if (selectedGpxFile_.isEmpty() || !gpxInfo_ || isImportingGpx_)
+        return;
+    const AppLocalizations &l = context_->l10n();
+    DialogParts parts = makeDialog(dialogParent_(), QStringLiteral("gpxConfirmDialog"), l.importGpxConfirmTitle());
+    QLabel *text = plainLabel(parts.dialog, 14);
+    text->setObjectName(QStringLiteral("dialogMessage"));
+    text->setWordWrap(true);
+    text->setMinimumWidth(320);
+    text->setText(l.importGpxConfirmMessage(gpxInfo_->value(QStringLiteral("name")).toString(),
+                                            gpxInfo_->value(QStringLiteral("pointCount")).toInt()));
+    parts.content->addWidget(text);
+    QPushButton *cancel = dialogButton(parts, QStringLiteral("cancelButton"), l.importCancel(), "text");
+    QPushButton *confirm = dialogButton(parts, QStringLiteral("confirmButton"), l.desktopImportConfirmButton(), "filled");
+    connect(cancel, &QPushButton::clicked, parts.dialog, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, parts.dialog, &QDialog::accept);
+    QPointer<ImportDesktopScreen> self(this);
+    connect(parts.dialog, &QDialog::finished, this, [self](int result) {
+        if (self && result == QDialog::Accepted)
+            self->runGpxImport_();
+    });
+    parts.dialog->open();
+}
+
+void ImportDesktopScreen::runGpxImport_() {
+    if (isImportingGpx_)
+        return;
+    const QString file = selectedGpxFile_;
+    const AppLocalizations &l = context_->l10n();
+    QString dbPath;
+    try {
+        dbPath = databasePath_();
+    } catch (const std::exception &e) {
+        if (MessageBar *bar = context_->messageBar())
+            bar->error(l.importGpxError() + QStringLiteral(": ") + errorText(e), kErrorBarMs);
+        return;
+    }
+    isImportingGpx_ = true;
+    refresh_();
+    using Outcome = std::optional<QString>;  // the error text, none on success
+    auto *watcher = new QFutureWatcher<Outcome>(this);
+    connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (isHidden())
+            return;
+        const Outcome failure = watcher->result();
+        const AppLocalizations &l = context_->l10n();
+        MessageBar *bar = context_->messageBar();
+        if (failure) {
+            if (bar)
+                bar->error(l.importGpxError() + QStringLiteral(": ") + *failure, kErrorBarMs);
+        } else {
+            // The track is in; a failed reload must not invite a second import of the same file.
+            std::optional<QString> reloadError;
+            try {
+                context_->tracksProvider()->loadTracks(*context_->databaseProvider()->database());
+            } catch (const std::exception &e) {
+                reloadError = errorText(e);
+            }
+            if (bar)
+                bar->success(l.importGpxSuccess());
+            if (reloadError)
+                showReloadError_(*reloadError);
+            selectedGpxFile_.clear();
+            gpxInfo_.reset();
+        }
+        isImportingGpx_ = false;
+        refresh_();
+    });
+    watcher->setFuture(QtConcurrent::run([file, dbPath]() -> Outcome {
+        try {
+            AppDatabase db(dbPath);
+            GpxService().importGpxFile(file, db);
+            return std::nullopt;
+        } catch (const std::exception &e) {
+            return errorText(e);
+        } catch (...) {
+            return QStringLiteral("Exception: unknown error");
+        }
+    }));
+}
+

@@ -1,0 +1,146 @@
+#pragma once
+// Page 3: import of a mobile export archive (preview, confirmation with per-kind duplicate
+// switches, import) and of one GPX file as a track.
+//
+// The preview and both imports run on worker threads, each on its own AppDatabase over the
+// catalogue's file; the page keeps painting and shows a spinner and the archive import's
+// progress. A result that arrives after the page is gone is dropped (the watchers die with the
+// page). Dialogs are window-modal QDialogs opened with open(), never exec(), so the chain goes on
+// from their finished() signal and tests can answer them by objectName.
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "services/import_service_desktop.h"
+
+class AppContext;
+class CardFrame;
+class QCheckBox;
+class QDialog;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QTimer;
+class QVBoxLayout;
+class ImportActionButton;
+class Spinner;
+
+class ImportDesktopScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kErrorBarMs = 5000;
+    static constexpr int kProgressPollMs = 100;
+
+    explicit ImportDesktopScreen(AppContext *context, QWidget *parent = nullptr);
+    ~ImportDesktopScreen() override;
+
+    // "5.00" for 5 x 1048576 bytes: the card's size, megabytes with two decimals.
+    static QString megabytesText(qint64 bytes);
+    // "1.50 KB" for 1536 bytes: the confirmation's size.
+    static QString kilobytesText(qint64 bytes);
+    // What the preview's error dialog says: a format error's own message alone, anything else
+    // after the "Import failed" prefix.
+    static QString previewErrorText(const QString &prefix, const QString &errorText, bool isFormatError);
+
+    bool isImporting() const { return isImporting_; }
+    bool isImportingGpx() const { return isImportingGpx_; }
+    const QString &selectedFile() const { return selectedFile_; }
+    const QString &selectedGpxFile() const { return selectedGpxFile_; }
+
+    void retranslate();
+    void restyle();
+
+private:
+    struct SectionHeader {
+        QLabel *icon;
+        QLabel *title;
+        QString iconName;
+    };
+    // The preview's outcome, made on the worker.
+    struct PreviewOutcome {
+        std::optional<ZipInfo> info;
+        QString errorText;
+        bool formatError = false;
+    };
+    // The import's outcome, made on the worker; an error outside the import's own handlers
+    // (none is expected) arrives as errorText.
+    struct ImportOutcome {
+        std::optional<ImportResult> result;
+        QString errorText;
+    };
+    struct Progress {
+        std::atomic<int> done{0};
+        std::atomic<int> total{-1};
+    };
+    struct SkipChoices {
+        bool finds = true;
+        bool prospections = true;
+        bool tracks = true;
+    };
+
+    SectionHeader buildSectionHeader_(QVBoxLayout *column, const QString &iconName, const QString &objectName);
+    void refresh_();  // shows, hides and enables what the state asks for
+
+    void selectZipFile_();
+    void startZipImport_();
+    void onPreview_(const PreviewOutcome &outcome);
+    void showPreviewError_(const QString &text);
+    QDialog *buildConfirmation_(const ZipInfo &info);
+    void runImport_(const SkipChoices &choices);
+    void onImported_(const ImportOutcome &outcome);
+    void showWarningsDialog_(const QStringList &warnings);
+    void showImportFailure_(const QString &message);
+    void finishZip_(bool clearFile);
+    void pollProgress_();
+
+    void selectGpxFile_();
+    void startGpxImport_();
+    void runGpxImport_();
+
+    // The catalogue's file, for the workers' own connections.
+    QString databasePath_();
+    // Reloads the finds (their defaults) and the tracks; the first failure's text, if any.
+    std::optional<QString> reloadAfterImport_();
+    void showReloadError_(const QString &text);
+    QWidget *dialogParent_();
+
+    AppContext *context_;
+
+    // State of the page.
+    QString selectedFile_;
+    bool isImporting_ = false;
+    QString selectedGpxFile_;
+    std::optional<QVariantMap> gpxInfo_;
+    bool isImportingGpx_ = false;
+
+    std::shared_ptr<Progress> progress_;
+    QTimer *progressTimer_;
+
+    QWidget *column_;
+    SectionHeader zipHeader_;
+    SectionHeader gpxHeader_;
+    QLabel *zipHint_;
+    CardFrame *zipCard_;
+    QLabel *zipCardTitle_;
+    QLabel *zipCardPath_;
+    QLabel *zipCardSize_;
+    QPushButton *selectZipButton_;
+    ImportActionButton *startZipButton_;
+    QWidget *progressRow_;
+    QProgressBar *progressBar_;
+    QLabel *progressLabel_;
+    QFrame *divider_;
+    QLabel *gpxHint_;
+    CardFrame *gpxCard_;
+    QLabel *gpxCardIcon_;
+    QLabel *gpxCardInfo_;
+    QLabel *gpxCardPath_;
+    QPushButton *selectGpxButton_;
+    ImportActionButton *startGpxButton_;
+};
+

@@ -1,0 +1,280 @@
+#include "screens/desktop/settings/settings_desktop_screen.h"
+
+#include "widgets/desktop/label_helpers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+#include "l10n/app_localizations.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/card_frame.h"
+#include "widgets/desktop/flow_layout.h"
+#include "widgets/desktop/message_bar.h"
+#include "widgets/desktop/shell_icons.h"
+
+#include "screens/desktop/settings/color_circle.h"
+#include "screens/desktop/settings/language_flag.h"
+#include "screens/desktop/settings/settings_option.h"
+
+namespace {
+
+struct LanguageInfo {
+    const char *code;
+    const char *name;  // UTF-8, in its own language
+};
+const LanguageInfo kLanguages[] = {
+    {"cs", "Čeština"}, {"en", "English"}, {"de", "Deutsch"},
+    {"fr", "Français"}, {"pl", "Polski"}, {"uk", "Українська"},
+};
+
+struct ModeInfo {
+    ThemeMode mode;
+    const char *key;
+    const char *icon;
+    QString (AppLocalizations::*title)() const;
+    QString (AppLocalizations::*subtitle)() const;
+};
+const ModeInfo kModes[] = {
+    {ThemeMode::System, "system", "brightness_auto", &AppLocalizations::settingsThemeSystem,
+     &AppLocalizations::settingsThemeSystemSubtitle},
+    {ThemeMode::Light, "light", "light_mode", &AppLocalizations::settingsThemeLight,
+     &AppLocalizations::settingsThemeLightSubtitle},
+    {ThemeMode::Dark, "dark", "dark_mode", &AppLocalizations::settingsThemeDark,
+     &AppLocalizations::settingsThemeDarkSubtitle},
+};
+
+struct ColorInfo {
+    const char *name;
+    QRgb rgb;
+    QString (AppLocalizations::*tooltip)() const;
+};
+const ColorInfo kColors[] = {
+    {"blue", 0x2196F3, &AppLocalizations::settingsColorBlue},
+    {"green", 0x4CAF50, &AppLocalizations::settingsColorGreen},
+    {"purple", 0x673AB7, &AppLocalizations::settingsColorPurple},
+    {"amber", 0xFFC107, &AppLocalizations::settingsColorAmber},
+    {"teal", 0x009688, &AppLocalizations::settingsColorTeal},
+    {"red", 0xF44336, &AppLocalizations::settingsColorRed},
+};
+
+
+}  // namespace
+
+SettingsDesktopScreen::SettingsDesktopScreen(AppContext *context, QWidget *parent)
+    : QWidget(parent), context_(context) {
+    setObjectName(QStringLiteral("settingsScreen"));
+    auto *column = centredScrollColumn(this, QStringLiteral("settings"), 800, 24);
+    QWidget *columnWidget = column->parentWidget();
+
+    auto *header = new QHBoxLayout();
+    header->setSpacing(16);
+    headerIcon_ = new QLabel(columnWidget);
+    headerTitle_ = plainLabel(columnWidget, 32, QFont::Bold);
+    headerTitle_->setObjectName(QStringLiteral("settingsTitle"));
+    header->addWidget(headerIcon_);
+    header->addWidget(headerTitle_, 1);
+    column->addLayout(header);
+
+    // 1: languages
+    Section lang = addSection_(column, QStringLiteral("language"), QStringLiteral("languageSection"));
+    for (const LanguageInfo &info : kLanguages) {
+        const QString code = QString::fromLatin1(info.code);
+        auto *option = new SettingsOption(context_, SettingsOption::Tint::Blue, lang.card);
+        option->setObjectName(QStringLiteral("languageOption_") + code);
+        option->setLeading(new LanguageFlag(code));
+        option->setTexts(QString::fromUtf8(info.name));
+        connect(option, &QAbstractButton::clicked, this, [this, code] { pickLanguage_(code); });
+        lang.card->layout()->addWidget(option);
+        languageOptions_.append(option);
+        languageCodes_.append(code);
+    }
+    // 2: theme modes
+    Section modes = addSection_(column, QStringLiteral("palette"), QStringLiteral("themeSection"));
+    for (int i = 0; i < 3; ++i) {
+        auto *option = new SettingsOption(context_, SettingsOption::Tint::Purple, modes.card);
+        option->setObjectName(QStringLiteral("themeModeOption_") + QString::fromLatin1(kModes[i].key));
+        option->setModeIcon(QString::fromLatin1(kModes[i].icon));
+        connect(option, &QAbstractButton::clicked, this, [this, i] { pickMode_(i); });
+        modes.card->layout()->addWidget(option);
+        modeOptions_.append(option);
+    }
+    // 3: colour circles
+    Section colors = addSection_(column, QStringLiteral("color_lens"), QStringLiteral("colorSection"));
+    auto *circleBox = new QWidget(colors.card);
+    auto *flow = new FlowLayout(circleBox, 0, 0);  // 64-wide cells: 48 circles 16 apart
+    for (const ColorInfo &info : kColors) {
+        const QString name = QString::fromLatin1(info.name);
+        auto *circle = new ColorCircle(name, QColor(info.rgb), circleBox);
+        connect(circle, &QAbstractButton::clicked, this, [this, name] { pickColor_(name); });
+        flow->addWidget(circle);
+        circles_.append(circle);
+    }
+    colors.card->layout()->addWidget(circleBox);
+    // 4: about
+    Section about = addSection_(column, QStringLiteral("info_outline"), QStringLiteral("aboutSection"));
+    const QStringList values = {QStringLiteral("2.0.0"), QStringLiteral("Kelmora Desktop"), platformName()};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            auto *divider = new QWidget(about.card);
+            divider->setFixedHeight(1);
+            divider->setAttribute(Qt::WA_StyledBackground, true);
+            about.card->layout()->addWidget(divider);
+            aboutDividers_.append(divider);
+        }
+        auto *row = new QHBoxLayout();
+        row->setContentsMargins(0, 8, 0, 8);
+        QLabel *label = plainLabel(about.card, 15, QFont::DemiBold);
+        QLabel *value = plainLabel(about.card, 15, QFont::Medium);
+        value->setObjectName(QStringLiteral("aboutValue%1").arg(i));
+        value->setText(values[i]);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(label);
+        row->addStretch(1);
+        row->addWidget(value);
+        static_cast<QVBoxLayout *>(about.card->layout())->addLayout(row);
+        aboutLabels_.append(label);
+        aboutValues_.append(value);
+    }
+    column->addStretch(1);
+
+    connect(context_, &AppContext::languageChanged, this, &SettingsDesktopScreen::retranslate);
+    connect(context_, &AppContext::themeChanged, this, &SettingsDesktopScreen::restyle);
+    ThemeProvider *theme = context_->themeProvider();
+    LocaleProvider *locale = context_->localeProvider();
+    connect(theme, &ThemeProvider::changed, this, &SettingsDesktopScreen::refresh);
+    connect(locale, &LocaleProvider::changed, this, &SettingsDesktopScreen::refresh);
+    connect(theme, &ThemeProvider::writeFailed, this, &SettingsDesktopScreen::showError_);
+    connect(locale, &LocaleProvider::writeFailed, this, &SettingsDesktopScreen::showError_);
+    retranslate();
+    restyle();
+    refresh();
+}
+
+QString SettingsDesktopScreen::platformName() {
+#if defined(Q_OS_WIN)
+    return QStringLiteral("Windows Desktop");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macOS Desktop");
+#else
+    return QStringLiteral("Linux Desktop");
+#endif
+}
+
+SettingsDesktopScreen::Section SettingsDesktopScreen::addSection_(QLayout *column, const QString &iconName,
+                                                                  const QString &objectName) {
+    auto *card = new CardFrame(nullptr, 16);
+    card->setObjectName(objectName);
+    card->setHoverShadow(false);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(12);
+    auto *head = new QHBoxLayout();
+    head->setSpacing(16);
+    auto *icon = new QLabel(card);
+    auto *texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    QLabel *title = plainLabel(card, 20, QFont::Bold);
+    QLabel *subtitle = plainLabel(card, 14);
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    head->addWidget(icon, 0, Qt::AlignTop);
+    head->addLayout(texts, 1);
+    layout->addLayout(head);
+    layout->addSpacing(8);
+    column->addWidget(card);
+    Section s{card, icon, title, subtitle, iconName};
+    sections_.append(s);
+    return s;
+}
+
+void SettingsDesktopScreen::retranslate() {
+    const AppLocalizations &l = context_->l10n();
+    headerTitle_->setText(l.settingsTitle());
+    const QString titles[4] = {l.settingsLanguage(), l.settingsTheme(), l.settingsColorTheme(), l.settingsAbout()};
+    const QString subtitles[4] = {l.settingsLanguageSubtitle(), l.settingsThemeSubtitle(),
+                                  l.settingsColorThemeSubtitle(), l.settingsAboutSubtitle()};
+    for (int i = 0; i < sections_.size(); ++i) {
+        sections_[i].title->setText(titles[i]);
+        sections_[i].subtitle->setText(subtitles[i]);
+        sections_[i].card->setAccessibleName(titles[i]);
+    }
+    for (int i = 0; i < modeOptions_.size(); ++i)
+        modeOptions_[i]->setTexts((l.*kModes[i].title)(), (l.*kModes[i].subtitle)());
+    for (int i = 0; i < circles_.size(); ++i) {
+        const QString name = (l.*kColors[i].tooltip)();
+        circles_[i]->setToolTip(name);
+        circles_[i]->setAccessibleName(name);
+    }
+    const QString labels[3] = {l.settingsVersion(), l.settingsAppName(), l.settingsPlatform()};
+    for (int i = 0; i < aboutLabels_.size(); ++i)
+        aboutLabels_[i]->setText(labels[i]);
+}
+
+void SettingsDesktopScreen::restyle() {
+    const ShellColors &c = context_->colors();
+    headerIcon_->setPixmap(ShellIcons::pixmap(QStringLiteral("settings"), 32, c.primary));
+    setTextColor(headerTitle_, c.onSurface);
+    for (Section &s : sections_) {
+        s.card->setColors(c.sectionCard(), c.sectionBorder());
+        s.icon->setPixmap(ShellIcons::pixmap(s.iconName, 28, c.primary));
+        setTextColor(s.title, c.onSurface);
+        setTextColor(s.subtitle, c.greyText());
+    }
+    for (SettingsOption *o : languageOptions_)
+        o->restyle();
+    for (SettingsOption *o : modeOptions_)
+        o->restyle();
+    for (QLabel *l : aboutLabels_)
+        setTextColor(l, c.onSurface);
+    for (QLabel *l : aboutValues_)
+        setTextColor(l, c.onSurface);
+    for (QWidget *d : aboutDividers_)
+        d->setStyleSheet(QStringLiteral("background: %1;").arg(c.sectionBorder().name()));
+}
+
+void SettingsDesktopScreen::refresh() {
+    const QString code = context_->localeProvider()->locale();
+    for (int i = 0; i < languageOptions_.size(); ++i)
+        languageOptions_[i]->setCurrent(languageCodes_[i] == code);
+    const ThemeMode mode = context_->themeProvider()->themeMode();
+    for (int i = 0; i < modeOptions_.size(); ++i)
+        modeOptions_[i]->setCurrent(kModes[i].mode == mode);
+    const QString selected = context_->themeProvider()->selectedTheme();
+    for (ColorCircle *circle : circles_)
+        circle->setCurrent(circle->name() == selected);
+}
+
+void SettingsDesktopScreen::pickLanguage_(const QString &code) {
+    if (!context_->localeProvider()->setLocale(code))
+        return;  // writeFailed has shown the red bar
+    // Built after the new texts are in place, so the message is in the new language.
+    QPointer<SettingsDesktopScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible() && self->context_->messageBar())
+            self->context_->messageBar()->success(self->context_->l10n().settingsLanguageChanged(), kBarMs);
+    });
+}
+
+void SettingsDesktopScreen::pickMode_(int index) {
+    if (!context_->themeProvider()->setThemeMode(kModes[index].mode))
+        return;
+    if (isVisible() && context_->messageBar())
+        context_->messageBar()->success(context_->l10n().settingsThemeChanged(), kBarMs);
+}
+
+void SettingsDesktopScreen::pickColor_(const QString &name) { context_->themeProvider()->setSelectedTheme(name); }
+
+void SettingsDesktopScreen::showError_(const QString &message) {
+    if (context_->messageBar())
+        context_->messageBar()->error(message);
+}
+

@@ -1,0 +1,116 @@
+#include "widgets/desktop/menu_box_button.h"
+
+#include "widgets/desktop/label_helpers.h"
+
+#include <functional>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QtMath>
+#include <cmath>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPromise>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWidgetAction>
+#include <QtConcurrent>
+
+#include "database/app_database.h"
+#include "database/database_provider.h"
+#include "l10n/app_localizations.h"
+#include "providers/finds_provider.h"
+#include "services/export_service.h"
+#include "utils/icon_font.h"
+#include "utils/material_helpers.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/file_dialogs.h"
+#include "widgets/desktop/flow_layout.h"
+#include "widgets/desktop/widget_helpers.h"
+#include "widgets/desktop/home_navigator.h"
+#include "widgets/desktop/message_bar.h"
+#include "widgets/desktop/shell_colors.h"
+#include "widgets/desktop/spinner.h"
+
+MenuBoxButton::MenuBoxButton(const QString &iconName, QWidget *parent) : QAbstractButton(parent), iconName_(iconName) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFont(pixelFont(font(), 14));
+}
+
+void MenuBoxButton::setHighlighted(bool on) {
+    highlighted_ = on;
+    updateGeometry();
+    update();
+}
+
+void MenuBoxButton::setIconName(const QString &iconName) {
+    iconName_ = iconName;
+    update();
+}
+
+void MenuBoxButton::setColors(const ShellColors &colors) {
+    primary_ = colors.primary;
+    outline_ = colors.outline;
+    onSurface_ = colors.onSurface;
+    update();
+}
+
+QSize MenuBoxButton::sizeHint() const {
+    QFont f = font();
+    f.setBold(true);  // room for the highlighted (bold) text
+    const QFontMetrics fm(f);
+    return {12 + 20 + 8 + fm.horizontalAdvance(text()) + 4 + 20 + 8, 44};
+}
+
+void MenuBoxButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor ink = highlighted_ ? primary_ : onSurface_;
+    if (highlighted_)
+        p.setBrush(withAlpha(primary_, 0.08));
+    else if (underMouse() || isDown())
+        p.setBrush(withAlpha(onSurface_, isDown() ? 0.12 : 0.06));
+    else
+        p.setBrush(Qt::NoBrush);
+    QColor borderColor = highlighted_ ? primary_ : outline_;
+    int borderWidth = 1;
+    if (hasFocus()) {
+        borderColor = primary_;
+        borderWidth = 2;
+    }
+    p.setPen(QPen(borderColor, borderWidth));
+    p.drawRoundedRect(r, 8, 8);
+    const int cy = height() / 2;
+    int x = 12;
+    p.drawPixmap(QPoint(x, cy - 10), IconFont::pixmap(iconName_, 20, ink, devicePixelRatioF()));
+    x += 20 + 8;
+    QFont f = font();
+    f.setBold(highlighted_);
+    p.setFont(f);
+    p.setPen(ink);
+    const int textRight = width() - 8 - 20 - 4;
+    p.drawText(QRect(x, 0, textRight - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    p.drawPixmap(QPoint(width() - 8 - 20, cy - 10),
+                 IconFont::pixmap(QStringLiteral("arrow_drop_down"), 20, ink, devicePixelRatioF()));
+}

@@ -1,0 +1,53 @@
+#include "widgets/desktop/widget_helpers.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QStyle>
+
+#include "utils/errors.h"
+#include "utils/icon_font.h"
+#include "widgets/desktop/shell_icons.h"
+
+QColor withAlpha(const QColor &c, double alpha) {
+    QColor r = c;
+    r.setAlphaF(float(alpha));
+    return r;
+}
+
+QLabel *iconLabel(QWidget *parent, int size) {
+    auto *l = new QLabel(parent);
+    l->setFixedSize(size, size);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+QLabel *iconLabel(QWidget *parent, const QString &name, int size, const QColor &color) {
+    auto *l = new QLabel(parent);
+    l->setFixedSize(size, size);
+    l->setPixmap(ShellIcons::pixmap(name, size, color));
+    return l;
+}
+
+void setLabelIcon(QLabel *label, const QString &name, int size, const QColor &color) {
+    label->setPixmap(IconFont::pixmap(name, size, color, label->devicePixelRatioF()));
+}
+
+void setVariant(QWidget *w, const char *variant) {
+    w->setProperty("variant", QString::fromLatin1(variant));
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+}
+
+QFrame *divider(QWidget *parent) {
+    auto *line = new QFrame(parent);
+    line->setProperty("role", QStringLiteral("divider"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    return line;
+}
+
+QString errorText(const std::exception &e) {
+    if (const auto *k = dynamic_cast<const KelmoraError *>(&e))
+        return k->text();
+    return QString::fromUtf8(e.what());
+}
