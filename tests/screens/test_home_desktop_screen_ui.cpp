@@ -14,6 +14,7 @@
 #include "providers/locale_provider.h"
 #include "screens/desktop/desktop_pages.h"
 #include "screens/desktop/home/home_desktop_screen.h"
+#include "screens/desktop/map/map_desktop_screen.h"
 #include "screens/desktop/placeholder/placeholder_desktop_screen.h"
 #include "support/memory_preferences_store.h"
 #include "support/test_main.h"
@@ -27,6 +28,7 @@ namespace {
 QString pageName(int index) {
     switch (index) {
     case 0: return QStringLiteral("findsListScreen");
+    case 1: return QStringLiteral("mapScreen");
     case 2: return QStringLiteral("galleryScreen");
     case 3: return QStringLiteral("importScreen");
     case 4: return QStringLiteral("settingsScreen");
@@ -55,6 +57,10 @@ private slots:
         store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
         context_ = std::make_unique<AppContext>(store_.get());
         registerDesktopPages(*context_);
+        // The map's tiles from nowhere: the test reaches no tile server.
+        context_->registerPage(1, [](AppContext *c) {
+            return new MapDesktopScreen(c, nullptr, MapTileServices::atAddress(QStringLiteral("http://127.0.0.1:1")));
+        });
         home_ = std::make_unique<HomeDesktopScreen>(context_.get());
         home_->resize(1200, 760);
         home_->show();
@@ -200,7 +206,7 @@ private slots:
         QTRY_VERIFY(map.isNull());
         clickRail(1);
         QVERIFY(home_->currentPage() != nullptr);
-        QCOMPARE(home_->currentPage()->objectName(), QStringLiteral("placeholderPage1"));
+        QCOMPARE(home_->currentPage()->objectName(), pageName(1));
     }
 
     void escapeReturnsToFindsList_data() {

@@ -6,6 +6,7 @@
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
 #include "screens/desktop/help/help_desktop_screen.h"
 #include "screens/desktop/import/import_desktop_screen.h"
+#include "screens/desktop/map/map_desktop_screen.h"
 #include "screens/desktop/settings/settings_desktop_screen.h"
 #include "screens/desktop/statistics/statistics_desktop_screen.h"
 #include "widgets/desktop/app_context.h"
@@ -13,6 +14,7 @@
 // One line per page: index, then the screen made with the context.
 void registerDesktopPages(AppContext &context) {
     context.registerPage(0, [](AppContext *c) { return new FindsListDesktopScreen(c); });
+    context.registerPage(1, [](AppContext *c) { return new MapDesktopScreen(c); });
     context.registerPage(2, [](AppContext *c) { return new GalleryDesktopScreen(c); });
     context.registerPage(3, [](AppContext *c) { return new ImportDesktopScreen(c); });
     context.registerPage(4, [](AppContext *c) { return new SettingsDesktopScreen(c); });
