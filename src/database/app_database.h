@@ -86,6 +86,10 @@ public:
     QList<Photo> getAllPhotos();
     void updatePhotoType(qint64 photoId, const std::optional<QString> &photoType);
 
+    // ---- gallery ----
+    // Every find that has at least one photo, by id (one statement).
+    QList<Find> getFindsWithPhotos();
+
     // ---- tracks ----
     qint64 insertTrack(const TracksCompanion &companion);
     // Newest first.
