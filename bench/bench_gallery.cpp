@@ -12,7 +12,6 @@
 #include "database/database_provider.h"
 #include "providers/preferences_store.h"
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
-#include "screens/desktop/gallery/gallery_loader.h"
 #include "support/bench_memory.h"
 #include "support/bench_photos.h"
 #include "support/synthetic_catalogue.h"
@@ -183,7 +182,6 @@ int main(int argc, char **argv) {
     PhotoGridView *grid = screen->grid();
     double openMs = -1;
     double loadedMs = -1;
-    std::fprintf(stderr, "page made after %.1f ms\n", ms(open));
     QObject::connect(screen, &GalleryDesktopScreen::photosLoaded, [&] { loadedMs = ms(open); });
     {
         QEventLoop loop;
@@ -204,25 +202,11 @@ int main(int argc, char **argv) {
     for (const Tile &t : firstTiles)
         ImageDecode::decodeAtWidth(t.path, GalleryDesktopScreen::kThumbnailWidth);
     const double serialMs = ms(serial);
-    {
-        QElapsedTimer lt;
-        lt.start();
-        const GalleryLoadResult r = GalleryLoader::load(dbPath, std::nullopt);
-        std::fprintf(stderr, "direct load: %.1f ms (%d photos)\n", ms(lt), int(r.photos.size()));
-        lt.restart();
-        AppDatabase db2(dbPath);
-        const QList<Photo> ph = db2.getAllPhotos();
-        std::fprintf(stderr, "getAllPhotos: %.1f ms\n", ms(lt));
-        lt.restart();
-        const QList<Find> fi = db2.getFindsWithPhotos();
-        std::fprintf(stderr, "getFindsWithPhotos: %.1f ms\n", ms(lt));
-    }
-    std::fprintf(stderr, "loaded after %.1f ms\n", loadedMs);
-    std::fprintf(stderr, "open: %d visible tiles, longest UI stall %.1f ms\n", int(firstTiles.size()), longestStall);
+    std::fprintf(stderr, "open: photos shown after %.0f ms, %d visible tiles, longest UI stall %.1f ms\n", loadedMs,
+                 int(firstTiles.size()), longestStall);
     report("gallery-open-100k", openMs, serialMs);
 
     // ---- scroll: a jump or a notch -> the repainted viewport
-    if (qEnvironmentVariableIsSet("KG_NOCACHE")) grid->setThumbnailCache(nullptr);
     QHash<quint64, QImage> decoded;
     QImage baselineTarget(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> ours, baseline, scrollOnly;
@@ -251,11 +235,11 @@ int main(int argc, char **argv) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return int(tiles.size());
     };
-    for (int i = 0; i < (qEnvironmentVariableIsSet("KG_QUICK") ? 60 : 300); ++i)
+    for (int i = 0; i < 300; ++i)
         tilesShown += measure([&] { bar->setValue(int(rng.bounded(bar->maximum() + 1))); });
     const int jumpDecodes = cacheRef->decodeCount() - decodesBefore;
     bar->setValue(bar->maximum() / 3);
-    for (int i = 0; i < (qEnvironmentVariableIsSet("KG_QUICK") ? 60 : 300); ++i)
+    for (int i = 0; i < 300; ++i)
         measure([&] {
             const QPointF at(400, 400);
             QWheelEvent e(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,

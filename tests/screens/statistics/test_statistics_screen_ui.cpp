@@ -124,6 +124,11 @@ private slots:
         QCOMPARE(state->titleLabel()->text(), AppLocalizationsEn().statsNoData());
         QVERIFY(!child<Spinner>("statsSpinner")->isVisible());
         QVERIFY(screen_->grab().save(TestEnv::artifactPath(QStringLiteral("stats_no_data.png"))));
+
+        // A language change on the no-data page (tracks loaded, tables never filled).
+        context_->localeProvider()->setLocale(QStringLiteral("cs"));
+        context_->applyLanguage();
+        QCOMPARE(state->titleLabel()->text(), AppLocalizationsCs().statsNoData());
     }
 
     void figuresAndOptionalSections() {

@@ -340,8 +340,9 @@ void StatisticsDesktopScreen::retranslate() {
     if (data_) {
         if (data_->totalFinds == 0 && stack_->currentWidget() == stateView_)
             stateView_->showEmpty(QStringLiteral("bar_chart"), t.statsNoData(), QString());
-        if (!data_->tracks.isEmpty())
-            trackTable_->cell(trackTable_->rowCount(), 0)->setText(t.statsTotal());
+        // The total row exists only once the tables were filled (not on the no-data page).
+        if (QLabel *total = trackTable_->cell(trackTable_->rowCount(), 0))
+            total->setText(t.statsTotal());
     }
 }
 
