@@ -242,6 +242,12 @@ void MapSidePanel::setTexts(const AppLocalizations &l10n) {
     l10n_ = &l10n;
     search_->setPlaceholderText(l10n.mapSidePanelSearch());
     search_->setAccessibleName(l10n.mapSidePanelSearch());
+    // The line edit's icon buttons take their names from their actions.
+    searchIcon_->setText(l10n.mapSidePanelSearch());
+    if (auto *clear = search_->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(l10n.desktopFindsClearSearch());
+        clear->setToolTip(l10n.desktopFindsClearSearch());
+    }
     collapseButton_->setToolTip(l10n.desktopMapClose());
     collapseButton_->setAccessibleName(l10n.desktopMapClose());
     const QString panelName = l10n.mapSidePanelTracks() + QStringLiteral(" / ") + l10n.mapSidePanelProspections();
