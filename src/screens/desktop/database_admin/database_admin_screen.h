@@ -83,7 +83,6 @@ private:
     QWidget *card_(QVBoxLayout *column, const QString &objectName, QVBoxLayout **layout);
     QPushButton *button_(QWidget *parent, const QString &objectName, const char *variant);
     void refresh_();
-    QString databasePath_();
     void reloadFinds_();
 
     void openReview_(const QList<ReviewGroup> &groups);
