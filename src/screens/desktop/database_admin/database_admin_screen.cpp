@@ -156,6 +156,8 @@ DatabaseAdminScreen::DatabaseAdminScreen(AppContext *context, QWidget *parent) :
 // Running workers keep their own connections and finish on their own; their watchers die with
 // the page, so nothing they yield reaches it.
 DatabaseAdminScreen::~DatabaseAdminScreen() {
+    // A running restore must end its bracket on the provider before the page goes.
+    restoreFuture_.waitForFinished();
     if (review_)
         delete review_.data();
 }
@@ -554,6 +556,3 @@ void DatabaseAdminScreen::runOrphanedFileDeletion_(const QStringList &files) {
 
 // ---- backup and restore ----
 
-void DatabaseAdminScreen::startBackup() {}
-
-void DatabaseAdminScreen::startRestore() {}
