@@ -246,6 +246,8 @@ void BackupService::createBackup(const DatabaseLease &lease, const QString &path
     const QString copy = temp.filePath(QStringLiteral("database.db"));
     {
         AppDatabase database(lease.filePath());
+        // The copy is read once and deleted: syncing it to disk would only cost time.
+        database.executeSql(QStringLiteral("PRAGMA synchronous = OFF"));
         database.backupDatabase(copy);
         database.close();
     }

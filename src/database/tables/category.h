@@ -21,6 +21,8 @@ struct Category {
 
     static Category fromRow(const Row &row, const QString &tablePrefix = QString());
     Category copyWith(const CategoriesCompanion &changes) const;
+    // The companion with every field present; with nullToAbsent, fields that are none stay absent.
+    CategoriesCompanion toCompanion(bool nullToAbsent) const;
     ColumnValues toColumns(bool nullToAbsent) const;
     QString toString() const;
     QJsonObject toJson() const;

@@ -27,6 +27,8 @@ struct Photo {
 
     static Photo fromRow(const Row &row, const QString &tablePrefix = QString());
     Photo copyWith(const PhotosCompanion &changes) const;
+    // The companion with every field present; with nullToAbsent, fields that are none stay absent.
+    PhotosCompanion toCompanion(bool nullToAbsent) const;
     ColumnValues toColumns(bool nullToAbsent) const;
     QString toString() const;
     QJsonObject toJson() const;

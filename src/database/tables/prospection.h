@@ -25,6 +25,8 @@ struct Prospection {
 
     static Prospection fromRow(const Row &row, const QString &tablePrefix = QString());
     Prospection copyWith(const ProspectionsCompanion &changes) const;
+    // The companion with every field present; with nullToAbsent, fields that are none stay absent.
+    ProspectionsCompanion toCompanion(bool nullToAbsent) const;
     ColumnValues toColumns(bool nullToAbsent) const;
     QString toString() const;
     QJsonObject toJson() const;

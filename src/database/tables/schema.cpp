@@ -1,5 +1,6 @@
 #include "database/tables/schema.h"
 
+#include "database/tables/record_columns.h"
 #include "utils/errors.h"
 
 #include <QHash>
@@ -7,10 +8,15 @@
 namespace Schema {
 
 namespace {
-// Column description: sql, field, nullable, required, min, max.
-ColumnInfo col(const char *sql, const char *field, bool nullable, bool required, int minLen = 0,
-               int maxLen = 0) {
-    return ColumnInfo{sql, field, nullable, required, minLen, maxLen};
+// The check's view of a table: its columns as the record columns describe them.
+template <typename T>
+TableInfo describe(const T &table) {
+    TableInfo info{table.name, {}};
+    table.each([&info](const auto &c) {
+        info.columns.append(ColumnInfo{c.sql, c.field, c.nullable, c.insert == RecordSupport::Insert::Required,
+                                       c.minLength, c.maxLength});
+    });
+    return info;
 }
 
 const char *const kNow = "CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)";
@@ -28,88 +34,11 @@ QStringList TableInfo::sqlColumnNames() const {
     return out;
 }
 
-const TableInfo &finds() {
-    static const TableInfo t{"finds",
-                             {col("id", "id", false, false),
-                              col("nazev", "name", false, true, 1, 200),
-                              col("material", "material", false, true),
-                              col("stav", "condition", false, true),
-                              col("hloubka", "depth", true, false),
-                              col("latitude", "latitude", false, true),
-                              col("longitude", "longitude", false, true),
-                              col("gps_accuracy_cm", "gpsAccuracy", true, false),
-                              col("gps_source", "gpsSource", true, false),
-                              col("gps_fix_quality", "gpsFixQuality", true, false),
-                              col("gps_satellites", "gpsSatellites", true, false),
-                              col("gps_hdop", "gpsHdop", true, false),
-                              col("datum_nalezeni", "discoveryDate", false, true),
-                              col("poznamka", "notes", true, false),
-                              col("lokalita_typ", "localityType", true, false),
-                              col("detektor_typ", "detectorType", true, false),
-                              col("imported_at", "importedAt", false, false),
-                              col("created_at", "createdAt", false, false),
-                              col("synced", "synced", false, false),
-                              col("server_id", "serverId", true, false),
-                              col("category_id", "categoryId", true, false),
-                              col("prospection_id", "prospectionId", true, false),
-                              col("is_favorite", "isFavorite", false, false),
-                              col("find_uuid", "findUuid", true, false)}};
-    return t;
-}
-
-const TableInfo &photos() {
-    static const TableInfo t{"photos",
-                             {col("id", "id", false, false),
-                              col("find_id", "findId", false, true),
-                              col("filename", "filename", false, true),
-                              col("local_path", "localPath", false, true),
-                              col("file_size", "fileSize", true, false),
-                              col("width", "width", true, false),
-                              col("height", "height", true, false),
-                              col("captured_at", "capturedAt", true, false),
-                              col("photo_type", "photoType", true, false),
-                              col("created_at", "createdAt", false, false)}};
-    return t;
-}
-
-const TableInfo &tracks() {
-    static const TableInfo t{"tracks",
-                             {col("id", "id", false, false),
-                              col("nazev_trasy", "name", false, true),
-                              col("filename", "filename", false, true),
-                              col("local_path", "localPath", false, true),
-                              col("points_json", "pointsJson", false, true),
-                              col("point_count", "pointCount", false, true),
-                              col("color", "color", false, false),
-                              col("stroke_width", "strokeWidth", false, false),
-                              col("is_visible", "isVisible", false, false),
-                              col("start_time", "startTime", true, false),
-                              col("end_time", "endTime", true, false),
-                              col("created_at", "createdAt", false, false)}};
-    return t;
-}
-
-const TableInfo &categories() {
-    static const TableInfo t{"categories",
-                             {col("id", "id", false, false),
-                              col("name", "name", false, true, 1, 100),
-                              col("parent_id", "parentId", true, false),
-                              col("created_at", "createdAt", false, false)}};
-    return t;
-}
-
-const TableInfo &prospections() {
-    static const TableInfo t{"prospections",
-                             {col("id", "id", false, false),
-                              col("nazev_prospekce", "name", false, true),
-                              col("popis", "description", true, false),
-                              col("points_json", "pointsJson", false, true),
-                              col("point_count", "pointCount", false, true),
-                              col("color", "color", false, false),
-                              col("is_visible", "isVisible", false, false),
-                              col("created_at", "createdAt", false, false)}};
-    return t;
-}
+const TableInfo &finds() { static const TableInfo t = describe(RecordColumns::finds); return t; }
+const TableInfo &photos() { static const TableInfo t = describe(RecordColumns::photos); return t; }
+const TableInfo &tracks() { static const TableInfo t = describe(RecordColumns::tracks); return t; }
+const TableInfo &categories() { static const TableInfo t = describe(RecordColumns::categories); return t; }
+const TableInfo &prospections() { static const TableInfo t = describe(RecordColumns::prospections); return t; }
 
 QList<const TableInfo *> allTables() {
     return {&finds(), &photos(), &tracks(), &categories(), &prospections()};

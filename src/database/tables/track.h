@@ -29,6 +29,8 @@ struct Track {
 
     static Track fromRow(const Row &row, const QString &tablePrefix = QString());
     Track copyWith(const TracksCompanion &changes) const;
+    // The companion with every field present; with nullToAbsent, fields that are none stay absent.
+    TracksCompanion toCompanion(bool nullToAbsent) const;
     ColumnValues toColumns(bool nullToAbsent) const;
     QString toString() const;
     QJsonObject toJson() const;
