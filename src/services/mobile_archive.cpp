@@ -20,7 +20,8 @@ QString zipErrorText(int code) {
 
 }  // namespace
 
-MobileArchive::MobileArchive(const QString &path, ArchiveLimits limits) : m_limits(limits) {
+MobileArchive::MobileArchive(const QString &path, ArchiveLimits limits, bool checkConsistency)
+    : m_limits(limits) {
     if (!QFile::exists(path))
         throw GeneralException(QStringLiteral("Cannot open file, path = '%1' (No such file or directory)").arg(path));
     int errorCode = 0;
@@ -29,7 +30,7 @@ MobileArchive::MobileArchive(const QString &path, ArchiveLimits limits) : m_limi
 #else
     const QByteArray encoded = QFile::encodeName(path);
 #endif
-    m_zip = zip_open(encoded.constData(), ZIP_RDONLY, &errorCode);
+    m_zip = zip_open(encoded.constData(), ZIP_RDONLY | (checkConsistency ? ZIP_CHECKCONS : 0), &errorCode);
     if (!m_zip)
         throw FormatException(QStringLiteral("Invalid ZIP archive: %1").arg(zipErrorText(errorCode)));
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
@@ -136,6 +137,13 @@ void MobileArchive::copyTo(const Entry &entry, QIODevice &out, qint64 maxBytes) 
     const int closeResult = zip_fclose(closer.release());
     if (closeResult != 0)
         throw GeneralException(QStringLiteral("Cannot read entry %1: %2").arg(entry.name, zipErrorText(closeResult)));
+}
+
+std::optional<qint64> MobileArchive::declaredSize(const Entry &entry) const {
+    zip_stat_t st;
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(entry.index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return std::nullopt;
+    return static_cast<qint64>(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max()));
 }
 
 QString MobileArchive::ownName(const QString &entryName) {

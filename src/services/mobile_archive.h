@@ -25,7 +25,10 @@ public:
     };
 
     // Opens the archive file; throws FormatException when it cannot be read or is not a ZIP.
-    explicit MobileArchive(const QString &path, ArchiveLimits limits = ArchiveLimits());
+    // With checkConsistency the central directory is also checked against the local headers
+    // (a cut or patched archive is refused before anything is read from it).
+    explicit MobileArchive(const QString &path, ArchiveLimits limits = ArchiveLimits(),
+                           bool checkConsistency = false);
     ~MobileArchive();
     MobileArchive(const MobileArchive &) = delete;
     MobileArchive &operator=(const MobileArchive &) = delete;
@@ -53,6 +56,8 @@ public:
     // error, for a folder entry, and when the entry yields more than maxBytes or more than its
     // header claims; `out` may then hold part of the bytes.
     void copyTo(const Entry &entry, QIODevice &out, qint64 maxBytes) const;
+    // The uncompressed size an entry's header claims, when it gives one.
+    std::optional<qint64> declaredSize(const Entry &entry) const;
 
     // The part of an entry name after the last "/".
     static QString ownName(const QString &entryName);

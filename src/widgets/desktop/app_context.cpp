@@ -1,5 +1,6 @@
 #include "widgets/desktop/app_context.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLocale>
@@ -27,6 +28,7 @@
 AppContext::AppContext(PreferencesStore *prefs, QObject *parent)
     : QObject(parent), prefs_(prefs), fileDialogs_(std::make_unique<QtFileDialogs>()) {
     urlOpener_ = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    exitHook_ = [](int code) { QCoreApplication::exit(code); };
     if (SystemTheme *system = ShellLook::systemTheme()) {
         connect(system, &SystemTheme::changed, this, [this] {
             if (themeProvider_ && themeProvider_->themeMode() == ThemeMode::System)
@@ -107,6 +109,11 @@ const ShellColors &AppContext::colors() {
 }
 
 void AppContext::setFileDialogs(std::unique_ptr<FileDialogs> dialogs) { fileDialogs_ = std::move(dialogs); }
+
+void AppContext::exitApplication(int code) const {
+    if (exitHook_)
+        exitHook_(code);
+}
 
 void AppContext::openUrl(const QUrl &url) const {
     if (urlOpener_)

@@ -75,6 +75,10 @@ public:
     // Hands a web or mailto address to the system; tests replace it.
     void openUrl(const QUrl &url) const;
     void setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+    // Ends the program with an exit code (after a restore); tests replace the hook.
+    using ExitHook = std::function<void(int code)>;
+    void exitApplication(int code) const;
+    void setExitHook(ExitHook hook) { exitHook_ = std::move(hook); }
 
     // Rail pages: a screen registers its factory under its index; unregistered pages are placeholders.
     void registerPage(int index, PageFactory factory);
@@ -120,6 +124,7 @@ private:
     QPointer<PageStack> pageStack_;
     HomeNavigator *homeNavigator_ = nullptr;
     UrlOpener urlOpener_;
+    ExitHook exitHook_;
     std::array<PageFactory, kPageCount> pages_;
     FindDetailOpener findDetailOpener_;
 };

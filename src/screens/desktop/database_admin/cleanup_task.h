@@ -1,6 +1,7 @@
 #pragma once
-// Runs one clean-up step on a worker thread over its own AppDatabase and hands the result or
-// the error's text back on the owner's thread. The watcher is the owner's child: a result that
+// Runs one clean-up step on a worker thread over its own AppDatabase (under a worker lease, so
+// no restore starts meanwhile) and hands the result or the error's text back on the owner's
+// thread. The watcher is the owner's child: a result that
 // arrives after the owner is gone reaches nobody.
 #include <QFutureWatcher>
 #include <QObject>
@@ -11,6 +12,7 @@
 
 #include "database/app_database.h"
 #include "database/database_cleanup.h"
+#include "database/database_provider.h"
 #include "utils/errors.h"
 
 template <typename T>
@@ -29,8 +31,20 @@ inline QString errorText(const std::exception &e) {
 }
 
 template <typename T>
-void run(QObject *owner, const QString &databasePath, std::function<T(DatabaseCleanup &)> work,
+void run(QObject *owner, DatabaseProvider *provider, std::function<T(DatabaseCleanup &)> work,
          std::function<void(const CleanupOutcome<T> &)> done) {
+    DatabaseLease lease;
+    try {
+        lease = provider->leaseWorker();
+    } catch (const std::exception &e) {
+        const CleanupOutcome<T> refused{std::nullopt, errorText(e)};
+        try {
+            done(refused);
+        } catch (const std::exception &inner) {
+            qWarning().noquote() << QStringLiteral("Clean-up result not shown: ") + errorText(inner);
+        }
+        return;
+    }
     auto *watcher = new QFutureWatcher<CleanupOutcome<T>>(owner);
     QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, done] {
         const CleanupOutcome<T> outcome = watcher->result();
@@ -41,9 +55,11 @@ void run(QObject *owner, const QString &databasePath, std::function<T(DatabaseCl
             qWarning().noquote() << QStringLiteral("Clean-up result not shown: ") + errorText(e);
         }
     });
-    watcher->setFuture(QtConcurrent::run([databasePath, work]() -> CleanupOutcome<T> {
+    watcher->setFuture(QtConcurrent::run([lease, work]() mutable -> CleanupOutcome<T> {
+        // Released when the work returns, before the owner hears of it.
+        const DatabaseLease held = std::move(lease);
         try {
-            AppDatabase database(databasePath);
+            AppDatabase database(held.filePath());
             DatabaseCleanup cleanup(database);
             return {work(cleanup), {}};
         } catch (const std::exception &e) {

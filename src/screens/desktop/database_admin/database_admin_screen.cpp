@@ -156,6 +156,8 @@ DatabaseAdminScreen::DatabaseAdminScreen(AppContext *context, QWidget *parent) :
 // Running workers keep their own connections and finish on their own; their watchers die with
 // the page, so nothing they yield reaches it.
 DatabaseAdminScreen::~DatabaseAdminScreen() {
+    // A running restore must end its bracket on the provider before the page goes.
+    restoreFuture_.waitForFinished();
     if (review_)
         delete review_.data();
 }
@@ -289,15 +291,6 @@ void DatabaseAdminScreen::showEvent(QShowEvent *event) {
     QTimer::singleShot(0, this, &DatabaseAdminScreen::checkDuplicates);
 }
 
-QString DatabaseAdminScreen::databasePath_() {
-    const QString path = context_->databaseProvider()->filePath();
-    // The catalogue's own file: its folder may not exist yet, and a connection over an explicit
-    // path does not create it.
-    if (path == DataFolder::databaseFilePathUncreated())
-        return DataFolder::databaseFilePath();
-    return path;
-}
-
 void DatabaseAdminScreen::reloadFinds_() {
     try {
         context_->findsProvider()->loadFinds(*context_->databaseProvider()->database());
@@ -315,7 +308,7 @@ void DatabaseAdminScreen::checkDuplicates() {
     status_.reset();
     refresh_();
     CleanupTask::run<Counts>(
-        this, databasePath_(),
+        this, context_->databaseProvider(),
         [](DatabaseCleanup &c) {
             Counts n;
             n.duplicates = c.countDuplicates();
@@ -370,7 +363,7 @@ void DatabaseAdminScreen::removeDuplicates() {
         status_.reset();
         refresh_();
         CleanupTask::run<Removed>(
-            this, databasePath_(),
+            this, context_->databaseProvider(),
             [](DatabaseCleanup &c) {
                 Removed r;
                 r.finds = c.removeDuplicates();
@@ -408,7 +401,7 @@ void DatabaseAdminScreen::showDuplicateReview(const GroupLoader &loader) {
     refresh_();
     const GroupLoader load = loader ? loader : GroupLoader([](DatabaseCleanup &c) { return c.findSmartDuplicateGroups(); });
     CleanupTask::run<QList<ReviewGroup>>(
-        this, databasePath_(),
+        this, context_->databaseProvider(),
         [load](DatabaseCleanup &c) {
             QList<ReviewGroup> groups;
             for (const DuplicateGroup &g : load(c))
@@ -436,7 +429,7 @@ void DatabaseAdminScreen::openReview_(const QList<ReviewGroup> &groups) {
 
 void DatabaseAdminScreen::deleteFromReview_(qint64 findId) {
     CleanupTask::run<bool>(
-        this, databasePath_(),
+        this, context_->databaseProvider(),
         [findId](DatabaseCleanup &c) {
             c.deleteDuplicateFind(findId);
             return true;
@@ -466,7 +459,7 @@ void DatabaseAdminScreen::mergeAll_(const QList<MergeChoice> &choices) {
     status_.reset();
     refresh_();
     CleanupTask::run<Merged>(
-        this, databasePath_(),
+        this, context_->databaseProvider(),
         [choices](DatabaseCleanup &c) {
             Merged m;
             for (const MergeChoice &choice : choices) {
@@ -513,7 +506,7 @@ void DatabaseAdminScreen::loadOrphanedPhotoFiles() {
     processing_ = true;
     setStatus(context_->l10n().dbAdminScanningFiles());
     CleanupTask::run<QStringList>(
-        this, databasePath_(), [](DatabaseCleanup &c) { return c.getOrphanedPhotoFiles(); },
+        this, context_->databaseProvider(), [](DatabaseCleanup &c) { return c.getOrphanedPhotoFiles(); },
         [this](const CleanupOutcome<QStringList> &outcome) {
             const AppLocalizations &t = context_->l10n();
             processing_ = false;
@@ -547,7 +540,7 @@ void DatabaseAdminScreen::runOrphanedFileDeletion_(const QStringList &files) {
     processing_ = true;
     setStatus(context_->l10n().dbAdminDeletingFiles());
     CleanupTask::run<int>(
-        this, databasePath_(), [files](DatabaseCleanup &c) { return c.removeOrphanedPhotoFiles(files); },
+        this, context_->databaseProvider(), [files](DatabaseCleanup &c) { return c.removeOrphanedPhotoFiles(files); },
         [this](const CleanupOutcome<int> &outcome) {
             const AppLocalizations &t = context_->l10n();
             processing_ = false;
@@ -563,6 +556,3 @@ void DatabaseAdminScreen::runOrphanedFileDeletion_(const QStringList &files) {
 
 // ---- backup and restore ----
 
-void DatabaseAdminScreen::startBackup() {}
-
-void DatabaseAdminScreen::startRestore() {}

@@ -6,6 +6,7 @@
 // Every clean-up step runs on a worker over its own AppDatabase; the page keeps painting and
 // shows its processing state. One processing flag guards all actions (clean-up, backup and
 // restore alike); results arriving after the page is gone are dropped with their watchers.
+#include <QFuture>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@
 
 class AppContext;
 class DatabaseCleanup;
+class ProgressDialog;
+class QDialog;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -36,6 +39,9 @@ public:
     const std::optional<QStringList> &orphanedFiles() const { return orphanedFiles_; }
     // The open review, while one shows.
     DuplicateReviewDialog *reviewDialog() const { return review_; }
+    // The dialog after a successful restore, while it shows.
+    QDialog *restoreSuccessDialog() const { return restoreSuccess_; }
+    bool isRestoring() const { return restoreFuture_.isRunning(); }
 
     void retranslate();
 
@@ -53,6 +59,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Holds the window's close while a restore runs.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Shared by every action: while set, the duplicate card shows only its spinner, the group
     // cards hide and the action buttons are off.
     void setProcessing(bool processing);
@@ -83,13 +91,13 @@ private:
     QWidget *card_(QVBoxLayout *column, const QString &objectName, QVBoxLayout **layout);
     QPushButton *button_(QWidget *parent, const QString &objectName, const char *variant);
     void refresh_();
-    QString databasePath_();
     void reloadFinds_();
 
     void openReview_(const QList<ReviewGroup> &groups);
     void deleteFromReview_(qint64 findId);
     void mergeAll_(const QList<MergeChoice> &choices);
     void runOrphanedFileDeletion_(const QStringList &files);
+    void runRestore_(const QString &path);
 
     AppContext *context_;
 
@@ -105,6 +113,9 @@ private:
     std::optional<qint64> gpsDuplicateCount_;
     std::optional<QStringList> orphanedFiles_;
     QPointer<DuplicateReviewDialog> review_;
+    QFuture<std::optional<QString>> restoreFuture_;
+    QPointer<ProgressDialog> restoreProgress_;
+    QPointer<QDialog> restoreSuccess_;
 
     QLabel *titleIcon_;
     QLabel *title_;

@@ -388,18 +388,12 @@ void FindsListDesktopScreen::showExportError_(const QString &prefix, const QStri
 }
 
 namespace {
-// The file the UI thread's database reads, for a worker's own connection to it.
-QString databaseFile(AppDatabase &db) {
-    if (db.filePath().isEmpty())
-        db.connection();
-    return db.filePath();
-}
-
 // Runs one export on the worker's own connection; never throws.
-ExportOutcome runExport(const QString &dbPath, const std::function<int(AppDatabase &)> &work) {
+// The lease goes when the export returns.
+ExportOutcome runExport(DatabaseLease lease, const std::function<int(AppDatabase &)> &work) {
     ExportOutcome outcome;
     try {
-        AppDatabase db(dbPath);
+        AppDatabase db(lease.filePath());
         outcome.count = work(db);
         outcome.ok = true;
     } catch (const std::exception &e) {
@@ -413,13 +407,13 @@ ExportOutcome runExport(const QString &dbPath, const std::function<int(AppDataba
 
 bool FindsListDesktopScreen::chooseExportTarget_(const QString &title, const QString &fileName,
                                                  const QString &kind, const QString &errorPrefix,
-                                                 QString &path, QString &dbPath) {
+                                                 QString &path, DatabaseLease &lease) {
     try {
         path = context_->fileDialogs()->saveFile(this, title, fileName,
                                                  {FileTypeGroup{kind.toUpper(), {kind}}});
         if (path.isEmpty())
             return false;
-        dbPath = databaseFile(*database_());
+        lease = context_->databaseProvider()->leaseWorker();
         return true;
     } catch (const std::exception &e) {
         showExportError_(errorPrefix, QString::fromUtf8(e.what()));
@@ -431,9 +425,9 @@ bool FindsListDesktopScreen::chooseExportTarget_(const QString &title, const QSt
 void FindsListDesktopScreen::exportCsv_() {
     const AppLocalizations &t = context_->l10n();
     QString path;
-    QString dbPath;
+    DatabaseLease lease;
     if (!chooseExportTarget_(t.desktopFindsExport(), QStringLiteral("finds_export.csv"), QStringLiteral("csv"),
-                             t.exportCsvError(), path, dbPath))
+                             t.exportCsvError(), path, lease))
         return;
     auto *watcher = new QFutureWatcher<ExportOutcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
@@ -447,17 +441,17 @@ void FindsListDesktopScreen::exportCsv_() {
         }
         emit exportFinished(outcome.ok);
     });
-    watcher->setFuture(QtConcurrent::run([dbPath, path]() {
-        return runExport(dbPath, [&](AppDatabase &db) { return ExportService::exportFindsToCsv(db, path); });
+    watcher->setFuture(QtConcurrent::run([lease, path]() mutable {
+        return runExport(std::move(lease), [&](AppDatabase &db) { return ExportService::exportFindsToCsv(db, path); });
     }));
 }
 
 void FindsListDesktopScreen::exportPdf_() {
     const AppLocalizations &t = context_->l10n();
     QString path;
-    QString dbPath;
+    DatabaseLease lease;
     if (!chooseExportTarget_(t.desktopFindsExportPdf(), QStringLiteral("finds_export.pdf"), QStringLiteral("pdf"),
-                             t.exportPdfError(), path, dbPath))
+                             t.exportPdfError(), path, lease))
         return;
     auto *dialog = new ProgressDialog(QStringLiteral("pdfProgressDialog"), context_->l10n().exportPdfProgress(), this);
     pdfDialog_ = dialog;
@@ -484,9 +478,9 @@ void FindsListDesktopScreen::exportPdf_() {
         }
         emit exportFinished(outcome.ok);
     });
-    watcher->setFuture(QtConcurrent::run([dbPath, path](QPromise<ExportOutcome> &promise) {
+    watcher->setFuture(QtConcurrent::run([lease, path](QPromise<ExportOutcome> &promise) mutable {
         int knownTotal = -1;
-        promise.addResult(runExport(dbPath, [&](AppDatabase &db) {
+        promise.addResult(runExport(std::move(lease), [&](AppDatabase &db) {
             return ExportService::exportFindsToPdf(db, path, [&](int current, int total) {
                 if (total != knownTotal) {
                     knownTotal = total;

@@ -6,6 +6,7 @@
 // The screen keeps nothing between visits: the home screen makes it anew, and after its first
 // frame it loads the page, the statistics and the filter values. The page itself lives in
 // FindsProvider, which other screens share; the screen shows whatever list the provider holds.
+#include "database/database_provider.h"
 #include <QAbstractButton>
 #include <QColor>
 #include <QDateTime>
@@ -120,7 +121,7 @@ private:
     void exportPdf_();
     // Asks where to save (kind: "csv" or "pdf"); false when cancelled or failed (failure shown).
     bool chooseExportTarget_(const QString &title, const QString &fileName, const QString &kind,
-                             const QString &errorPrefix, QString &path, QString &dbPath);
+                             const QString &errorPrefix, QString &path, DatabaseLease &lease);
     void showExportError_(const QString &prefix, const QString &text);
     QString getSortLabel_() const;
     QString getCategoryLabel_(const Find &find) const;

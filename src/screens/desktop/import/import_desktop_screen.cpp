@@ -323,15 +323,8 @@ void ImportDesktopScreen::refresh_() {
 
 QWidget *ImportDesktopScreen::dialogParent_() { return this; }
 
-QString ImportDesktopScreen::databasePath_() {
-    const std::shared_ptr<AppDatabase> db = context_->databaseProvider()->database();
-    const QString path = db->filePath();
-    // The catalogue's own file: its folder may not exist before the first statement, and the
-    // workers' connections over an explicit path do not create it.
-    if (path.isEmpty() || path == DataFolder::databaseFilePathUncreated())
-        return DataFolder::databaseFilePath();
-    return path;
-}
+// Worker connections go through a lease, so a restore cannot start under a running import.
+DatabaseLease ImportDesktopScreen::workerLease_() { return context_->databaseProvider()->leaseWorker(); }
 
 // ---- archive ----
 
@@ -354,9 +347,9 @@ void ImportDesktopScreen::startZipImport_() {
     refresh_();
 
     const QString file = selectedFile_;
-    QString dbPath;
+    DatabaseLease lease;
     try {
-        dbPath = databasePath_();
+        lease = workerLease_();
     } catch (const std::exception &e) {
         onPreview_(PreviewOutcome{std::nullopt, errorText(e), false});
         return;
@@ -368,10 +361,11 @@ void ImportDesktopScreen::startZipImport_() {
             return;  // the page was left; it goes with the next deferred delete
         onPreview_(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([file, dbPath]() -> PreviewOutcome {
+    watcher->setFuture(QtConcurrent::run([file, lease]() mutable -> PreviewOutcome {
+        const DatabaseLease held = std::move(lease);
         PreviewOutcome out;
         try {
-            AppDatabase db(dbPath);
+            AppDatabase db(held.filePath());
             PhotoService photos(db);
             ImportServiceDesktop service(db, photos);
             out.info = service.getZipInfo(file);
@@ -544,9 +538,9 @@ QDialog *ImportDesktopScreen::buildConfirmation_(const ZipInfo &info) {
 
 void ImportDesktopScreen::runImport_(const SkipChoices &choices) {
     const QString file = selectedFile_;
-    QString dbPath;
+    DatabaseLease lease;
     try {
-        dbPath = databasePath_();
+        lease = workerLease_();
     } catch (const std::exception &e) {
         onImported_(ImportOutcome{std::nullopt, errorText(e)});
         return;
@@ -561,10 +555,11 @@ void ImportDesktopScreen::runImport_(const SkipChoices &choices) {
             return;
         onImported_(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([file, dbPath, choices, progress]() -> ImportOutcome {
+    watcher->setFuture(QtConcurrent::run([file, lease, choices, progress]() mutable -> ImportOutcome {
+        const DatabaseLease held = std::move(lease);
         ImportOutcome out;
         try {
-            AppDatabase db(dbPath);
+            AppDatabase db(held.filePath());
             PhotoService photos(db);
             ImportServiceDesktop service(db, photos);
             // The page polls these; the worker never touches a widget.
@@ -790,9 +785,9 @@ void ImportDesktopScreen::runGpxImport_() {
         return;
     const QString file = selectedGpxFile_;
     const AppLocalizations &l = context_->l10n();
-    QString dbPath;
+    DatabaseLease lease;
     try {
-        dbPath = databasePath_();
+        lease = workerLease_();
     } catch (const std::exception &e) {
         if (MessageBar *bar = context_->messageBar())
             bar->error(l.importGpxError() + QStringLiteral(": ") + errorText(e), kErrorBarMs);
@@ -830,9 +825,10 @@ void ImportDesktopScreen::runGpxImport_() {
         isImportingGpx_ = false;
         refresh_();
     });
-    watcher->setFuture(QtConcurrent::run([file, dbPath]() -> Outcome {
+    watcher->setFuture(QtConcurrent::run([file, lease]() mutable -> Outcome {
+        const DatabaseLease held = std::move(lease);
         try {
-            AppDatabase db(dbPath);
+            AppDatabase db(held.filePath());
             GpxService().importGpxFile(file, db);
             return std::nullopt;
         } catch (const std::exception &e) {

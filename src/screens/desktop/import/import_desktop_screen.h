@@ -7,6 +7,7 @@
 // progress. A result that arrives after the page is gone is dropped (the watchers die with the
 // page). Dialogs are window-modal QDialogs opened with open(), never exec(), so the chain goes on
 // from their finished() signal and tests can answer them by objectName.
+#include "database/database_provider.h"
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -103,7 +104,7 @@ private:
     void runGpxImport_();
 
     // The catalogue's file, for the workers' own connections.
-    QString databasePath_();
+    DatabaseLease workerLease_();
     // Reloads the finds (their defaults) and the tracks; the first failure's text, if any.
     std::optional<QString> reloadAfterImport_();
     void showReloadError_(const QString &text);

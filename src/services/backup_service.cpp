@@ -1,0 +1,350 @@
+#include "services/backup_service.h"
+
+#include "database/app_database.h"
+#include "database/data_folder.h"
+#include "database/database_provider.h"
+#include "database/restore_swap.h"
+#include "database/sqlite_error.h"
+#include "database/statement.h"
+#include "services/mobile_archive.h"
+#include "utils/errors.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <zip.h>
+
+namespace {
+
+QByteArray encodedPath(const QString &path) {
+#ifdef Q_OS_WIN
+    return path.toUtf8();  // libzip takes UTF-8 paths on Windows
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+// Owner, group and other bits of a file, as a unix mode.
+quint32 unixPermissions(QFileDevice::Permissions p) {
+    const auto bits = static_cast<quint32>(p.toInt());
+    return (((bits >> 12) & 7u) << 6) | (((bits >> 4) & 7u) << 3) | (bits & 7u);
+}
+
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(const QString &path) : m_path(path) {
+        int code = 0;
+        // ZIP_TRUNCATE: libzip builds the archive in a temporary file beside the target and
+        // renames it over the target only when zip_close succeeds.
+        m_zip = zip_open(encodedPath(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        if (!m_zip) {
+            zip_error_t err;
+            zip_error_init_with_code(&err, code);
+            const QString why = QString::fromUtf8(zip_error_strerror(&err));
+            zip_error_fini(&err);
+            throw GeneralException(QStringLiteral("Cannot create %1: %2").arg(path, why));
+        }
+    }
+    ~ArchiveWriter() {
+        if (m_zip)
+            zip_discard(m_zip);  // never finished: the old file stays
+    }
+
+    void addFile(const QString &entryName, const QString &filePath, const QFileInfo &info) {
+        zip_source_t *source = zip_source_file(m_zip, encodedPath(filePath).constData(), 0, 0)  /* to the end */;
+        if (!source)
+            fail(QStringLiteral("Cannot read %1").arg(filePath));
+        const zip_int64_t index = zip_file_add(m_zip, entryName.toUtf8().constData(), source,
+                                               ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(source);
+            fail(QStringLiteral("Cannot add %1").arg(entryName));
+        }
+        describe(index, entryName, info, 0100000u);
+    }
+
+    void addFolder(const QString &entryName, const QFileInfo &info) {
+        const zip_int64_t index = zip_dir_add(m_zip, entryName.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+        if (index < 0)
+            fail(QStringLiteral("Cannot add %1").arg(entryName));
+        describe(index, entryName, info, 0040000u);
+    }
+
+    void finish(const BackupService::Progress &progress) {
+        if (progress)
+            zip_register_progress_callback_with_state(
+                m_zip, 0.01,
+                [](zip_t *, double fraction, void *ud) { (*static_cast<const BackupService::Progress *>(ud))(fraction); },
+                nullptr, const_cast<BackupService::Progress *>(&progress));
+        // The photo files are read here, one after the other, as their entries are written.
+        if (zip_close(m_zip) != 0)
+            fail(QStringLiteral("Cannot write %1").arg(m_path));
+        m_zip = nullptr;
+    }
+
+private:
+    void describe(zip_int64_t index, const QString &entryName, const QFileInfo &info, quint32 type) {
+        const auto i = static_cast<zip_uint64_t>(index);
+        if (type == 0100000u && zip_set_file_compression(m_zip, i, ZIP_CM_DEFLATE, 0) != 0)
+            fail(QStringLiteral("Cannot compress %1").arg(entryName));
+        const time_t mtime = static_cast<time_t>(info.lastModified().toSecsSinceEpoch());
+        const quint32 mode = type | unixPermissions(info.permissions());
+        if (zip_file_set_mtime(m_zip, i, mtime, 0) != 0 ||
+            zip_file_set_external_attributes(m_zip, i, 0, ZIP_OPSYS_UNIX, mode << 16) != 0)
+            fail(QStringLiteral("Cannot describe %1").arg(entryName));
+    }
+
+    [[noreturn]] void fail(const QString &what) {
+        const QString why = QString::fromUtf8(zip_strerror(m_zip));
+        throw GeneralException(what + QStringLiteral(": ") + why);
+    }
+
+    QString m_path;
+    zip_t *m_zip = nullptr;
+};
+
+// Every folder and file below dir in the order the file system lists them, folders before
+// their contents; links are followed, but never into a folder that is already being walked.
+void addTree(ArchiveWriter &writer, const QString &dir, const QString &prefix, QStringList &ancestors) {
+    const QFileInfoList children = QDir(dir).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo &child : children) {
+        const QString name = prefix + child.fileName();
+        if (child.isDir()) {
+            const QString canonical = child.canonicalFilePath();
+            if (canonical.isEmpty() || ancestors.contains(canonical)) {
+                qWarning().noquote() << "Backup: skipping a link that loops:" << child.filePath();
+                continue;
+            }
+            writer.addFolder(name + QLatin1Char('/'), child);
+            ancestors.push_back(canonical);
+            addTree(writer, child.filePath(), name + QLatin1Char('/'), ancestors);
+            ancestors.pop_back();
+        } else if (child.exists()) {
+            writer.addFile(name, child.filePath(), child);
+        } else {
+            qWarning().noquote() << "Backup: skipping a link to nothing:" << child.filePath();
+        }
+    }
+}
+
+// ---- restore checks ----
+
+QString sqliteText(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+// The staged database must be a sound catalogue this program can open.
+void verifyDatabase(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
+        throw GeneralException(QStringLiteral("The backup's database.db is not a database"));
+    file.close();
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(encodedPath(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(raw, sqlite3_close);
+    if (rc != SQLITE_OK)
+        throw GeneralException(QStringLiteral("The backup's database cannot be opened: %1").arg(raw ? sqliteText(raw) : QString::number(rc)));
+    try {
+        Statement check(db.get(), QStringLiteral("PRAGMA quick_check"));
+        const QString verdict = check.step() ? check.columnText(0) : QString();
+        if (verdict != QLatin1String("ok"))
+            throw GeneralException(QStringLiteral("The backup's database is damaged: %1").arg(verdict));
+        Statement finds(db.get(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+        finds.bind(1, QStringLiteral("finds"));
+        if (!finds.step())
+            throw GeneralException(QStringLiteral("The backup's database holds no finds"));
+        Statement version(db.get(), QStringLiteral("PRAGMA user_version"));
+        const qint64 v = version.step() ? version.columnInt(0) : 0;
+        if (v < 1)
+            throw GeneralException(QStringLiteral("The backup's database has no schema version"));
+        if (v > AppDatabase::schemaVersion)
+            throw GeneralException(
+                QStringLiteral("The backup comes from a newer version of the program (database version %1)").arg(v));
+    } catch (const SqliteException &e) {
+        throw GeneralException(QStringLiteral("The backup's database is damaged: %1").arg(e.message()));
+    }
+}
+
+// Photo rows that name a restored file under another machine's data folder are pointed at
+// this machine's copy of it.
+void rewritePhotoPaths(const QString &path, const QSet<QString> &restored, const QString &photosFolder) {
+    if (restored.isEmpty())
+        return;
+    try {
+        Connection connection;
+        connection.open(path);
+        {
+            Statement hasPhotos(connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+            hasPhotos.bind(1, QStringLiteral("photos"));
+            if (!hasPhotos.step())
+                return;
+        }
+        QList<QPair<qint64, QString>> changes;
+        {
+            Statement rows(connection, QStringLiteral("SELECT id, local_path FROM photos"));
+            while (rows.step()) {
+                const QString now = BackupService::rewrittenPhotoPath(rows.columnText(1), restored, photosFolder);
+                if (!now.isEmpty())
+                    changes.push_back({rows.columnInt(0), now});
+            }
+        }
+        if (!changes.isEmpty()) {
+            connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            for (const auto &[id, now] : changes) {
+                Statement update(connection, QStringLiteral("UPDATE photos SET local_path = ? WHERE id = ?"));
+                update.bind(1, now);
+                update.bind(2, id);
+                update.run();
+            }
+            connection.exec(QStringLiteral("COMMIT"));
+        }
+        connection.close();
+    } catch (const SqliteException &e) {
+        throw GeneralException(QStringLiteral("The backup's photo paths cannot be updated: %1").arg(e.message()));
+    }
+}
+
+}  // namespace
+
+QString BackupService::suggestedFileName(const QDate &date) {
+    return QStringLiteral("kelmora_backup_%1_%2_%3.zip").arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+QString BackupService::getDatabaseFolder() { return DataFolder::path(); }
+
+QString BackupService::rewrittenPhotoPath(const QString &stored, const QSet<QString> &restored,
+                                          const QString &photosFolder) {
+    QString slashed = stored;
+    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    static const QString marker = QStringLiteral("/Kelmora/photos/");
+    for (qsizetype at = slashed.indexOf(marker); at >= 0; at = slashed.indexOf(marker, at + 1)) {
+        const QString rest = slashed.mid(at + marker.size());
+        if (restored.contains(rest)) {
+            const QString now = photosFolder + QLatin1Char('/') + rest;
+            return now == stored ? QString() : now;
+        }
+    }
+    return QString();
+}
+
+void BackupService::createBackup(DatabaseProvider &provider, const QString &path, const Progress &progress) {
+    createBackup(provider.leaseWorker(), path, progress);
+}
+
+void BackupService::createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress) {
+    if (!lease.isValid())
+        throw StateError(QStringLiteral("No database to back up"));
+    const RestoreLayout layout(lease.filePath());
+    // A private folder (0700): nobody else can read the copy or plant a link in its place.
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        throw GeneralException(QStringLiteral("Cannot create a temporary folder: %1").arg(temp.errorString()));
+    const QString copy = temp.filePath(QStringLiteral("database.db"));
+    {
+        AppDatabase database(lease.filePath());
+        // The copy is read once and deleted: syncing it to disk would only cost time.
+        database.executeSql(QStringLiteral("PRAGMA synchronous = OFF"));
+        database.backupDatabase(copy);
+        database.close();
+    }
+    ArchiveWriter writer(path);
+    writer.addFile(QLatin1String(kDatabaseEntry), copy, QFileInfo(copy));
+    const QFileInfo photos(layout.photos());
+    if (photos.isDir()) {
+        QStringList ancestors{photos.canonicalFilePath()};
+        addTree(writer, layout.photos(), QStringLiteral("photos/"), ancestors);
+    }
+    writer.finish(progress);
+}
+
+void BackupService::restoreBackup(DatabaseProvider &provider, const QString &path, const Progress &progress,
+                                  const RestoreOptions &options) {
+    if (!provider.isRestoring())
+        throw StateError(QStringLiteral("No restore has begun"));
+    RestoreFileOps &ops = options.fileOps ? *options.fileOps : RestoreFileOps::standard();
+    const QString databaseFile = provider.filePath();
+    QDir().mkpath(QFileInfo(databaseFile).absolutePath());
+    const RestoreLayout layout(databaseFile);
+
+    const MobileArchive archive(path, ArchiveLimits(), /*checkConsistency=*/true);
+    const MobileArchive::Entry *databaseEntry = archive.findExact(QLatin1String(kDatabaseEntry));
+    if (!databaseEntry || databaseEntry->isFolder)
+        throw GeneralException(QStringLiteral("Záloha neobsahuje soubor databáze (database.db)"));
+
+    RestoreSwap::recover(layout, ops);  // leftovers of an earlier attempt
+    if (QFileInfo::exists(layout.staging()))
+        throw GeneralException(QStringLiteral("Cannot remove %1").arg(layout.staging()));
+
+    // What gets written: the database and each photo file whose target stays below photos/.
+    struct Target {
+        const MobileArchive::Entry *entry;
+        QString path;
+        QString relative;  // below photos/, empty for the database
+        qint64 size;
+    };
+    QList<Target> targets;
+    const QString stagedPhotosPrefix = layout.stagedPhotos() + QLatin1Char('/');
+    qint64 totalBytes = 0;
+    auto declared = [&](const MobileArchive::Entry &e) {
+        const std::optional<qint64> size = archive.declaredSize(e);
+        if (!size)
+            throw GeneralException(QStringLiteral("The backup's entry %1 has no size").arg(e.name));
+        return *size;
+    };
+    targets.push_back({databaseEntry, layout.stagedDatabase(), QString(), declared(*databaseEntry)});
+    for (const MobileArchive::Entry &e : archive.entries()) {
+        if (e.isFolder || !e.name.startsWith(QLatin1String("photos/")))
+            continue;
+        const QString target = QDir::cleanPath(stagedPhotosPrefix + e.name.mid(7));
+        if (!target.startsWith(stagedPhotosPrefix)) {
+            qWarning().noquote() << "Restore: skipping an entry outside the photos folder:" << e.name;
+            continue;
+        }
+        targets.push_back({&e, target, target.mid(stagedPhotosPrefix.size()), declared(e)});
+    }
+    for (const Target &t : targets)
+        totalBytes += t.size;
+    const qint64 free = options.freeBytes ? options.freeBytes(layout.dataFolder())
+                                          : QStorageInfo(layout.dataFolder()).bytesAvailable();
+    if (free >= 0 && totalBytes > free)
+        throw GeneralException(QStringLiteral("Not enough free space to restore the backup (%1 bytes needed, %2 free)")
+                                   .arg(totalBytes)
+                                   .arg(free));
+
+    // Unpack and check; the live catalogue is not touched until all of it is good.
+    try {
+        if (!QDir().mkpath(layout.stagedPhotos()))
+            throw GeneralException(QStringLiteral("Cannot create %1").arg(layout.stagedPhotos()));
+        QSet<QString> restored;
+        qint64 done = 0;
+        for (const Target &t : targets) {
+            if (!QDir().mkpath(QFileInfo(t.path).absolutePath()))
+                throw GeneralException(QStringLiteral("Cannot create the folder of %1").arg(t.path));
+            QFile out(t.path);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, out.errorString()));
+            archive.copyTo(*t.entry, out, t.size);
+            if (!out.flush() || out.error() != QFileDevice::NoError)
+                throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, out.errorString()));
+            out.close();
+            if (!t.relative.isEmpty())
+                restored.insert(t.relative);
+            done += t.size;
+            if (progress && totalBytes > 0)
+                progress(0.9 * static_cast<double>(done) / static_cast<double>(totalBytes));
+        }
+        verifyDatabase(layout.stagedDatabase());
+        rewritePhotoPaths(layout.stagedDatabase(), restored, layout.photos());
+        RestoreSwap::swapIn(layout, [&provider] { provider.closeForRestore(); }, ops);
+    } catch (...) {
+        if (QFileInfo::exists(layout.staging()) && !QDir(layout.staging()).removeRecursively())
+            qWarning().noquote() << "Restore: the staging folder could not be deleted:" << layout.staging();
+        throw;
+    }
+    if (progress)
+        progress(1.0);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The whole catalogue (database and photo files) into one ZIP archive, and back.
+//
+// Both operations block and run on a worker thread. A backup reads the database through the
+// worker's own connection (VACUUM INTO, consistent under WAL) and writes the archive through
+// libzip, which replaces the chosen file only once the archive is complete. A restore unpacks
+// the archive into a staging folder inside the data folder and checks it whole before the
+// live catalogue is touched; the swap that follows is undone on any failure (RestoreSwap).
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class DatabaseLease;
+class DatabaseProvider;
+class RestoreFileOps;
+
+class BackupService {
+public:
+    // Share of the work done, 0 to 1; called on the working thread.
+    using Progress = std::function<void(double fraction)>;
+
+    struct RestoreOptions {
+        RestoreFileOps *fileOps = nullptr;  // the standard ones when null
+        // Free bytes of the data folder's volume; QStorageInfo when empty.
+        std::function<qint64(const QString &folder)> freeBytes;
+    };
+
+    // "kelmora_backup_2025_3_7.zip": no leading zeros.
+    static QString suggestedFileName(const QDate &date);
+    // The data folder, created when missing.
+    static QString getDatabaseFolder();
+
+    // Writes the archive at path (an old file there stays as it was until the new archive is
+    // complete). Throws on any failure.
+    void createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress = {});
+    void createBackup(DatabaseProvider &provider, const QString &path, const Progress &progress = {});
+
+    // Between provider.beginRestore() and endRestore(): replaces the catalogue with the
+    // archive's. Throws on any failure; the catalogue is then the old one, unchanged, and the
+    // database was not closed unless the failure came after the checks.
+    void restoreBackup(DatabaseProvider &provider, const QString &path, const Progress &progress,
+                       const RestoreOptions &options);
+    void restoreBackup(DatabaseProvider &provider, const QString &path, const Progress &progress = {}) {
+        restoreBackup(provider, path, progress, RestoreOptions());
+    }
+
+    // The stored photo path as it should read on this machine when the backup restored the
+    // file at photos-relative path R: a path whose "/"-form ends in "/Kelmora/photos/" + R
+    // becomes photosFolder + "/" + R. Empty when the path stays as it is.
+    static QString rewrittenPhotoPath(const QString &stored, const QSet<QString> &restored,
+                                      const QString &photosFolder);
+
+    static constexpr const char *kDatabaseEntry = "database.db";
+};

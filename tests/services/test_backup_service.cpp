@@ -1,0 +1,566 @@
+// Backup and restore of the whole catalogue: round trips, archives that must be refused without
+// touching anything, entries that climb out of the photos folder, a file operation failing at
+// every step of the swap, a killed swap, photo paths of another machine, and worker leases.
+#include "database/app_database.h"
+#include "database/database_provider.h"
+#include "database/restore_swap.h"
+#include "services/backup_service.h"
+#include "support/archive_builder.h"
+#include "support/old_database_builder.h"
+#include "support/test_main.h"
+#include "utils/errors.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <atomic>
+#include <sqlite3.h>
+#include <thread>
+#include <zip.h>
+
+namespace {
+
+// Fails (or, with `kill`, throws as if the process died) at the n-th call; counts calls.
+class CountingOps : public RestoreFileOps {
+public:
+    int failAt = 0;
+    bool kill = false;
+    int calls = 0;
+    struct Killed {};
+    bool rename(const QString &a, const QString &b) override { return step() && RestoreFileOps::rename(a, b); }
+    bool remove(const QString &p) override { return step() && RestoreFileOps::remove(p); }
+    bool makeDir(const QString &p) override { return step() && RestoreFileOps::makeDir(p); }
+    bool writeFile(const QString &p, const QByteArray &b) override { return step() && RestoreFileOps::writeFile(p, b); }
+
+private:
+    bool step() {
+        if (++calls != failAt)
+            return true;
+        if (kill)
+            throw Killed{};
+        return false;
+    }
+};
+
+// Every file below a folder with its content hash: "byte-identical" made checkable.
+QMap<QString, QByteArray> hashes(const QString &folder) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(folder).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            out.insert(rel + QLatin1Char('/'), QByteArray());
+            continue;
+        }
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        out.insert(rel, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1));
+    }
+    return out;
+}
+
+QMap<QString, QByteArray> withoutLog(QMap<QString, QByteArray> files) {
+    files.remove(QStringLiteral("archaeological_finds.db-wal"));
+    files.remove(QStringLiteral("archaeological_finds.db-shm"));
+    return files;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList zipNames(const QString &path) {
+    QStringList out;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+    if (!z)
+        return {QStringLiteral("<not a zip>")};
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        out << QString::fromUtf8(zip_get_name(z, static_cast<zip_uint64_t>(i), 0));
+    zip_discard(z);
+    return out;
+}
+
+template <typename F>
+QString errorOf(F f) {
+    try {
+        f();
+    } catch (const KelmoraError &e) {
+        return e.text();
+    }
+    return QStringLiteral("<no error>");
+}
+
+}  // namespace
+
+class TestBackupService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_data;  // .../Kelmora, as on every machine
+    std::unique_ptr<DatabaseProvider> m_provider;
+    QTemporaryDir m_files;  // archives and source files, also for the data tables
+    int m_n = 0;
+
+    QString dbFile() const { return m_data + QStringLiteral("/archaeological_finds.db"); }
+    QString photos() const { return m_data + QStringLiteral("/photos"); }
+    QString scratch(const QString &name) { return m_files.filePath(QStringLiteral("%1_%2").arg(++m_n).arg(name)); }
+
+    qint64 addFind(AppDatabase &db, const QString &name) {
+        return db.insertFind(FindsCompanion{.name = name, .material = QString("Bronz"), .condition = QString("ok"),
+                                            .latitude = 50.0, .longitude = 14.0,
+                                            .discoveryDate = QDateTime::fromSecsSinceEpoch(86400)});
+    }
+    void addPhoto(AppDatabase &db, qint64 findId, const QString &path) {
+        db.insertPhoto(PhotosCompanion::insert(findId, QFileInfo(path).fileName(), path));
+    }
+    QStringList names(AppDatabase &db) {
+        QStringList out;
+        for (const Row &r : db.querySql(QStringLiteral("SELECT nazev AS name FROM finds ORDER BY id")))
+            out << r.readString(QStringLiteral("name"));
+        return out;
+    }
+    QStringList photoPaths(AppDatabase &db) {
+        QStringList out;
+        for (const Row &r : db.querySql(QStringLiteral("SELECT local_path FROM photos ORDER BY id")))
+            out << r.readString(QStringLiteral("local_path"));
+        return out;
+    }
+
+    // The live catalogue: two finds, one photo file each (one in a sub-folder).
+    void fillLive() {
+        auto db = m_provider->database();
+        const qint64 a = addFind(*db, QStringLiteral("Live A"));
+        const qint64 b = addFind(*db, QStringLiteral("Live B"));
+        writeFile(photos() + QStringLiteral("/live_a.jpg"), "live a");
+        writeFile(photos() + QStringLiteral("/sub/live_b.jpg"), "live b");
+        addPhoto(*db, a, photos() + QStringLiteral("/live_a.jpg"));
+        addPhoto(*db, b, photos() + QStringLiteral("/sub/live_b.jpg"));
+    }
+
+    // A database file for an archive: finds named as given, made with a provider of its own.
+    QByteArray databaseBytes(const QStringList &finds, const QStringList &photoPaths = {}) {
+        const QString path = scratch(QStringLiteral("source.db"));
+        {
+            AppDatabase db(path);
+            for (const QString &name : finds) {
+                const qint64 id = addFind(db, name);
+                for (const QString &p : photoPaths)
+                    addPhoto(db, id, p);
+            }
+            db.close();
+        }
+        return readFile(path);
+    }
+
+    void restore(const QString &archive, const BackupService::RestoreOptions &options = {}) {
+        m_provider->beginRestore();
+        bool ok = false;
+        try {
+            BackupService().restoreBackup(*m_provider, archive, {}, options);
+            ok = true;
+        } catch (...) {
+            m_provider->endRestore(false);
+            throw;
+        }
+        m_provider->endRestore(ok);
+    }
+
+    // After a refusal: files as before, no staging, and the same database still answers.
+    void expectUntouched(const QMap<QString, QByteArray> &before) {
+        QCOMPARE(hashes(m_data), before);
+        QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/.restore-staging")));
+        QCOMPARE(names(*m_provider->database()), QStringList({"Live A", "Live B"}));
+    }
+
+    // The catalogue as the next start of the program sees it.
+    QStringList namesAtNextStart() {
+        DatabaseProvider next(dbFile());
+        return names(*next.database());
+    }
+
+private slots:
+    void init() {
+        m_root = std::make_unique<QTemporaryDir>();
+        m_data = m_root->filePath(QStringLiteral("home/Kelmora"));
+        QDir().mkpath(m_data);
+        m_provider = std::make_unique<DatabaseProvider>(dbFile());
+    }
+    void cleanup() {
+        m_provider.reset();
+        m_root.reset();
+    }
+
+    void suggestedName_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("single digits") << QDate(2025, 3, 7) << "kelmora_backup_2025_3_7.zip";
+        QTest::newRow("two digits") << QDate(2024, 12, 25) << "kelmora_backup_2024_12_25.zip";
+    }
+    void suggestedName() {
+        QFETCH(QDate, date);
+        QFETCH(QString, name);
+        QCOMPARE(BackupService::suggestedFileName(date), name);
+    }
+
+    void backupWithoutPhotosHoldsTheDatabaseAloneAndRestoresAnEmptyPhotosFolder() {
+        addFind(*m_provider->database(), QStringLiteral("Backed up"));
+        const QString archive = scratch(QStringLiteral("b.zip"));
+        BackupService().createBackup(*m_provider, archive);
+        QCOMPARE(zipNames(archive), QStringList{"database.db"});
+
+        addFind(*m_provider->database(), QStringLiteral("Added later"));
+        writeFile(photos() + QStringLiteral("/later.jpg"), "later");
+        restore(archive);
+        QVERIFY(QFileInfo(photos()).isDir());
+        QVERIFY(QDir(photos()).isEmpty());
+        QCOMPARE(namesAtNextStart(), QStringList{"Backed up"});
+        QCOMPARE(errorOf([&] { m_provider->database(); }).left(11), QStringLiteral("Bad state: "));
+        QCOMPARE(hashes(m_data).keys(), QStringList({"archaeological_finds.db", "photos/"}));
+    }
+
+    void nestedPhotosRoundTripInListingOrderWithTimesAndModes() {
+        fillLive();
+        writeFile(photos() + QStringLiteral("/sub/deeper/c.jpg"), "deep c");
+        QFile::setPermissions(photos() + QStringLiteral("/live_a.jpg"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1700000000);
+        {
+            QFile f(photos() + QStringLiteral("/sub/deeper/c.jpg"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        // A link back up must not make the walk loop.
+        QVERIFY(QFile::link(photos(), photos() + QStringLiteral("/sub/loop")));
+        const QString archive = scratch(QStringLiteral("b.zip"));
+        BackupService().createBackup(*m_provider, archive);
+
+        // The expected order: database first, then a pre-order walk in the folder's own order.
+        QStringList expected{"database.db"};
+        std::function<void(const QString &, const QString &)> walk = [&](const QString &dir, const QString &prefix) {
+            for (const QFileInfo &fi : QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted)) {
+                if (fi.fileName() == QLatin1String("loop"))
+                    continue;
+                if (fi.isDir()) {
+                    expected << prefix + fi.fileName() + "/";
+                    walk(fi.filePath(), prefix + fi.fileName() + "/");
+                } else {
+                    expected << prefix + fi.fileName();
+                }
+            }
+        };
+        walk(photos(), QStringLiteral("photos/"));
+        QCOMPARE(zipNames(archive), expected);
+
+        zip_t *z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, nullptr);
+        QVERIFY(z);
+        zip_stat_t st;
+        QCOMPARE(zip_stat(z, "photos/sub/deeper/c.jpg", 0, &st), 0);
+        QVERIFY(std::abs(qint64(st.mtime) - stamp.toSecsSinceEpoch()) <= 2);  // DOS time: 2 s steps
+        QCOMPARE(int(st.comp_method), ZIP_CM_DEFLATE);
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        QCOMPARE(zip_file_get_external_attributes(z, zip_name_locate(z, "photos/live_a.jpg", 0), 0, &system, &attributes), 0);
+        QCOMPARE(int(system), ZIP_OPSYS_UNIX);
+        QCOMPARE((attributes >> 16) & 0777u, 0640u);
+        zip_discard(z);
+
+        // Change everything, then restore.
+        QFile::remove(photos() + QStringLiteral("/sub/loop"));
+        QDir(photos()).removeRecursively();
+        writeFile(photos() + QStringLiteral("/other.jpg"), "other");
+        addFind(*m_provider->database(), QStringLiteral("Live C"));
+        restore(archive);
+        QCOMPARE(readFile(photos() + QStringLiteral("/sub/deeper/c.jpg")), QByteArray("deep c"));
+        QCOMPARE(readFile(photos() + QStringLiteral("/sub/live_b.jpg")), QByteArray("live b"));
+        QVERIFY(!QFileInfo::exists(photos() + QStringLiteral("/other.jpg")));
+        QCOMPARE(namesAtNextStart(), QStringList({"Live A", "Live B"}));
+        QStringList leftovers = QDir(m_data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(leftovers, QStringList({"archaeological_finds.db", "photos"}));
+    }
+
+    void olderBackupIsUpgradedAtTheNextStart() {
+        fillLive();
+        const QString v6 = scratch(QStringLiteral("v6.db"));
+        OldDatabase::createV6(v6);
+        const QString archive = ArchiveBuilder().addFile(QStringLiteral("database.db"), readFile(v6)).write(scratch("a.zip"));
+        restore(archive);
+        QCOMPARE(OldDatabase::userVersion(dbFile()), 6);
+        QCOMPARE(namesAtNextStart(), QStringList({"Old find 1", "Old find 2"}));
+        QCOMPARE(OldDatabase::userVersion(dbFile()), 10);
+    }
+
+    void refusedArchivesTouchNothing_data() {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<qint64>("freeBytes");
+        const QByteArray good = databaseBytes({"Restored"});
+        const QByteArray photo("photo bytes");
+        const qint64 plenty = -1;
+        QTest::newRow("not a zip") << QByteArray("just some text") << "FormatException: Invalid ZIP archive" << plenty;
+        QTest::newRow("truncated") << ArchiveBuilder().addFile(QStringLiteral("database.db"), good).truncateCentralDirectory().bytes()
+                                   << "FormatException: Invalid ZIP archive" << plenty;
+        QTest::newRow("no database") << ArchiveBuilder().addJson("{}").addFile(QStringLiteral("photos/a.jpg"), photo).bytes()
+                                     << "Exception: Záloha neobsahuje soubor databáze (database.db)" << plenty;
+        QTest::newRow("database in a folder") << ArchiveBuilder().addFile(QStringLiteral("backup/database.db"), good).bytes()
+                                              << "Exception: Záloha neobsahuje soubor databáze (database.db)" << plenty;
+        QTest::newRow("bad crc in a photo") << ArchiveBuilder().addFile(QStringLiteral("database.db"), good).addBadCrc("photos/a.jpg", photo).bytes()
+                                            << "Exception: Cannot read entry photos/a.jpg" << plenty;
+        QTest::newRow("bad crc in the database") << ArchiveBuilder().addBadCrc("database.db", good).bytes()
+                                                 << "Exception: Cannot read entry database.db" << plenty;
+        QTest::newRow("database is text") << ArchiveBuilder().addFile(QStringLiteral("database.db"), QByteArray("hello")).bytes()
+                                          << "Exception: The backup's database.db is not a database" << plenty;
+        const QString bare = scratch(QStringLiteral("bare.db"));
+        OldDatabase::exec(bare, QStringLiteral("CREATE TABLE other (x); PRAGMA user_version = 10;"));
+        QTest::newRow("no finds table") << ArchiveBuilder().addFile(QStringLiteral("database.db"), readFile(bare)).bytes()
+                                        << "Exception: The backup's database holds no finds" << plenty;
+        const QString v11 = scratch(QStringLiteral("v11.db"));
+        OldDatabase::createV11(v11);
+        QTest::newRow("newer version") << ArchiveBuilder().addFile(QStringLiteral("database.db"), readFile(v11)).bytes()
+                                       << "Exception: The backup comes from a newer version of the program (database version 11)" << plenty;
+        const QByteArray many = databaseBytes(QStringList(400, QStringLiteral("A fairly long name of a find")));
+        QTest::newRow("half truncated") << ArchiveBuilder().addFile(QStringLiteral("database.db"), many.left(many.size() / 2)).bytes()
+                                        << "Exception: The backup's database is damaged" << plenty;
+        QTest::newRow("over the free space") << ArchiveBuilder().addFile(QStringLiteral("database.db"), good).addFile(QStringLiteral("photos/a.jpg"), photo).bytes()
+                                             << "Exception: Not enough free space" << qint64(good.size());
+    }
+    void refusedArchivesTouchNothing() {
+        QFETCH(QByteArray, archive);
+        QFETCH(QString, error);
+        QFETCH(qint64, freeBytes);
+        fillLive();
+        const QString path = scratch(QStringLiteral("a.zip"));
+        writeFile(path, archive);
+        const auto before = hashes(m_data);
+        BackupService::RestoreOptions options;
+        if (freeBytes >= 0)
+            options.freeBytes = [freeBytes](const QString &) { return freeBytes; };
+        const QString got = errorOf([&] { restore(path, options); });
+        QVERIFY2(got.startsWith(error), qPrintable(got));
+        expectUntouched(before);
+    }
+
+    void entriesClimbingOutOfPhotosAreNotWritten() {
+        fillLive();
+        const QString path = ArchiveBuilder()
+                                 .addFile(QStringLiteral("database.db"), databaseBytes({"Restored"}))
+                                 .addFile(QByteArray("photos/../x"), "x1")
+                                 .addFile(QByteArray("photos\\..\\y"), "y1")
+                                 .addFile(QByteArray("photos/../photos2/z"), "z1")
+                                 .addFile(QByteArray("photos/a/../../../w"), "w1")
+                                 .addFile(QByteArray("Photos/p.jpg"), "capital")
+                                 .addFolder("photos/empty")
+                                 .addFile(QByteArray("photos\\kept\\ok.jpg"), "ok")
+                                 .write(scratch(QStringLiteral("slip.zip")));
+        restore(path);
+        const auto files = hashes(m_root->path());
+        QStringList restored;
+        for (const QString &k : files.keys())
+            if (!k.endsWith(QLatin1Char('/')) && !k.endsWith(QLatin1String(".zip")) && !k.endsWith(QLatin1String(".db")))
+                restored << k;
+        QCOMPARE(restored, QStringList{"home/Kelmora/photos/kept/ok.jpg"});
+        QCOMPARE(namesAtNextStart(), QStringList{"Restored"});
+    }
+
+    void photoPathRewrite_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");  // empty: kept
+        const QString here = QStringLiteral("/data/here/Kelmora/photos");
+        QTest::newRow("linux home") << "/home/jana/Documents/Kelmora/photos/sub/a.jpg" << here + "/sub/a.jpg";
+        QTest::newRow("windows") << "C:\\Users\\X\\Documents\\Kelmora\\photos\\sub\\a.jpg" << here + "/sub/a.jpg";
+        QTest::newRow("outside kelmora") << "/home/jana/Pictures/sub/a.jpg" << QString();
+        QTest::newRow("not restored") << "/home/jana/Documents/Kelmora/photos/sub/missing.jpg" << QString();
+        QTest::newRow("only a suffix of a name") << "/home/jana/MyKelmora/photos/sub/a.jpg" << QString();
+        QTest::newRow("already here") << here + "/sub/a.jpg" << QString();
+        QTest::newRow("nested kelmora") << "/x/Kelmora/photos/Kelmora/photos/b.jpg" << here + "/Kelmora/photos/b.jpg";
+    }
+    void photoPathRewrite() {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        const QSet<QString> restored{"sub/a.jpg", "Kelmora/photos/b.jpg"};
+        QCOMPARE(BackupService::rewrittenPhotoPath(stored, restored, QStringLiteral("/data/here/Kelmora/photos")), expected);
+    }
+
+    void restoredRowsPointAtThisMachinesPhotos() {
+        fillLive();
+        const QStringList stored{"C:\\Users\\X\\Documents\\Kelmora\\photos\\p\\one.jpg", "/mnt/elsewhere/one.jpg"};
+        const QString path = ArchiveBuilder()
+                                 .addFile(QStringLiteral("database.db"), databaseBytes({"Restored"}, stored))
+                                 .addFile(QStringLiteral("photos/p/one.jpg"), "one")
+                                 .write(scratch(QStringLiteral("r.zip")));
+        restore(path);
+        DatabaseProvider next(dbFile());
+        QCOMPARE(photoPaths(*next.database()), QStringList({photos() + "/p/one.jpg", "/mnt/elsewhere/one.jpg"}));
+    }
+
+    // Every file operation of one restore fails in turn: the old catalogue survives whole,
+    // unless only the deletion of the replaced one failed, when the new one is whole.
+    void aFailingFileOperationLeavesOneWholeCatalogue() {
+        const QByteArray restoredDb = databaseBytes({"Restored"});
+        const QByteArray archiveBytes =
+            ArchiveBuilder().addFile(QStringLiteral("database.db"), restoredDb).addFile(QStringLiteral("photos/r.jpg"), "r").bytes();
+        int total = 0;
+        for (int n = 1; n < 100; ++n) {
+            cleanup();
+            init();
+            fillLive();
+            const QString path = scratch(QStringLiteral("a.zip"));
+            writeFile(path, archiveBytes);
+            // Past the swap's start the database is closed, which folds its log into the file:
+            // fold it first so the bytes compare.
+            m_provider->database()->querySql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            const auto before = withoutLog(hashes(m_data));
+            CountingOps ops;
+            ops.failAt = n;
+            BackupService::RestoreOptions options;
+            options.fileOps = &ops;
+            const QString got = errorOf([&] { restore(path, options); });
+            if (ops.calls < n) {  // every call of a whole restore has been failed once
+                total = n - 1;
+                QCOMPARE(got, QStringLiteral("<no error>"));
+                break;
+            }
+            if (got == QLatin1String("<no error>")) {
+                QCOMPARE(namesAtNextStart(), QStringList{"Restored"});
+                QCOMPARE(readFile(photos() + QStringLiteral("/r.jpg")), QByteArray("r"));
+                QVERIFY(!QFileInfo::exists(photos() + QStringLiteral("/live_a.jpg")));
+            } else {
+                QVERIFY2(got.startsWith(QLatin1String("Exception: ")), qPrintable(got));
+                QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/.restore-staging")));
+                QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/.restore-journal")));
+                m_provider.reset();
+                QCOMPARE(withoutLog(hashes(m_data)), before);
+                QCOMPARE(namesAtNextStart(), QStringList({"Live A", "Live B"}));
+            }
+        }
+        QVERIFY2(total >= 8, qPrintable(QString::number(total)));
+    }
+
+    // The process dies at each file operation of the swap: the next start finds one whole
+    // catalogue, never a mix.
+    void aKilledSwapIsUndoneAtTheNextStart() {
+        const QByteArray archiveBytes = ArchiveBuilder()
+                                            .addFile(QStringLiteral("database.db"), databaseBytes({"Restored"}))
+                                            .addFile(QStringLiteral("photos/r.jpg"), "r")
+                                            .bytes();
+        int kills = 0;
+        for (int n = 1; n < 100; ++n) {
+            cleanup();
+            init();
+            fillLive();
+            const QString path = scratch(QStringLiteral("a.zip"));
+            writeFile(path, archiveBytes);
+            CountingOps ops;
+            ops.failAt = n;
+            ops.kill = true;
+            BackupService::RestoreOptions options;
+            options.fileOps = &ops;
+            m_provider->beginRestore();
+            bool killed = false;
+            try {
+                BackupService().restoreBackup(*m_provider, path, {}, options);
+            } catch (const CountingOps::Killed &) {
+                killed = true;
+            }
+            m_provider.reset();
+            if (!killed)
+                break;
+            ++kills;
+            const QStringList found = namesAtNextStart();
+            const bool restored = found == QStringList{"Restored"};
+            QVERIFY2(restored || found == QStringList({"Live A", "Live B"}), qPrintable(found.join(",")));
+            QCOMPARE(QFileInfo::exists(photos() + QStringLiteral("/r.jpg")), restored);
+            QCOMPARE(QFileInfo::exists(photos() + QStringLiteral("/sub/live_b.jpg")), !restored);
+            QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/.restore-journal")));
+            QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/.restore-aside")));
+        }
+        QVERIFY2(kills >= 8, qPrintable(QString::number(kills)));
+    }
+
+    void backupBesideAWriterIsConsistent() {
+        fillLive();
+        for (int i = 0; i < 200; ++i)
+            addFind(*m_provider->database(), QStringLiteral("Seed %1").arg(i));
+        std::atomic<bool> stop{false};
+        std::thread writer([&] {
+            AppDatabase db(dbFile());
+            int i = 0;
+            while (!stop)
+                db.transaction([&] {
+                    for (int k = 0; k < 20; ++k)
+                        addFind(db, QStringLiteral("Concurrent %1").arg(i++));
+                });
+        });
+        const QString archive = scratch(QStringLiteral("b.zip"));
+        const QString got = errorOf([&] { BackupService().createBackup(*m_provider, archive); });
+        stop = true;
+        writer.join();
+        QCOMPARE(got, QStringLiteral("<no error>"));
+        zip_t *z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, nullptr);
+        QVERIFY(z);
+        zip_file_t *f = zip_fopen(z, "database.db", 0);
+        QVERIFY(f);
+        QByteArray bytes;
+        char buf[65536];
+        for (zip_int64_t got2; (got2 = zip_fread(f, buf, sizeof buf)) > 0;)
+            bytes.append(buf, qsizetype(got2));
+        zip_fclose(f);
+        zip_discard(z);
+        const QString copy = scratch(QStringLiteral("copy.db"));
+        writeFile(copy, bytes);
+        QCOMPARE(OldDatabase::queryColumn(copy, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+        QCOMPARE(OldDatabase::queryColumn(copy, QStringLiteral("SELECT COUNT(*) FROM finds WHERE nazev LIKE 'Seed %'")),
+                 QStringList{"200"});
+    }
+
+    void aFailedBackupKeepsTheOldArchive() {
+        fillLive();
+        const QString archive = scratch(QStringLiteral("old.zip"));
+        writeFile(archive, "the previous backup");
+        // The photo vanishes while the archive is being written (as an unreadable one would fail).
+        bool removed = false;
+        const QString got = errorOf([&] {
+            BackupService().createBackup(*m_provider, archive, [&](double) {
+                if (!removed)
+                    removed = QFile::remove(photos() + QStringLiteral("/sub/live_b.jpg"));
+            });
+        });
+        QVERIFY(removed);
+        QVERIFY2(got.startsWith(QLatin1String("Exception: Cannot write")), qPrintable(got));
+        QCOMPARE(readFile(archive), QByteArray("the previous backup"));
+        // Nor is libzip's half-written file left beside it.
+        const QString own = QFileInfo(archive).fileName();
+        QCOMPARE(QDir(QFileInfo(archive).absolutePath()).entryList({own + QStringLiteral("*")}, QDir::Files | QDir::Hidden),
+                 QStringList{own});
+    }
+
+    void leasesAndRestoreExcludeEachOther() {
+        fillLive();
+        const QString archive = scratch(QStringLiteral("b.zip"));
+        BackupService().createBackup(*m_provider, archive);
+        {
+            const DatabaseLease lease = m_provider->leaseWorker();
+            const DatabaseLease copy = lease;
+            QCOMPARE(lease.filePath(), dbFile());
+            QVERIFY(errorOf([&] { m_provider->beginRestore(); }).startsWith(QLatin1String("Bad state: ")));
+        }
+        QVERIFY(!m_provider->hasWorkerLeases());
+        m_provider->beginRestore();
+        QVERIFY(errorOf([&] { m_provider->database(); }).startsWith(QLatin1String("Bad state: ")));
+        QVERIFY(errorOf([&] { m_provider->leaseWorker(); }).startsWith(QLatin1String("Bad state: ")));
+        m_provider->endRestore(false);
+        QCOMPARE(names(*m_provider->database()).size(), 2);
+        QVERIFY(errorOf([&] { BackupService().restoreBackup(*m_provider, archive); }).startsWith(QLatin1String("Bad state: ")));
+    }
+};
+
+KELMORA_TEST_MAIN_CORE(TestBackupService)
+#include "test_backup_service.moc"
