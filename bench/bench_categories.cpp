@@ -13,6 +13,7 @@
 #include "screens/desktop/categories/categories_desktop_screen.h"
 #include "screens/desktop/categories/root_category_tile.h"
 #include "screens/desktop/categories/root_tile_header.h"
+#include "support/bench_app.h"
 #include "support/synthetic_catalogue.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"
@@ -34,23 +35,6 @@
 #include <vector>
 
 namespace {
-
-class MemoryPrefs : public PreferencesStore {
-public:
-    QHash<QString, QVariant> values{{QStringLiteral("language"), QStringLiteral("en")},
-                                    {QStringLiteral("theme"), QStringLiteral("light")}};
-    QVariant value(const QString &key) const override { return values.value(key); }
-    bool setValue(const QString &key, const QString &text) override {
-        values.insert(key, text);
-        return true;
-    }
-    QString lastError() const override { return QString(); }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QDialog *openDialog(const QString &name) {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -147,7 +131,7 @@ void runCase(const char *name, bool defaultTree) {
     if (!defaultTree)
         makeThousandCategories(dbPath);
 
-    MemoryPrefs prefs;
+    BenchPrefs prefs;
     AppContext context(&prefs);
     QWidget window;
     window.resize(1280, 800);

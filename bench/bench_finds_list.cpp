@@ -8,6 +8,7 @@
 #include "l10n/app_localizations.h"
 #include "providers/preferences_store.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
+#include "support/bench_app.h"
 #include "support/synthetic_catalogue.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"
@@ -24,27 +25,6 @@
 #include <cstdio>
 #include <ctime>
 #include <vector>
-
-namespace {
-
-class MemoryPrefs : public PreferencesStore {
-public:
-    QHash<QString, QVariant> values{{QStringLiteral("language"), QStringLiteral("en")},
-                                    {QStringLiteral("theme"), QStringLiteral("light")}};
-    QVariant value(const QString &key) const override { return values.value(key); }
-    bool setValue(const QString &key, const QString &text) override {
-        values.insert(key, text);
-        return true;
-    }
-    QString lastError() const override { return QString(); }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-}  // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("TZ")) {
@@ -66,7 +46,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "generating 100000 finds and 100000 photos...\n");
     SyntheticCatalogue::generate(dbPath);
 
-    MemoryPrefs prefs;
+    BenchPrefs prefs;
     AppContext context(&prefs);
     QWidget window;
     window.resize(1280, 800);

@@ -16,6 +16,7 @@
 #include "providers/tracks_provider.h"
 #include "providers/preferences_store.h"
 #include "screens/desktop/map/map_desktop_screen.h"
+#include "support/bench_app.h"
 #include "support/synthetic_catalogue.h"
 #include "support/tile_server.h"
 #include "utils/icon_font.h"
@@ -36,23 +37,6 @@
 #include <vector>
 
 namespace {
-
-class MemoryPrefs : public PreferencesStore {
-public:
-    QHash<QString, QVariant> values{{QStringLiteral("language"), QStringLiteral("en")},
-                                    {QStringLiteral("theme"), QStringLiteral("light")}};
-    QVariant value(const QString &key) const override { return values.value(key); }
-    bool setValue(const QString &key, const QString &text) override {
-        values.insert(key, text);
-        return true;
-    }
-    QString lastError() const override { return QString(); }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void line(const char *name, double ours, double baseline) {
     std::printf("bench %s: ratio %.3f (ours %.2f ms, baseline %.2f ms)\n", name, ours / baseline, ours, baseline);
@@ -244,7 +228,7 @@ int main(int argc, char **argv) {
             files->write({QStringLiteral("http://example.invalid/%1.png").arg(i), body, fresh});
     }
 
-    MemoryPrefs prefs;
+    BenchPrefs prefs;
     AppContext context(&prefs);
     QWidget window;
     window.resize(1280, 800);

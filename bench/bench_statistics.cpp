@@ -9,6 +9,7 @@
 #include "providers/preferences_store.h"
 #include "screens/desktop/statistics/statistics_data.h"
 #include "screens/desktop/statistics/statistics_desktop_screen.h"
+#include "support/bench_app.h"
 #include "support/synthetic_catalogue.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"
@@ -32,23 +33,6 @@
 #include <vector>
 
 namespace {
-
-class MemoryPrefs : public PreferencesStore {
-public:
-    QHash<QString, QVariant> values{{QStringLiteral("language"), QStringLiteral("en")},
-                                    {QStringLiteral("theme"), QStringLiteral("light")}};
-    QVariant value(const QString &key) const override { return values.value(key); }
-    bool setValue(const QString &key, const QString &text) override {
-        values.insert(key, text);
-        return true;
-    }
-    QString lastError() const override { return QString(); }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The page's SQL on a bare connection, counted in plain C++; returns a checksum.
 long long bareStatistics(const std::string &path) {
@@ -176,7 +160,7 @@ int main(int argc, char **argv) {
     SyntheticCatalogue::generate(dbPath);
     const std::string path = dbPath.toStdString();
 
-    MemoryPrefs prefs;
+    BenchPrefs prefs;
     AppContext context(&prefs);
     context.databaseProvider()->database()->connection();
     QWidget window;
