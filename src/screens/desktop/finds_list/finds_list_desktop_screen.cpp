@@ -40,6 +40,7 @@
 #include "l10n/app_localizations.h"
 #include "providers/finds_provider.h"
 #include "services/export_service.h"
+#include "services/export_worker.h"
 #include "utils/color_text.h"
 #include "utils/icon_font.h"
 #include "utils/material_helpers.h"
@@ -90,12 +91,6 @@ QIcon filledButtonIcon(const QString &name, int size, const ShellColors &c) {
 }  // namespace
 
 namespace {
-
-struct ExportOutcome {
-    bool ok = false;
-    int count = 0;
-    QString error;
-};
 
 struct SortItem {
     const char *key;
@@ -387,30 +382,6 @@ void FindsListDesktopScreen::showExportError_(const QString &prefix, const QStri
         bar->error(prefix + QStringLiteral(": ") + text);
 }
 
-namespace {
-// The file the UI thread's database reads, for a worker's own connection to it.
-QString databaseFile(AppDatabase &db) {
-    if (db.filePath().isEmpty())
-        db.connection();
-    return db.filePath();
-}
-
-// Runs one export on the worker's own connection; never throws.
-ExportOutcome runExport(const QString &dbPath, const std::function<int(AppDatabase &)> &work) {
-    ExportOutcome outcome;
-    try {
-        AppDatabase db(dbPath);
-        outcome.count = work(db);
-        outcome.ok = true;
-    } catch (const std::exception &e) {
-        outcome.error = QString::fromUtf8(e.what());
-    } catch (...) {
-        outcome.error = QStringLiteral("Exception: unknown error");
-    }
-    return outcome;
-}
-}  // namespace
-
 bool FindsListDesktopScreen::chooseExportTarget_(const QString &title, const QString &fileName,
                                                  const QString &kind, const QString &errorPrefix,
                                                  QString &path, QString &dbPath) {
@@ -419,7 +390,7 @@ bool FindsListDesktopScreen::chooseExportTarget_(const QString &title, const QSt
                                                  {FileTypeGroup{kind.toUpper(), {kind}}});
         if (path.isEmpty())
             return false;
-        dbPath = databaseFile(*database_());
+        dbPath = ExportWorker::databaseFile(*database_());
         return true;
     } catch (const std::exception &e) {
         showExportError_(errorPrefix, QString::fromUtf8(e.what()));
@@ -448,7 +419,7 @@ void FindsListDesktopScreen::exportCsv_() {
         emit exportFinished(outcome.ok);
     });
     watcher->setFuture(QtConcurrent::run([dbPath, path]() {
-        return runExport(dbPath, [&](AppDatabase &db) { return ExportService::exportFindsToCsv(db, path); });
+        return ExportWorker::run(dbPath, [&](AppDatabase &db) { return ExportService::exportFindsToCsv(db, path); });
     }));
 }
 
@@ -486,7 +457,7 @@ void FindsListDesktopScreen::exportPdf_() {
     });
     watcher->setFuture(QtConcurrent::run([dbPath, path](QPromise<ExportOutcome> &promise) {
         int knownTotal = -1;
-        promise.addResult(runExport(dbPath, [&](AppDatabase &db) {
+        promise.addResult(ExportWorker::run(dbPath, [&](AppDatabase &db) {
             return ExportService::exportFindsToPdf(db, path, [&](int current, int total) {
                 if (total != knownTotal) {
                     knownTotal = total;
