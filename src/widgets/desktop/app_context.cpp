@@ -1,5 +1,7 @@
 #include "widgets/desktop/app_context.h"
 
+#include "utils/implementation_settings.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLocale>
@@ -129,6 +131,13 @@ QWidget *AppContext::createPage(int index) {
 void AppContext::openFindDetail(const Find &find, const QList<Find> &list, int index, ResultCallback onClosed) {
     if (findDetailOpener_)
         findDetailOpener_(this, find, list, index, std::move(onClosed));
+}
+
+std::shared_ptr<TileProvider> AppContext::detailTileProvider() {
+    if (!detailTileProvider_)
+        detailTileProvider_ = TileProviders::forDetailMap(QString::fromLatin1(ImplementationSettings::kUserAgentClientName),
+                                                          QString::fromLatin1(ImplementationSettings::kApplicationId));
+    return detailTileProvider_;
 }
 
 void AppContext::applyTheme() {
