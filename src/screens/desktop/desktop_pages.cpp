@@ -1,6 +1,7 @@
 #include "screens/desktop/desktop_pages.h"
 
 #include "screens/desktop/database_admin/database_admin_screen.h"
+#include "screens/desktop/find_detail/find_detail_desktop_screen.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/help/help_desktop_screen.h"
 #include "screens/desktop/import/import_desktop_screen.h"
@@ -14,4 +15,9 @@ void registerDesktopPages(AppContext &context) {
     context.registerPage(4, [](AppContext *c) { return new SettingsDesktopScreen(c); });
     context.registerPage(7, [](AppContext *c) { return new DatabaseAdminScreen(c); });
     context.registerPage(8, [](AppContext *c) { return new HelpDesktopScreen(c); });
+    context.setFindDetailOpener(
+        [](AppContext *c, const Find &find, const QList<Find> &list, int index, AppContext::ResultCallback onClosed) {
+            if (PageStack *stack = c->pageStack())
+                stack->push(new FindDetailDesktopScreen(c, find, list, index), std::move(onClosed));
+        });
 }
