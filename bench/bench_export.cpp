@@ -6,6 +6,8 @@
 //              the size of the PDF file.
 #include "database/app_database.h"
 #include "services/export_service.h"
+#include "support/bench_memory.h"
+#include "support/bench_photos.h"
 #include "support/synthetic_catalogue.h"
 
 #include <QElapsedTimer>
@@ -28,23 +30,6 @@ void report(const char *name, double ours, double baseline) {
     std::printf("bench %s: ratio %.2f (ours %.0f ms, baseline %.0f ms)\n", name, ours / baseline, ours,
                 baseline);
     std::fflush(stdout);
-}
-
-// Peak resident set since the last reset, in MB (Linux: VmHWM; reset through clear_refs).
-void resetPeakMemory() {
-    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-double peakMemoryMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
 }
 
 // The baseline: the export's 15 columns straight from SQLite, formatted by printf.
@@ -84,27 +69,6 @@ double csvBaseline(const QString &dbPath, const QString &outPath) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// A 4000 x 3000 picture with gradients, shapes and grain, so that it encodes like a photo.
-void writePhoto(const QString &path, int seed) {
-    QImage image(4000, 3000, QImage::Format_RGB32);
-    QRandomGenerator rng(quint32(seed + 1));
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grain = int(rng.bounded(24));
-            line[x] = qRgb((x / 16 + seed * 40 + grain) & 0xFF, (y / 12 + grain) & 0xFF,
-                           ((x + y) / 28 + seed * 20 + grain) & 0xFF);
-        }
-    }
-    QPainter p(&image);
-    for (int i = 0; i < 40; ++i) {
-        p.setBrush(QColor::fromRgb(rng.generate()));
-        p.drawEllipse(QPoint(int(rng.bounded(4000)), int(rng.bounded(3000))), 200, 150);
-    }
-    p.end();
-    image.save(path, "JPG", 90);
-}
-
 void benchCsv(const QTemporaryDir &dir) {
     const QString dbPath = dir.filePath(QStringLiteral("csv.db"));
     SyntheticCatalogue::generate(dbPath);
@@ -132,7 +96,7 @@ void benchPdf(const QTemporaryDir &dir) {
     QStringList photos;
     for (int i = 0; i < kDistinctPhotos; ++i) {
         photos << dir.filePath(QStringLiteral("photo%1.jpg").arg(i));
-        writePhoto(photos.last(), i);
+        BenchPhotos::writePhoto(photos.last(), i);
     }
     const QString dbPath = dir.filePath(QStringLiteral("pdf.db"));
     AppDatabase db(dbPath);
@@ -168,13 +132,13 @@ void benchPdf(const QTemporaryDir &dir) {
         }
     const double baseline = double(timer.nsecsElapsed()) / 1e6;
 
-    resetPeakMemory();
-    const double before = peakMemoryMb();
+    BenchMemory::resetPeak();
+    const double before = BenchMemory::peakMb();
     const QString out = dir.filePath(QStringLiteral("finds.pdf"));
     timer.restart();
     const int n = ExportService::exportFindsToPdf(db, out, [](int, int) {});
     const double ours = double(timer.nsecsElapsed()) / 1e6;
-    const double peak = peakMemoryMb();
+    const double peak = BenchMemory::peakMb();
     std::fprintf(stderr, "pdf: %d finds, baseline decoded %.1f megapixels\n", n, pixels / 1e6);
     report("pdf_export", ours, baseline);
     std::printf("bench pdf_export: peak resident memory %.0f MB (%.0f MB before the run), file %.1f MB\n",

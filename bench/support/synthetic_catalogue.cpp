@@ -144,6 +144,8 @@ Summary generate(const QString &path, const Options &o) {
     }
     sqlite3_finalize(find);
 
+    const QByteArray photoFolder =
+        o.photosFolder.isEmpty() ? QByteArray("/home/user/Documents/Kelmora/photos") : o.photosFolder.toUtf8();
     sqlite3_stmt *photo = db.prepare(
         "INSERT INTO photos (find_id, filename, local_path, file_size, photo_type) VALUES (?, ?, ?, ?, ?)");
     for (int i = 0; i < o.photos && o.finds > 0; ++i) {
@@ -151,7 +153,7 @@ Summary generate(const QString &path, const Options &o) {
         const QByteArray file = QStringLiteral("IMG_%1.jpg").arg(i + 1, 5, 10, QLatin1Char('0')).toUtf8();
         sqlite3_bind_int64(photo, 1, findId);
         bindText(photo, 2, file);
-        bindText(photo, 3, "/home/user/Documents/Kelmora/photos/" + QByteArray::number(findId) + "_" + file);
+        bindText(photo, 3, photoFolder + "/" + QByteArray::number(findId) + "_" + file);
         sqlite3_bind_int64(photo, 4, std::uniform_int_distribution<int>(200000, 6000000)(rng));
         bindText(photo, 5, pick(rng, kPhotoTypes));
         db.step(photo);

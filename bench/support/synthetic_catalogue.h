@@ -16,6 +16,9 @@ struct Options {
     bool defaultCategories = true;  // the 36 default categories, assigned to ~60 % of finds
     double favouriteShare = 0.05;
     unsigned seed = 20240501;
+    // The folder the photo rows' local paths name (files are not written); empty: a made-up
+    // documents folder.
+    QString photosFolder;
 };
 
 struct Summary {

@@ -115,6 +115,11 @@ QList<Find> AppDatabase::getFindsForMap() {
     return readFinds(s);
 }
 
+QList<Find> AppDatabase::getFindsWithPhotos() {
+    Statement s(db(), QStringLiteral("SELECT * FROM finds WHERE id IN (SELECT find_id FROM photos) ORDER BY id"));
+    return readFinds(s);
+}
+
 qint64 AppDatabase::countFinds() {
     Statement s(db(), QStringLiteral("SELECT COUNT(id) AS c FROM finds"));
     return s.step() && !s.isNull(0) ? s.columnInt(0) : 0;

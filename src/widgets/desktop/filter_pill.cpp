@@ -1,0 +1,99 @@
+#include "widgets/desktop/filter_pill.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace {
+constexpr int kPadX = 12;
+constexpr int kPadY = 6;
+
+QColor mix(const QColor &a, const QColor &b, double t) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+QFont pillFont(const QFont &base, bool bold) {
+    QFont f = base;
+    f.setPixelSize(13);
+    f.setBold(bold);
+    return f;
+}
+}  // namespace
+
+FilterPill::FilterPill(const QString &label, const QColor &color, QWidget *parent)
+    : QAbstractButton(parent), color_(color), animation_(new QVariantAnimation(this)) {
+    setText(label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    animation_->setDuration(kAnimationMs);
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        t_ = v.toDouble();
+        update();
+    });
+}
+
+void FilterPill::setSelected(bool selected) {
+    if (selected == selected_)
+        return;
+    selected_ = selected;
+    updateGeometry();
+    animation_->stop();
+    if (!isVisible()) {
+        t_ = selected ? 1 : 0;
+        update();
+        return;
+    }
+    animation_->setStartValue(t_);
+    animation_->setEndValue(selected ? 1.0 : 0.0);
+    animation_->start();
+}
+
+void FilterPill::setColor(const QColor &color) {
+    color_ = color;
+    update();
+}
+
+void FilterPill::setTextColors(const QColor &text, const QColor &border) {
+    text_ = text;
+    border_ = border;
+    update();
+}
+
+QSize FilterPill::sizeHint() const {
+    // Sized for the bold label, so selecting does not move the pills beside it.
+    const QFontMetrics fm(pillFont(font(), true));
+    return {fm.horizontalAdvance(text()) + 2 * kPadX + 2, fm.height() + 2 * kPadY};
+}
+
+void FilterPill::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QAbstractButton::changeEvent(event);
+}
+
+void FilterPill::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    const double radius = r.height() / 2;
+    QColor fill = color_;
+    fill.setAlphaF(float(0.15 * t_));
+    QColor border = mix(border_, color_, t_);
+    QColor unselectedText = text_;
+    unselectedText.setAlphaF(0.6f);
+    p.setPen(QPen(border, 1.0 + 0.5 * t_));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, radius, radius);
+    if (hasFocus()) {
+        p.setPen(QPen(color_, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+    }
+    p.setFont(pillFont(font(), selected_));
+    p.setPen(mix(unselectedText, color_, t_));
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
