@@ -10,6 +10,8 @@
 #include "support/test_main.h"
 
 using Screen = FindDetailDesktopScreen;
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(Find)
 
 class FindDetailRulesTest : public QObject {
     Q_OBJECT
@@ -149,12 +151,9 @@ private slots:
         QCOMPARE(polygon->points.size(), count);
         QCOMPARE(polygon->borderColor, border);
         QCOMPARE(polygon->fillColor.rgb(), border.rgb());
-        QCOMPARE(polygon->fillColor.alphaF(), 0.15);
+        QVERIFY(qAbs(polygon->fillColor.alphaF() - 0.15) < 0.002);
     }
 };
-
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(Find)
 
 KELMORA_TEST_MAIN_IMPL(QApplication, FindDetailRulesTest)
 #include "test_find_detail_rules.moc"

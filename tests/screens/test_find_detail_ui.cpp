@@ -97,16 +97,12 @@ class FindDetailUiTest : public QObject {
     void open(const QList<Find> &list, int index, const Find *single = nullptr) {
         const Find find = single ? *single : list.at(index);
         screen_ = new FindDetailDesktopScreen(context_.get(), find, list, index);
-        QSignalSpy loaded(screen_.data(), &FindDetailDesktopScreen::photosLoaded);
+        // The three loads run one after the other; the area is the last.
+        QSignalSpy loaded(screen_.data(), &FindDetailDesktopScreen::prospectionLoaded);
         stack_->push(screen_, [this](bool r) {
             result_ = r;
             ++closedCount_;
         });
-        QVERIFY(loaded.wait(5000));
-    }
-
-    void waitLoaded() {
-        QSignalSpy loaded(screen_.data(), &FindDetailDesktopScreen::prospectionLoaded);
         QVERIFY(loaded.wait(5000));
     }
 
@@ -121,8 +117,10 @@ class FindDetailUiTest : public QObject {
     }
 
     QDialog *topDialog(const char *name) {
-        QDialog *d = screen_->findChild<QDialog *>(QString::fromLatin1(name));
-        return d && d->isVisible() ? d : nullptr;
+        for (QDialog *d : screen_->findChildren<QDialog *>(QString::fromLatin1(name)))
+            if (d->isVisible())
+                return d;
+        return nullptr;
     }
 
     QStringList cardLabels(const char *box) {
@@ -170,19 +168,18 @@ private slots:
 
     void cardsFollowTheFindsValues() {
         const qint64 parent = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Metal")});
-        const qint64 child = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Fibula"), .parentId = parent});
+        const qint64 fibula = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Fibula"), .parentId = parent});
         FindsCompanion c;
         c.depth = 35;
         c.gpsSource = QStringLiteral("INTERNAL");
         c.gpsSatellites = 0;
         c.gpsHdop = 0.8;
-        c.categoryId = child;
+        c.categoryId = fibula;
         c.notes = QStringLiteral("   ");
         c.latitude = -33.5;
         c.longitude = 151.25;
         const qint64 id = addFind(QStringLiteral("<b>x</b>"), c);
         open(allFinds({id}), 0);
-        waitLoaded();
         // A name made of markup shows literally.
         QCOMPARE(child<QLabel>("detailHeading")->text(), QStringLiteral("<b>x</b>"));
         QCOMPARE(child<QLabel>("detailHeading")->textFormat(), Qt::PlainText);
@@ -236,7 +233,6 @@ private slots:
         const qint64 b = addFind(QStringLiteral("B"));
         addPhoto(a, writeJpeg(QStringLiteral("s1.jpg")));
         open(allFinds({a, b}), 0);
-        waitLoaded();
         QCOMPARE(screen_->photos().size(), 1);
         QVERIFY(screen_->smallMap()->hasArea());
         db().executeSql(QStringLiteral("ALTER TABLE photos RENAME TO photos_away"));
@@ -389,12 +385,15 @@ private slots:
         QCOMPARE(screen_->photos().size(), 1);
         // Saved with a new name and position: the list element is replaced, the map moves.
         QTest::mouseClick(child("editButton"), Qt::LeftButton);
-        db().executeSql(QStringLiteral("UPDATE finds SET name = 'A2', latitude = 48.5 WHERE id = ?"), {a});
+        Find edited = *db().getFindById(a);
+        edited.name = QStringLiteral("A2");
+        edited.latitude = 48.5;
+        QVERIFY(db().updateFind(edited));
         answer(true);
         QCOMPARE(screen_->currentFind().name, QStringLiteral("A2"));
         QCOMPARE(screen_->finds().first().name, QStringLiteral("A2"));
         QCOMPARE(child<QLabel>("detailHeading")->text(), QStringLiteral("A2"));
-        QTRY_COMPARE(screen_->smallMap()->view()->center().latitude, 48.5);
+        QTRY_COMPARE(screen_->smallMap()->view()->center().lat, 48.5);
     }
 
     void largeWebpAndTurnedPhotosDecode() {
@@ -471,7 +470,6 @@ private slots:
         addPhoto(a, writeJpeg(QStringLiteral("shot3.jpg")), QStringLiteral("home"));
         addPhoto(a, dir_.filePath(QStringLiteral("missing.jpg")));
         open(allFinds({a}), 0);
-        waitLoaded();
         for (PhotoTile *t : screen_->photosPane()->tiles())
             QTRY_VERIFY(t->showsImage() || t->showsPlaceholder());
         QTest::qWait(400);  // tiles from the local server

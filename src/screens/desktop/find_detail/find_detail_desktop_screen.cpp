@@ -89,8 +89,7 @@ void setTip(QWidget *w, const QString &text) {
 
 void clearFlow(FlowLayout *flow) {
     while (QLayoutItem *item = flow->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
+        delete item->widget();
         delete item;
     }
 }
