@@ -2,6 +2,7 @@
 
 #include "screens/desktop/categories/categories_desktop_screen.h"
 #include "screens/desktop/database_admin/database_admin_screen.h"
+#include "screens/desktop/find_detail/find_detail_desktop_screen.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
 #include "screens/desktop/help/help_desktop_screen.h"
@@ -22,4 +23,9 @@ void registerDesktopPages(AppContext &context) {
     context.registerPage(6, [](AppContext *c) { return new StatisticsDesktopScreen(c); });
     context.registerPage(7, [](AppContext *c) { return new DatabaseAdminScreen(c); });
     context.registerPage(8, [](AppContext *c) { return new HelpDesktopScreen(c); });
+    context.setFindDetailOpener(
+        [](AppContext *c, const Find &find, const QList<Find> &list, int index, AppContext::ResultCallback onClosed) {
+            if (PageStack *stack = c->pageStack())
+                stack->push(new FindDetailDesktopScreen(c, find, list, index), std::move(onClosed));
+        });
 }

@@ -1,7 +1,9 @@
 #include "widgets/desktop/app_context.h"
 
-#include <QCoreApplication>
+#include "utils/implementation_settings.h"
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLocale>
 #include <QPalette>
@@ -136,6 +138,13 @@ QWidget *AppContext::createPage(int index) {
 void AppContext::openFindDetail(const Find &find, const QList<Find> &list, int index, ResultCallback onClosed) {
     if (findDetailOpener_)
         findDetailOpener_(this, find, list, index, std::move(onClosed));
+}
+
+std::shared_ptr<TileProvider> AppContext::detailTileProvider() {
+    if (!detailTileProvider_)
+        detailTileProvider_ = TileProviders::forDetailMap(QString::fromLatin1(ImplementationSettings::kUserAgentClientName),
+                                                          QString::fromLatin1(ImplementationSettings::kApplicationId));
+    return detailTileProvider_;
 }
 
 void AppContext::applyTheme() {

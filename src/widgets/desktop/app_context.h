@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "map/tile_provider.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/shell_colors.h"
 #include "widgets/desktop/slide_up_route.h"
@@ -89,6 +90,14 @@ public:
     // Does nothing while no opener is set.
     void openFindDetail(const Find &find, const QList<Find> &list, int index, ResultCallback onClosed = {});
 
+    // Where map tiles are fetched (tests point every style at 127.0.0.1).
+    const MapTileServices &tileServices() const { return tileServices_; }
+    void setTileServices(const MapTileServices &services) { tileServices_ = services; }
+    // The find detail's tile provider, made on first use and shared by every detail map, so a
+    // later opening finds the tiles already fetched.
+    std::shared_ptr<TileProvider> detailTileProvider();
+    void setDetailTileProvider(std::shared_ptr<TileProvider> provider) { detailTileProvider_ = std::move(provider); }
+
     // Re-reads the providers and applies palette, style sheet, texts and Qt's own translations.
     void applyTheme();
     void applyLanguage();
@@ -127,4 +136,6 @@ private:
     ExitHook exitHook_;
     std::array<PageFactory, kPageCount> pages_;
     FindDetailOpener findDetailOpener_;
+    MapTileServices tileServices_ = MapTileServices::defaults();
+    std::shared_ptr<TileProvider> detailTileProvider_;
 };

@@ -40,6 +40,7 @@
 #include "l10n/app_localizations.h"
 #include "providers/finds_provider.h"
 #include "services/export_service.h"
+#include "services/export_worker.h"
 #include "utils/color_text.h"
 #include "utils/icon_font.h"
 #include "utils/material_helpers.h"
@@ -90,12 +91,6 @@ QIcon filledButtonIcon(const QString &name, int size, const ShellColors &c) {
 }  // namespace
 
 namespace {
-
-struct ExportOutcome {
-    bool ok = false;
-    int count = 0;
-    QString error;
-};
 
 struct SortItem {
     const char *key;
@@ -387,24 +382,6 @@ void FindsListDesktopScreen::showExportError_(const QString &prefix, const QStri
         bar->error(prefix + QStringLiteral(": ") + text);
 }
 
-namespace {
-// Runs one export on the worker's own connection; never throws.
-// The lease goes when the export returns.
-ExportOutcome runExport(DatabaseLease lease, const std::function<int(AppDatabase &)> &work) {
-    ExportOutcome outcome;
-    try {
-        AppDatabase db(lease.filePath());
-        outcome.count = work(db);
-        outcome.ok = true;
-    } catch (const std::exception &e) {
-        outcome.error = QString::fromUtf8(e.what());
-    } catch (...) {
-        outcome.error = QStringLiteral("Exception: unknown error");
-    }
-    return outcome;
-}
-}  // namespace
-
 bool FindsListDesktopScreen::chooseExportTarget_(const QString &title, const QString &fileName,
                                                  const QString &kind, const QString &errorPrefix,
                                                  QString &path, DatabaseLease &lease) {
@@ -442,7 +419,7 @@ void FindsListDesktopScreen::exportCsv_() {
         emit exportFinished(outcome.ok);
     });
     watcher->setFuture(QtConcurrent::run([lease, path]() mutable {
-        return runExport(std::move(lease), [&](AppDatabase &db) { return ExportService::exportFindsToCsv(db, path); });
+        return ExportWorker::run(std::move(lease), [&](AppDatabase &db) { return ExportService::exportFindsToCsv(db, path); });
     }));
 }
 
@@ -480,7 +457,7 @@ void FindsListDesktopScreen::exportPdf_() {
     });
     watcher->setFuture(QtConcurrent::run([lease, path](QPromise<ExportOutcome> &promise) mutable {
         int knownTotal = -1;
-        promise.addResult(runExport(std::move(lease), [&](AppDatabase &db) {
+        promise.addResult(ExportWorker::run(std::move(lease), [&](AppDatabase &db) {
             return ExportService::exportFindsToPdf(db, path, [&](int current, int total) {
                 if (total != knownTotal) {
                     knownTotal = total;

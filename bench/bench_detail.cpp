@@ -1,0 +1,239 @@
+// The find detail on the 100,000-find synthetic catalogue, offscreen at 1280 x 800, tiles from
+// 127.0.0.1; a list of 10 finds with 20 photo files of 4000 x 3000 each (copies of 20 distinct
+// pictures, so every find's thumbnails are cold).
+//  detail-step-thumbnails:  from Right to every visible thumbnail of the new find painted,
+//                           against getPhotosForFind plus decoding those files at width 600
+//                           one after the other. Also prints peak resident memory.
+//  detail-step-first-paint: from Right to the first repaint of the window, against a repaint
+//                           of the unchanged detail.
+#include "database/app_database.h"
+#include "database/data_folder.h"
+#include "database/database_provider.h"
+#include "providers/preferences_store.h"
+#include "screens/desktop/find_detail/detail_photos_pane.h"
+#include "screens/desktop/find_detail/find_detail_desktop_screen.h"
+#include "screens/desktop/find_detail/photo_tile.h"
+#include "support/bench_memory.h"
+#include "support/bench_photos.h"
+#include "support/synthetic_catalogue.h"
+#include "support/tile_server.h"
+#include "utils/icon_font.h"
+#include "utils/image_decode.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/slide_up_route.h"
+#include "widgets/desktop/thumbnail_cache.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHash>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+class MemoryPrefs : public PreferencesStore {
+public:
+    QHash<QString, QVariant> values{{QStringLiteral("language"), QStringLiteral("en")},
+                                    {QStringLiteral("theme"), QStringLiteral("light")}};
+    QVariant value(const QString &key) const override { return values.value(key); }
+    bool setValue(const QString &key, const QString &text) override {
+        values.insert(key, text);
+        return true;
+    }
+    QString lastError() const override { return QString(); }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void report(const char *name, double ours, double baseline) {
+    std::printf("bench %s: ratio %.2f (ours %.2f ms, baseline %.2f ms)\n", name, ours / baseline, ours, baseline);
+    std::fflush(stdout);
+}
+
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The tiles that intersect the visible part of the grid.
+QList<PhotoTile *> visibleTiles(FindDetailDesktopScreen *screen) {
+    QList<PhotoTile *> out;
+    QScrollArea *grid = screen->photosPane()->grid();
+    const QRect view(QPoint(0, 0), grid->viewport()->size());
+    for (PhotoTile *t : screen->photosPane()->tiles())
+        if (view.intersects(QRect(t->mapTo(grid->viewport(), QPoint(0, 0)), t->size())))
+            out << t;
+    return out;
+}
+
+void pressRight(QWidget *screen) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(screen, &press);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Kelmora"));
+    app.setApplicationName(QStringLiteral("Kelmora Desktop"));
+    registerAppFonts();
+    ImageDecode::raiseAllocationLimit();
+    BenchMemory::resetPeak();
+
+    const QString dbPath = DataFolder::databaseFilePath();
+    QDir().mkpath(QFileInfo(dbPath).absolutePath());
+    std::fprintf(stderr, "generating 100000 finds...\n");
+    SyntheticCatalogue::generate(dbPath);
+
+    TileServer tiles;
+    if (!tiles.start()) {
+        std::fprintf(stderr, "no tile server\n");
+        return 1;
+    }
+    MemoryPrefs prefs;
+    AppContext context(&prefs);
+    context.setTileServices(MapTileServices::atAddress(tiles.address()));
+    AppDatabase &db = *context.databaseProvider()->database();
+
+    // Ten finds, each with its own 20 files.
+    std::fprintf(stderr, "writing photos...\n");
+    const QString pictures = home.filePath(QStringLiteral("pictures"));
+    QDir().mkpath(pictures);
+    QStringList originals;
+    for (int i = 0; i < 20; ++i) {
+        originals << pictures + QStringLiteral("/p%1.jpg").arg(i);
+        BenchPhotos::writePhoto(originals.last(), i);
+    }
+    const QList<Find> list = db.getAllFinds(10);
+    for (const Find &f : list) {
+        db.executeSql(QStringLiteral("DELETE FROM photos WHERE find_id = ?"), {f.id});
+        for (int i = 0; i < 20; ++i) {
+            const QString path = pictures + QStringLiteral("/f%1_%2.jpg").arg(f.id).arg(i);
+            QFile::copy(originals.at(i), path);
+            PhotosCompanion c;
+            c.findId = f.id;
+            c.filename = QFileInfo(path).fileName();
+            c.localPath = path;
+            c.photoType = QStringLiteral("field");
+            c.createdAt = QDateTime::currentDateTime();
+            db.insertPhoto(c);
+        }
+    }
+
+    PageStack window;
+    window.setHome(new QWidget);
+    window.resize(1280, 800);
+    context.setPageStack(&window);
+    window.show();
+    auto *screen = new FindDetailDesktopScreen(&context, list.first(), list, 0);
+    window.push(screen);
+    {
+        QEventLoop loop;
+        QObject::connect(screen, &FindDetailDesktopScreen::photosLoaded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // Let the push transition end.
+    {
+        QEventLoop loop;
+        QTimer::singleShot(600, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    PaintCounter counter;
+    screen->installEventFilter(&counter);
+    for (QWidget *w : screen->findChildren<QWidget *>())
+        w->installEventFilter(&counter);
+
+    // detail-step-thumbnails: nine steps, each cold.
+    std::vector<double> ours, baseline;
+    for (int step = 1; step < list.size(); ++step) {
+        QElapsedTimer t;
+        t.start();
+        pressRight(screen);
+        QList<PhotoTile *> shown;
+        while (true) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!screen->isLoadingPhotos() && !screen->photos().isEmpty()) {
+                shown = visibleTiles(screen);
+                if (!shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [](PhotoTile *p) {
+                        return p->showsImage();
+                    }))
+                    break;
+            }
+            if (t.elapsed() > 60000) {
+                std::fprintf(stderr, "warning: step %d timed out\n", step);
+                break;
+            }
+        }
+        window.repaint();
+        ours.push_back(ms(t));
+
+        AppDatabase bare(dbPath);
+        QElapsedTimer b;
+        b.start();
+        const QList<Photo> photos = bare.getPhotosForFind(list.at(step).id);
+        for (int i = 0; i < shown.size() && i < photos.size(); ++i)
+            ImageDecode::decodeAtWidth(photos.at(i).localPath + QString(), 600);
+        baseline.push_back(ms(b));
+        if (shown.size() < 4)
+            std::fprintf(stderr, "warning: only %d visible tiles\n", int(shown.size()));
+    }
+    report("detail-step-thumbnails", median(ours), median(baseline));
+    std::printf("bench detail-step-thumbnails: peak RSS %.0f MB\n", BenchMemory::peakMb());
+    std::fflush(stdout);
+
+    // detail-step-first-paint: step back and forth on the list, key to the first repaint.
+    std::vector<double> first, unchanged;
+    for (int i = 0; i < 40; ++i) {
+        const bool forward = screen->currentIndex() < list.size() - 1 && (i % 2 == 0);
+        const int before = counter.paints;
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, forward ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(screen, &press);
+        for (int k = 0; k < 4 && counter.paints == before; ++k)
+            QCoreApplication::sendPostedEvents();
+        if (counter.paints == before)
+            window.repaint();
+        first.push_back(ms(t));
+        // Let the loads and decodes of that find settle before the next step.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 150)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QElapsedTimer r;
+        r.start();
+        window.repaint();
+        unchanged.push_back(ms(r));
+    }
+    report("detail-step-first-paint", median(first), median(unchanged));
+    std::printf("bench detail-step-first-paint: peak RSS %.0f MB\n", BenchMemory::peakMb());
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,501 @@
+// The find detail on a seeded catalogue in the test's own data folder, tiles from 127.0.0.1:
+// stepping and its keys, stale loads after a step, the overlays and Escape, the photo viewer,
+// delete, export and adding photos, and photos too large or turned by EXIF.
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QImageWriter>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include "database/app_database.h"
+#include "database/database_provider.h"
+#include "database/tables/category.h"
+#include "database/tables/prospection.h"
+#include "l10n/app_localizations.h"
+#include "map/map_view.h"
+#include "screens/desktop/find_detail/detail_map.h"
+#include "screens/desktop/find_detail/detail_photos_pane.h"
+#include "screens/desktop/find_detail/find_detail_desktop_screen.h"
+#include "screens/desktop/find_detail/hover_info_card.h"
+#include "screens/desktop/find_detail/photo_tile.h"
+#include "services/photo_service.h"
+#include "support/image_files.h"
+#include "support/memory_preferences_store.h"
+#include "support/test_main.h"
+#include "support/tile_server.h"
+#include "utils/image_decode.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/file_dialogs.h"
+#include "widgets/desktop/message_bar.h"
+#include "widgets/desktop/photo_viewer_overlay.h"
+#include "widgets/desktop/slide_up_route.h"
+#include "widgets/desktop/thumbnail_cache.h"
+#include "widgets/desktop/zoom_pan_view.h"
+
+namespace {
+const QString kArea = QStringLiteral(R"([{"lat":49.19,"lon":16.59},{"lat":49.21,"lon":16.59},{"lat":49.21,"lon":16.61}])");
+}
+
+class FindDetailUiTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    TileServer tiles_;
+    std::unique_ptr<MemoryPreferencesStore> store_;
+    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<PageStack> stack_;
+    ScriptedFileDialogs *dialogs_ = nullptr;
+    MessageBar *bar_ = nullptr;
+    QPointer<FindDetailDesktopScreen> screen_;
+    std::optional<bool> result_;
+    int closedCount_ = 0;
+
+    AppDatabase &db() { return *context_->databaseProvider()->database(); }
+
+    qint64 addFind(const QString &name, const FindsCompanion &changes = {}) {
+        FindsCompanion c;
+        c.name = name;
+        c.material = QStringLiteral("Bronz");
+        c.condition = QStringLiteral("good");
+        c.latitude = 49.2;
+        c.longitude = 16.6;
+        c.discoveryDate = QDateTime(QDate(2024, 9, 7), QTime(12, 0));
+        return db().insertFind(c.copyWith(changes));
+    }
+
+    QString writeJpeg(const QString &name, QSize size = QSize(800, 600), int orientation = 0) {
+        QByteArray bytes = ImageFiles::jpeg(size);
+        if (orientation)
+            bytes = ImageFiles::withExifOrientation(bytes, orientation);
+        const QString path = dir_.filePath(QStringLiteral("src/") + name);
+        ImageFiles::write(path, bytes);
+        return path;
+    }
+
+    qint64 addPhoto(qint64 findId, const QString &path, const QString &type = QStringLiteral("field")) {
+        PhotosCompanion c;
+        c.findId = findId;
+        c.filename = QFileInfo(path).fileName();
+        c.localPath = path;
+        c.photoType = type;
+        c.createdAt = QDateTime::currentDateTime();
+        return db().insertPhoto(c);
+    }
+
+    QList<Find> allFinds(const QList<qint64> &ids) {
+        QList<Find> out;
+        for (qint64 id : ids)
+            out << *db().getFindById(id);
+        return out;
+    }
+
+    void open(const QList<Find> &list, int index, const Find *single = nullptr) {
+        const Find find = single ? *single : list.at(index);
+        screen_ = new FindDetailDesktopScreen(context_.get(), find, list, index);
+        // The three loads run one after the other; the area is the last.
+        QSignalSpy loaded(screen_.data(), &FindDetailDesktopScreen::prospectionLoaded);
+        stack_->push(screen_, [this](bool r) {
+            result_ = r;
+            ++closedCount_;
+        });
+        QVERIFY(loaded.wait(5000));
+    }
+
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : screen_.data();
+        QTest::keyClick(target, Qt::Key(k), mods);
+    }
+
+    template <typename T = QWidget>
+    T *child(const char *name) {
+        return screen_->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    QDialog *topDialog(const char *name) {
+        for (QDialog *d : screen_->findChildren<QDialog *>(QString::fromLatin1(name)))
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    }
+
+    QStringList cardLabels(const char *box) {
+        QStringList out;
+        for (auto *card : child(box)->findChildren<HoverInfoCard *>())
+            out << card->label() + QStringLiteral("=") + card->value();
+        return out;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        QVERIFY(tiles_.start());
+        ImageDecode::raiseAllocationLimit();
+    }
+
+    void init() {
+        store_ = std::make_unique<MemoryPreferencesStore>();
+        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
+        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
+        context_ = std::make_unique<AppContext>(store_.get());
+        context_->setTileServices(MapTileServices::atAddress(tiles_.address()));
+        auto dialogs = std::make_unique<ScriptedFileDialogs>();
+        dialogs_ = dialogs.get();
+        context_->setFileDialogs(std::move(dialogs));
+        stack_ = std::make_unique<PageStack>();
+        stack_->setHome(new QWidget);
+        stack_->resize(1280, 800);
+        bar_ = new MessageBar(stack_.get());
+        context_->setMessageBar(bar_);
+        context_->setPageStack(stack_.get());
+        stack_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(stack_.get()));
+        result_.reset();
+        closedCount_ = 0;
+        db().executeSql(QStringLiteral("DELETE FROM photos"));
+        db().executeSql(QStringLiteral("DELETE FROM finds"));
+    }
+
+    void cleanup() {
+        stack_.reset();
+        context_.reset();
+        store_.reset();
+    }
+
+    void cardsFollowTheFindsValues() {
+        const qint64 parent = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Metal")});
+        const qint64 fibula = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Fibula"), .parentId = parent});
+        FindsCompanion c;
+        c.depth = 35;
+        c.gpsSource = QStringLiteral("INTERNAL");
+        c.gpsSatellites = 0;
+        c.gpsHdop = 0.8;
+        c.categoryId = fibula;
+        c.notes = QStringLiteral("   ");
+        c.latitude = -33.5;
+        c.longitude = 151.25;
+        const qint64 id = addFind(QStringLiteral("<b>x</b>"), c);
+        open(allFinds({id}), 0);
+        // A name made of markup shows literally.
+        QCOMPARE(child<QLabel>("detailHeading")->text(), QStringLiteral("<b>x</b>"));
+        QCOMPARE(child<QLabel>("detailHeading")->textFormat(), Qt::PlainText);
+        QCOMPARE(child<QLabel>("detailTitle")->text(), QStringLiteral("<b>x</b>"));
+        QCOMPARE(cardLabels("infoCards"),
+                 (QStringList{"Material=Bronz", "Condition=good", "Depth=35 cm", "Discovery Date=07.09.2024",
+                              "Category=Metal \u203A Fibula"}));
+        // No satellites card for 0; HDOP with two decimals.
+        QCOMPARE(cardLabels("gpsCards"), (QStringList{"GPS Source=Internal", "HDOP=0.80"}));
+        QVERIFY(child("notesSection")->isVisibleTo(screen_));  // blanks are content
+        QCOMPARE(child<QLabel>("coordinatesText")->text(), QStringLiteral("-33.500000, 151.250000"));
+        QTest::mouseClick(child("copyCoordinatesButton"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("-33.500000, 151.250000"));
+        QVERIFY(bar_->text().endsWith(QStringLiteral(": -33.500000, 151.250000")));
+        QCOMPARE(bar_->durationMs(), 2000);
+        // The small map asks the local tile server only.
+        QTRY_VERIFY(tiles_.requestCount() > 0);
+    }
+
+    void steppingStaysOnThePageWhateverHasTheFocus() {
+        const qint64 a = addFind(QStringLiteral("A"));
+        const qint64 b = addFind(QStringLiteral("B"));
+        const qint64 c = addFind(QStringLiteral("C"));
+        addPhoto(a, writeJpeg(QStringLiteral("a1.jpg")));
+        addPhoto(a, writeJpeg(QStringLiteral("a2.jpg")));
+        open(allFinds({a, b, c}), 0);
+        PhotoTile *tile = screen_->photosPane()->tiles().first();
+        tile->setFocus();
+        QCOMPARE(QApplication::focusWidget(), tile);
+        key(Qt::Key_Left);  // first of the page: nothing
+        QCOMPARE(screen_->currentIndex(), 0);
+        key(Qt::Key_Right, Qt::ShiftModifier);  // not a plain key
+        QCOMPARE(screen_->currentIndex(), 0);
+        key(Qt::Key_Right);
+        QCOMPARE(screen_->currentIndex(), 1);
+        QCOMPARE(screen_->currentFind().name, QStringLiteral("B"));
+        QVERIFY(screen_->photos().isEmpty());
+        child("detailInfoScroll")->setFocus();  // a scroll area would take the arrows
+        key(Qt::Key_Right);
+        key(Qt::Key_Right);  // last of the page: nothing
+        QCOMPARE(screen_->currentIndex(), 2);
+        key(Qt::Key_Left);
+        QCOMPARE(screen_->currentIndex(), 1);
+        QCOMPARE(closedCount_, 0);
+    }
+
+    void aStepLeavesNothingOfThePreviousFind() {
+        const qint64 area = db().insertProspection(ProspectionsCompanion{
+            .name = QStringLiteral("Field"), .pointsJson = kArea, .pointCount = 3, .color = QStringLiteral("#3366CC")});
+        const qint64 a = addFind(QStringLiteral("A"), FindsCompanion{.prospectionId = area});
+        const qint64 b = addFind(QStringLiteral("B"));
+        addPhoto(a, writeJpeg(QStringLiteral("s1.jpg")));
+        open(allFinds({a, b}), 0);
+        QCOMPARE(screen_->photos().size(), 1);
+        QVERIFY(screen_->smallMap()->hasArea());
+        db().executeSql(QStringLiteral("ALTER TABLE photos RENAME TO photos_away"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("photos of find .*")));
+        QSignalSpy loaded(screen_.data(), &FindDetailDesktopScreen::photosLoaded);
+        key(Qt::Key_Right);
+        QVERIFY(loaded.wait(5000));
+        db().executeSql(QStringLiteral("ALTER TABLE photos_away RENAME TO photos"));
+        QCOMPARE(screen_->currentFind().id, b);
+        QVERIFY(screen_->photos().isEmpty());
+        QVERIFY(screen_->photosPane()->tiles().isEmpty());
+        QCOMPARE(screen_->photosPane()->state(), QStringLiteral("empty"));
+        QVERIFY(!screen_->prospection());
+        QVERIFY(!screen_->smallMap()->hasArea());
+    }
+
+    void escapeClosesMapThenViewerThenScreen() {
+        const qint64 a = addFind(QStringLiteral("A"));
+        addPhoto(a, writeJpeg(QStringLiteral("e1.jpg")));
+        open(allFinds({a}), 0);
+        QTest::mouseClick(screen_->photosPane()->tiles().first(), Qt::LeftButton);
+        QVERIFY(screen_->viewer()->isOpen());
+        QVERIFY(!screen_->viewer()->previousButton()->isVisible());  // one photo: no stepping
+        QTest::mouseClick(child("mapFullscreenButton"), Qt::LeftButton);
+        QVERIFY(screen_->isMapFullscreen());
+        QVERIFY(screen_->fullscreenMap()->isVisible());
+        key(Qt::Key_Escape);
+        QVERIFY(!screen_->isMapFullscreen());
+        QVERIFY(screen_->viewer()->isOpen());
+        key(Qt::Key_Escape);
+        QVERIFY(!screen_->viewer()->isOpen());
+        QCOMPARE(closedCount_, 0);
+        key(Qt::Key_Escape);
+        QCOMPARE(closedCount_, 1);
+        QCOMPARE(result_, std::optional<bool>(false));
+    }
+
+    void viewerStepsWithoutWrappingOrLeaving() {
+        const qint64 a = addFind(QStringLiteral("A"));
+        const qint64 b = addFind(QStringLiteral("B"));
+        addPhoto(a, writeJpeg(QStringLiteral("v1.jpg")));
+        addPhoto(a, writeJpeg(QStringLiteral("v2.jpg")));
+        open(allFinds({a, b}), 0);
+        QTest::mouseClick(screen_->photosPane()->tiles().first(), Qt::LeftButton);
+        QVERIFY(screen_->viewer()->nextButton()->isVisible());
+        key(Qt::Key_Left);  // first photo: nothing, and no step to another find
+        QCOMPARE(screen_->fullscreenPhoto()->filename, QStringLiteral("v1.jpg"));
+        QCOMPARE(screen_->currentIndex(), 0);
+        key(Qt::Key_Right);
+        QCOMPARE(screen_->fullscreenPhoto()->filename, QStringLiteral("v2.jpg"));
+        key(Qt::Key_Right);
+        QCOMPARE(screen_->fullscreenPhoto()->filename, QStringLiteral("v2.jpg"));
+        QCOMPARE(screen_->currentIndex(), 0);
+        QTest::mouseClick(screen_->viewer()->previousButton(), Qt::LeftButton);
+        QCOMPARE(screen_->fullscreenPhoto()->filename, QStringLiteral("v1.jpg"));
+        QTest::mouseClick(screen_->viewer()->closeButton(), Qt::LeftButton);
+        QVERIFY(!screen_->fullscreenPhoto());
+    }
+
+    void deleteClosesWithTrueOrReportsAVanishedRow() {
+        const qint64 a = addFind(QStringLiteral("A"));
+        const qint64 b = addFind(QStringLiteral("B"));
+        open(allFinds({a, b}), 0);
+        // The row went away meanwhile: red bar, the screen stays.
+        db().deleteFind(a);
+        QTest::mouseClick(child("deleteButton"), Qt::LeftButton);
+        QDialog *dialog = topDialog("deleteFindDialog");
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Error);
+        QCOMPARE(bar_->text(), context_->l10n().desktopDetailDeleteError() + QStringLiteral(": Bad state: No element"));
+        QCOMPARE(closedCount_, 0);
+        // Cancel leaves the find; confirm deletes it and closes with true.
+        key(Qt::Key_Right);
+        QTest::mouseClick(child("deleteButton"), Qt::LeftButton);
+        QTest::mouseClick(topDialog("deleteFindDialog")->findChild<QPushButton *>(QStringLiteral("cancelButton")),
+                          Qt::LeftButton);
+        QVERIFY(db().getFindById(b));
+        QTest::mouseClick(child("deleteButton"), Qt::LeftButton);
+        QTest::mouseClick(topDialog("deleteFindDialog")->findChild<QPushButton *>(QStringLiteral("confirmButton")),
+                          Qt::LeftButton);
+        QCOMPARE(result_, std::optional<bool>(true));
+        QVERIFY(!db().getFindById(b));
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Success);
+    }
+
+    void exportCancelsSilentlyAndWritesCsv() {
+        const qint64 a = addFind(QStringLiteral("Bronze fibula"));
+        open(allFinds({a}), 0);
+        QTest::mouseClick(child("exportButton"), Qt::LeftButton);
+        QTest::mouseClick(topDialog("exportChoiceDialog")->findChild<QPushButton *>(QStringLiteral("cancelButton")),
+                          Qt::LeftButton);
+        QVERIFY(dialogs_->calls.isEmpty());
+        // The save dialog cancelled (no answer queued): nothing either.
+        QTest::mouseClick(child("exportButton"), Qt::LeftButton);
+        QTest::mouseClick(topDialog("exportChoiceDialog")->findChild<QPushButton *>(QStringLiteral("exportCsvOption")),
+                          Qt::LeftButton);
+        QCOMPARE(dialogs_->calls.size(), 1);
+        QCOMPARE(dialogs_->calls[0].suggestedName, QStringLiteral("Bronze fibula.csv"));
+        QCOMPARE(dialogs_->calls[0].groups.first().label, QStringLiteral("CSV Files"));
+        QVERIFY(!bar_->isShowing());
+        const QString target = dir_.filePath(QStringLiteral("one.csv"));
+        dialogs_->saveAnswers << target;
+        QSignalSpy done(screen_.data(), &FindDetailDesktopScreen::exportFinished);
+        QTest::mouseClick(child("exportButton"), Qt::LeftButton);
+        QTest::mouseClick(topDialog("exportChoiceDialog")->findChild<QPushButton *>(QStringLiteral("exportCsvOption")),
+                          Qt::LeftButton);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.first().first().toBool(), true);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("Bronze fibula"));
+        QCOMPARE(bar_->text(), context_->l10n().desktopDetailExportSuccess());
+    }
+
+    void addingCountsStoredPhotosAndReportsAFailure() {
+        const qint64 a = addFind(QStringLiteral("A"));
+        const QString dup = writeJpeg(QStringLiteral("dup.jpg"));
+        PhotoService(db()).copyPhoto(a, dup);
+        open(allFinds({a}), 0);
+        QCOMPARE(screen_->photos().size(), 1);
+        dialogs_->openManyAnswers << QStringList{writeJpeg(QStringLiteral("n1.jpg")), dup,
+                                                 writeJpeg(QStringLiteral("n2.jpg"), QSize(300, 200))};
+        QTest::mouseClick(screen_->photosPane()->addButton(), Qt::LeftButton);
+        QCOMPARE(bar_->text(), QStringLiteral("2 photo(s) added"));
+        QCOMPARE(screen_->photos().size(), 3);
+        QCOMPARE(screen_->photosPane()->tiles().size(), 3);
+        QCOMPARE(dialogs_->calls.last().groups.first().extensions,
+                 (QStringList{"jpg", "jpeg", "png", "webp"}));
+        // A picked file that has gone: red bar, what was stored before it shows.
+        dialogs_->openManyAnswers << QStringList{writeJpeg(QStringLiteral("n3.jpg")), dir_.filePath(QStringLiteral("gone.jpg"))};
+        QTest::mouseClick(screen_->photosPane()->addButton(), Qt::LeftButton);
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Error);
+        QVERIFY(bar_->text().startsWith(context_->l10n().editFindError() + QStringLiteral(": ")));
+        QCOMPARE(screen_->photos().size(), 4);
+        for (const Photo &p : screen_->photos())
+            QVERIFY(p.photoType == QStringLiteral("field"));
+    }
+
+    void editorAnswersRefreshTheFind() {
+        const qint64 a = addFind(QStringLiteral("A"));
+        const qint64 b = addFind(QStringLiteral("B"));
+        open(allFinds({a, b}), 0);
+        std::function<void(bool)> answer;
+        screen_->setEditorOpener([&](const Find &, std::function<void(bool)> done) { answer = std::move(done); });
+        // Left unsaved: photos added in the editor are stored already and show.
+        QTest::mouseClick(child("editButton"), Qt::LeftButton);
+        addPhoto(a, writeJpeg(QStringLiteral("ed.jpg")));
+        answer(false);
+        QCOMPARE(screen_->photos().size(), 1);
+        // Saved with a new name and position: the list element is replaced, the map moves.
+        QTest::mouseClick(child("editButton"), Qt::LeftButton);
+        Find edited = *db().getFindById(a);
+        edited.name = QStringLiteral("A2");
+        edited.latitude = 48.5;
+        QVERIFY(db().updateFind(edited));
+        answer(true);
+        QCOMPARE(screen_->currentFind().name, QStringLiteral("A2"));
+        QCOMPARE(screen_->finds().first().name, QStringLiteral("A2"));
+        QCOMPARE(child<QLabel>("detailHeading")->text(), QStringLiteral("A2"));
+        QTRY_COMPARE(screen_->smallMap()->view()->center().lat, 48.5);
+    }
+
+    void largeWebpAndTurnedPhotosDecode() {
+        const qint64 a = addFind(QStringLiteral("A"));
+        addPhoto(a, writeJpeg(QStringLiteral("big.jpg"), QSize(7000, 5200)));
+        addPhoto(a, writeJpeg(QStringLiteral("turned.jpg"), QSize(600, 400), 6));
+        const bool webp = QImageWriter::supportedImageFormats().contains("webp");
+        if (webp) {
+            QImage img(1200, 900, QImage::Format_RGB32);
+            img.fill(Qt::darkGreen);
+            QVERIFY(img.save(dir_.filePath(QStringLiteral("src/pic.webp")), "webp"));
+            addPhoto(a, dir_.filePath(QStringLiteral("src/pic.webp")), QStringLiteral("cleaned"));
+        }
+        open(allFinds({a}), 0);
+        const QList<PhotoTile *> tiles = screen_->photosPane()->tiles();
+        for (PhotoTile *t : tiles)
+            QTRY_VERIFY_WITH_TIMEOUT(t->showsImage(), 20000);
+        const QImage turned = screen_->thumbnails()->lookup(tiles[1]->path()).image;
+        QVERIFY(turned.height() > turned.width());
+        QVERIFY(screen_->thumbnails()->lookup(tiles[0]->path()).image.width() <= FindDetailDesktopScreen::kThumbnailWidth);
+        for (int i = 0; i < tiles.size(); i += (webp ? 2 : 1)) {
+            QSignalSpy shown(screen_->viewer(), &PhotoViewerOverlay::photoShown);
+            QTest::mouseClick(tiles[i], Qt::LeftButton);
+            QVERIFY(shown.wait(20000));
+            QVERIFY(!screen_->viewer()->zoomView()->isError());
+            QVERIFY(!screen_->viewer()->zoomView()->image().isNull());
+            key(Qt::Key_Escape);
+        }
+    }
+
+    void missingFileShowsPlaceholderAndErrorIcon() {
+        const qint64 a = addFind(QStringLiteral("A"));
+        addPhoto(a, dir_.filePath(QStringLiteral("nowhere.jpg")), QStringLiteral("home"));
+        open(allFinds({a}), 0);
+        PhotoTile *tile = screen_->photosPane()->tiles().first();
+        QTRY_VERIFY(tile->showsPlaceholder());
+        QCOMPARE(tile->badgeLabel(), context_->l10n().editFindPhotoTypeHome());
+        QVERIFY(!tile->accessibleName().isEmpty());
+        QSignalSpy shown(screen_->viewer(), &PhotoViewerOverlay::photoShown);
+        tile->setFocus();
+        key(Qt::Key_Space);
+        QTRY_VERIFY(screen_->viewer()->zoomView()->isError());
+    }
+    void screenshots_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("en-light") << "en" << "light";
+        QTest::newRow("cs-dark") << "cs" << "dark";
+    }
+    void screenshots() {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        store_->values.insert(QStringLiteral("language"), language);
+        store_->values.insert(QStringLiteral("theme"), theme);
+        context_->applyLanguage();
+        context_->applyTheme();
+        const qint64 area = db().insertProspection(ProspectionsCompanion{
+            .name = QStringLiteral("Field"), .pointsJson = kArea, .pointCount = 3, .color = QStringLiteral("#3366CC")});
+        const qint64 category = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Spony")});
+        FindsCompanion c;
+        c.depth = 35;
+        c.localityType = QStringLiteral("pole");
+        c.detectorType = QStringLiteral("XP Deus");
+        c.gpsSource = QStringLiteral("internal");
+        c.gpsAccuracy = 350;
+        c.gpsSatellites = 9;
+        c.gpsHdop = 1.25;
+        c.notes = QStringLiteral("Found near the field edge.\nSecond line of notes.");
+        c.categoryId = category;
+        c.prospectionId = area;
+        const qint64 a = addFind(QStringLiteral("Bronze fibula"), c);
+        addPhoto(a, writeJpeg(QStringLiteral("shot1.jpg")), QStringLiteral("field"));
+        addPhoto(a, writeJpeg(QStringLiteral("shot2.jpg"), QSize(600, 800)), QStringLiteral("cleaned"));
+        addPhoto(a, writeJpeg(QStringLiteral("shot3.jpg")), QStringLiteral("home"));
+        addPhoto(a, dir_.filePath(QStringLiteral("missing.jpg")));
+        open(allFinds({a}), 0);
+        for (PhotoTile *t : screen_->photosPane()->tiles())
+            QTRY_VERIFY(t->showsImage() || t->showsPlaceholder());
+        QTest::qWait(400);  // tiles from the local server
+        const QString tag = language + QLatin1Char('-') + theme;
+        QVERIFY(stack_->grab().save(TestEnv::artifactPath(QStringLiteral("detail-%1.png").arg(tag))));
+        QTest::mouseClick(screen_->photosPane()->tiles().at(1), Qt::LeftButton);
+        QSignalSpy shown(screen_->viewer(), &PhotoViewerOverlay::photoShown);
+        shown.wait(3000);
+        QVERIFY(stack_->grab().save(TestEnv::artifactPath(QStringLiteral("detail-viewer-%1.png").arg(tag))));
+        key(Qt::Key_Escape);
+        QTest::mouseClick(child("mapFullscreenButton"), Qt::LeftButton);
+        QTest::qWait(400);
+        QVERIFY(stack_->grab().save(TestEnv::artifactPath(QStringLiteral("detail-map-%1.png").arg(tag))));
+        key(Qt::Key_Escape);
+        QTest::mouseClick(child("deleteButton"), Qt::LeftButton);
+        QDialog *dialog = topDialog("deleteFindDialog");
+        QVERIFY(dialog);
+        QVERIFY(dialog->grab().save(TestEnv::artifactPath(QStringLiteral("detail-delete-%1.png").arg(tag))));
+        dialog->reject();
+        QTest::mouseClick(child("exportButton"), Qt::LeftButton);
+        dialog = topDialog("exportChoiceDialog");
+        QVERIFY(dialog);
+        QVERIFY(dialog->grab().save(TestEnv::artifactPath(QStringLiteral("detail-export-%1.png").arg(tag))));
+        dialog->reject();
+    }
+};
+
+KELMORA_TEST_MAIN_IMPL(QApplication, FindDetailUiTest)
+#include "test_find_detail_ui.moc"
