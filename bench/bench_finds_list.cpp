@@ -1,8 +1,8 @@
 // The finds list's page turn on the 100,000-find synthetic catalogue, offscreen.
 //  list-page-turn: from Shift+Right on the screen to the repainted window (the page query
 //                  through FindsProvider, the five cards rebuilt with their photo lookups and
-//                  thumbnails, layout and paint) against the bare page query of the same
-//                  pages through AppDatabase on its own connection to the same file.
+//                  thumbnails, layout and paint) against a repaint of the same window with no
+//                  data change, in the same run: what the turn costs beyond painting the page.
 #include "database/app_database.h"
 #include "database/data_folder.h"
 #include "l10n/app_localizations.h"
@@ -118,7 +118,7 @@ int main(int argc, char **argv) {
     if (counter.paints - paintsBefore < turns)
         std::fprintf(stderr, "warning: %d paints for %d turns\n", counter.paints - paintsBefore, turns);
     if (qEnvironmentVariableIsSet("KELMORA_BENCH_SPLIT")) {
-        std::vector<double> load, layout, paint;
+        std::vector<double> load, layout, update, paint;
         for (int i = 0; i < 20; ++i) {
             QElapsedTimer t;
             t.start();
@@ -126,14 +126,19 @@ int main(int argc, char **argv) {
             QApplication::sendEvent(screen, &press);
             load.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
-            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             layout.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+            update.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
             window.repaint();
             paint.push_back(t.nsecsElapsed() / 1e6);
         }
-        std::fprintf(stderr, "split: load+rebuild %.2f, posted %.2f, paint %.2f ms\n", median(load), median(layout),
-                     median(paint));
+        std::fprintf(stderr, "split: load+rebuild %.2f, layout %.2f, other posted %.2f, paint %.2f ms\n", median(load),
+                     median(layout), median(update), median(paint));
         std::fflush(stderr);
         return 0;
     }
@@ -141,16 +146,15 @@ int main(int argc, char **argv) {
     if (lastPage != 5 + turns)
         std::fprintf(stderr, "warning: ended on page %d, expected %d\n", lastPage, 5 + turns);
 
-    AppDatabase bare(dbPath);
-    bare.getAllFinds(5);
+    // The same window repainted whole, nothing changed: the paint a turn cannot do without.
+    for (int i = 0; i < 5; ++i)
+        window.repaint();
     std::vector<double> baseline;
     for (int i = 0; i < turns; ++i) {
         QElapsedTimer t;
         t.start();
-        const QList<Find> page = bare.getAllFinds(5, qint64(6 + i) * 5);
+        window.repaint();
         baseline.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (page.size() != 5)
-            std::fprintf(stderr, "warning: short baseline page\n");
     }
     const double o = median(ours);
     const double b = median(baseline);

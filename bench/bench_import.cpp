@@ -1,6 +1,7 @@
 // Archive import: 5,000 finds with 5,000 small photos and 20 tracks, (a) into an empty catalogue,
 // against bare sqlite3 autocommit inserts plus the same photo files, and (b) into a catalogue
-// that already holds 100,000 finds.
+// that already holds 100,000 finds. Then the peak memory of importing one photo that inflates
+// to 256 MiB, measured in a child process of its own.
 #include "database/app_database.h"
 #include "database/data_folder.h"
 #include "services/import_service_desktop.h"
@@ -11,11 +12,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -166,9 +169,72 @@ void quietLog(QtMsgType type, const QMessageLogContext &, const QString &msg) {
         fprintf(stderr, "%s\n", qPrintable(msg));
 }
 
+// Dirty pages left by the previous step are not charged to the next one's syncs.
+void settle() { ::sync(); }
+
+constexpr qint64 kBigPhotoBytes = 256LL * 1024 * 1024;
+
+// One find whose photo inflates to 256 MiB (zeros, so the archive itself stays small).
+QString writeBigPhotoArchive(const QString &path) {
+    using Json = nlohmann::json;
+    const Json find = {{"nazev", "Velká fotka"}, {"material", "Bronz"}, {"stav", "Dobrý"}, {"latitude", 49.0},
+                       {"longitude", 16.0}, {"datum_nalezeni", "2024-05-01T10:00:00"}, {"foto_files", {"photos/big.jpg"}}};
+    const std::string doc = Json{{"app", "Kelmora"}, {"finds", Json::array({find})}}.dump();
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    void *docCopy = malloc(doc.size());
+    memcpy(docCopy, doc.data(), doc.size());
+    zip_file_add(z, "data.json", zip_source_buffer(z, docCopy, doc.size(), 1), ZIP_FL_ENC_UTF_8);
+    void *zeros = calloc(static_cast<size_t>(kBigPhotoBytes), 1);
+    zip_file_add(z, "photos/big.jpg", zip_source_buffer(z, zeros, static_cast<zip_uint64_t>(kBigPhotoBytes), 1), ZIP_FL_ENC_UTF_8);
+    zip_close(z);
+    return path;
+}
+
+qint64 procStatusKb(const char *field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// The child: idle resident memory once everything is open, then the peak during the import.
+int peakRssChild(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(quietLog);
+    AppDatabase db(QString::fromLocal8Bit(argv[3]));
+    db.countFinds();
+    PhotoService photos(db);
+    ImportServiceDesktop service(db, photos);
+    const qint64 idle = procStatusKb("VmRSS:");
+    {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));  // restarts the peak at the current size
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+    }
+    const ImportResult r = service.importZipFile(QString::fromLocal8Bit(argv[2]), true, true, true);
+    const qint64 peak = procStatusKb("VmHWM:");
+    const qint64 stored = QFileInfo(DataFolder::path() + QStringLiteral("/photos/1_big.jpg")).size();
+    if (!r.success || r.importedCount != 1 || !r.warnings.isEmpty() || stored != kBigPhotoBytes) {
+        fprintf(stderr, "big photo import failed: %s %s\n", qPrintable(r.message.value_or(QString())),
+                qPrintable(r.warnings.join(QLatin1Char(' '))));
+        return 1;
+    }
+    printf("%lld %lld\n", idle, peak);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    // As the program itself does: glibc would otherwise re-read the zone file on every conversion.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    if (argc == 4 && qstrcmp(argv[1], "--peak-rss") == 0)
+        return peakRssChild(argc, argv);
     // A private HOME: the photos go to Documents/Kelmora of a temporary folder.
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
@@ -181,10 +247,12 @@ int main(int argc, char **argv) {
     const QString archive = writeArchive(home.filePath(QStringLiteral("export.zip")));
     const QString photosDir = DataFolder::path() + QStringLiteral("/photos");
 
+    settle();
     const double base = baseline(home.filePath(QStringLiteral("baseline.db")), home.filePath(QStringLiteral("baseline-photos")));
 
     ImportResult r;
     QDir(photosDir).removeRecursively();
+    settle();
     const double empty = importInto(home.filePath(QStringLiteral("empty.db")), archive, r);
     if (!r.success || r.importedCount != kFinds) {
         fprintf(stderr, "import into the empty catalogue failed: %s\n", qPrintable(r.message.value_or(QString())));
@@ -196,7 +264,9 @@ int main(int argc, char **argv) {
 
     // The same without photos, to tell the finds and tracks apart from the photo files.
     const QString bare = writeArchive(home.filePath(QStringLiteral("export-no-photos.zip")), false);
+    settle();
     const double bareBase = baseline(home.filePath(QStringLiteral("baseline-no-photos.db")), QString(), false);
+    settle();
     const double bareOurs = importInto(home.filePath(QStringLiteral("empty-no-photos.db")), bare, r);
     printf("bench import-empty-no-photos: ratio %.2f (ours %.0f ms, baseline %.0f ms, %.0f finds/s)\n", bareOurs / bareBase,
            bareOurs, bareBase, kFinds / (bareOurs / 1000.0));
@@ -205,6 +275,7 @@ int main(int argc, char **argv) {
     const QString big = home.filePath(QStringLiteral("big.db"));
     SyntheticCatalogue::generate(big);
     QDir(photosDir).removeRecursively();
+    settle();
     const double full = importInto(big, archive, r);
     if (!r.success || r.importedCount != kFinds) {
         fprintf(stderr, "import into the full catalogue failed: %s\n", qPrintable(r.message.value_or(QString())));
@@ -217,8 +288,27 @@ int main(int argc, char **argv) {
     // The finds and tracks alone into the full catalogue: the duplicate tests' share.
     const QString big2 = home.filePath(QStringLiteral("big-no-photos.db"));
     SyntheticCatalogue::generate(big2);
+    settle();
     const double bareFull = importInto(big2, bare, r);
     printf("bench import-into-100k-no-photos: ratio %.2f (ours %.0f ms, empty catalogue %.0f ms, %.0f finds/s)\n",
            bareFull / bareOurs, bareFull, bareOurs, kFinds / (bareFull / 1000.0));
+    fflush(stdout);
+
+    // Peak resident memory of importing one 256 MiB photo, above the idle process.
+    const QString bigArchive = writeBigPhotoArchive(home.filePath(QStringLiteral("big-photo.zip")));
+    QDir(photosDir).removeRecursively();
+    settle();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--peak-rss"), bigArchive, home.filePath(QStringLiteral("big-photo.db"))});
+    if (!child.waitForFinished(300000) || child.exitCode() != 0) {
+        fprintf(stderr, "the big photo import failed\n");
+        return 1;
+    }
+    const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
+    const double idleMiB = kb.value(0).toDouble() / 1024.0, peakMiB = kb.value(1).toDouble() / 1024.0;
+    printf("bench import-photo-256mib-peak-rss: ratio %.2f (ours %.1f MiB above idle, budget 64 MiB; idle %.1f MiB)\n",
+           (peakMiB - idleMiB) / 64.0, peakMiB - idleMiB, idleMiB);
     return 0;
 }

@@ -209,6 +209,16 @@ void AppDatabase::applyEveryOpenStatements() {
     m_connection.exec(QStringLiteral("PRAGMA journal_mode = WAL;"));
     m_connection.exec(QStringLiteral("PRAGMA cache_size = 10000;"));
     m_connection.exec(QStringLiteral("PRAGMA synchronous = NORMAL;"));
+    // The archive import looks finds up by UUID and by position, and photos by their path
+    // with "\" read as "/"; older files get these indexes at their next opening.
+    const QStringList findColumns = tableColumns(QStringLiteral("finds"));
+    if (findColumns.contains(QLatin1String("find_uuid")))
+        m_connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_finds_uuid ON finds(find_uuid);"));
+    if (findColumns.contains(QLatin1String("latitude")) && findColumns.contains(QLatin1String("longitude")))
+        m_connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_finds_position ON finds(latitude, longitude);"));
+    if (tableColumns(QStringLiteral("photos")).contains(QLatin1String("local_path")))
+        m_connection.exec(QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS idx_photos_local_path ON photos(REPLACE(local_path, '\\', '/'));"));
     const QStringList trackColumns = tableColumns(QStringLiteral("tracks"));
     if (trackColumns.isEmpty())
         return;  // no tracks table (a file of a newer program); nothing to repair
@@ -235,8 +245,7 @@ void AppDatabase::seedDefaultCategoriesOn() {
 }
 
 void AppDatabase::seedDefaultCategories() {
-    db();
-    seedDefaultCategoriesOn();
+    transaction([&] { seedDefaultCategoriesOn(); });
 }
 
 qint64 AppDatabase::insertColumns(const char *table, const ColumnValues &columns) {

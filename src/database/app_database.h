@@ -7,6 +7,7 @@
 // file (WAL, busy timeout 5 s) instead of sharing the UI thread's. Every failure is thrown:
 // SqliteException for SQLite's errors, InvalidDataException for rows rejected by the check
 // before a write, StateError once the database has been closed.
+#include "database/ordered_counts.h"
 #include "database/sql_value.h"
 #include "database/statement.h"
 #include "database/tables/category.h"
@@ -112,8 +113,13 @@ public:
     // Deletes the category and its direct children (their finds lose the category) in one
     // transaction; returns 1 for the category itself, or 0.
     int deleteCategory(qint64 id);
-    // Inserts the default tree of 8 roots and 28 children (again, when called again).
+    // Inserts the default tree of 8 roots and 28 children (again, when called again) in one
+    // transaction: a failure leaves none of it.
     void seedDefaultCategories();
+
+    // ---- finds per category ----
+    // Finds with that category; with includeChildren also those of its direct children.
+    qint64 getFindsCountByCategory(qint64 categoryId, bool includeChildren);
 
     // ---- prospection areas ----
     qint64 insertProspection(const ProspectionsCompanion &companion);
@@ -124,6 +130,23 @@ public:
     void updateProspectionColor(qint64 id, const QString &color);
     // Clears the area from its finds and deletes it, in one transaction.
     int deleteProspection(qint64 id);
+
+    // ---- statistics: whole-table scans, for a worker thread at catalogue size ----
+    // Finds per material, in SQLite's group order (byte order of the key); NULL keys skipped.
+    TextCounts getMaterialCounts();
+    // The same for the condition (stav).
+    TextCounts getConditionCounts();
+    // Finds per category name, in order of first appearance by category id; finds without a
+    // category are not counted, an id no category has counts as "?", equal names are summed.
+    TextCounts getCategoryCounts();
+    // Finds per area id, ascending by id; areas without finds have no entry.
+    IdCounts getProspectionFindsCounts();
+    // Exactly the six bands "<10", "10–20", ... "40–50", ">50"; finds without a depth counted nowhere.
+    TextCounts getDepthDistribution();
+    // Finds per local year of discovery ("2024"), keys ascending.
+    TextCounts getFindsByYear();
+    // The 12 local months ending with the month of now, oldest first.
+    QList<TimelineMonth> getFindsTimeline(const QDateTime &now = QDateTime::currentDateTime());
 
     // ---- backup copy ----
     // "VACUUM INTO ?": a consistent copy into a file that must not exist or be empty.

@@ -1,11 +1,15 @@
 #include "map/map_geometry.h"
 
+#include "utils/point_list.h"
+
 #include <QPoint>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 bool LatLng::isFinite() const { return std::isfinite(lat) && std::isfinite(lon); }
+
+bool LatLng::isValid() const { return isValidPosition(lat, lon); }
 
 LatLngBounds::LatLngBounds(LatLng southWest, LatLng northEast) {
     extend(southWest);
@@ -20,7 +24,7 @@ LatLngBounds LatLngBounds::fromPoints(const QVector<LatLng> &points) {
 }
 
 void LatLngBounds::extend(LatLng p) {
-    if (!p.isFinite())
+    if (!p.isValid())
         return;
     if (!valid_) {
         sw_ = ne_ = p;

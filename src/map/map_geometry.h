@@ -18,6 +18,9 @@ struct LatLng {
     double lat = 0.0;
     double lon = 0.0;
     bool isFinite() const;
+    // Finite, |lat| <= 90 and |lon| <= 180: a position the map can show (latitudes past the
+    // Mercator limit are drawn at the edge).
+    bool isValid() const;
     friend bool operator==(const LatLng &, const LatLng &) = default;
 };
 
@@ -26,9 +29,9 @@ class LatLngBounds {
 public:
     LatLngBounds() = default;
     LatLngBounds(LatLng southWest, LatLng northEast);
-    static LatLngBounds fromPoints(const QVector<LatLng> &points);  // skips non-finite points
+    static LatLngBounds fromPoints(const QVector<LatLng> &points);  // skips invalid points
 
-    void extend(LatLng p);  // non-finite positions are ignored
+    void extend(LatLng p);  // positions that are not valid are ignored
     bool isEmpty() const { return !valid_; }
     LatLng southWest() const { return sw_; }
     LatLng northEast() const { return ne_; }

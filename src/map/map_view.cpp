@@ -1,6 +1,7 @@
 #include "map/map_view.h"
 
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
@@ -58,7 +59,7 @@ double MapController::zoom() const { return view_ ? view_->zoom() : lastZoom_; }
 MapView::MapView(const MapViewOptions &options, MapController *controller, QWidget *parent)
     : QWidget(parent), options_(options), controller_(controller) {
     camera_.center = {MapGeometry::clampLatitude(options.initialCenter.lat), options.initialCenter.lon};
-    if (!camera_.center.isFinite())
+    if (!camera_.center.isValid())
         camera_.center = {50.0755, 14.4378};
     camera_.zoom = MapGeometry::clampZoom(options.initialZoom, options_.minZoom, options_.maxZoom);
     if (controller_) {
@@ -89,11 +90,26 @@ MapView::~MapView() {
 // -- camera --
 
 bool MapView::moveCamera(LatLng center, double zoom) {
-    if (!laidOut_ || !center.isFinite() || std::isnan(zoom))
+    if (!laidOut_ || !center.isValid() || std::isnan(zoom))
         return false;
     stopAnimation();
     setCameraUnit(MapGeometry::toUnit(center), zoom);
     return true;
+}
+
+void MapView::resetCamera(LatLng center, double zoom) {
+    if (!center.isValid() || std::isnan(zoom))
+        return;
+    if (laidOut_) {
+        moveCamera(center, zoom);
+        return;
+    }
+    camera_.center = {MapGeometry::clampLatitude(center.lat), center.lon};
+    camera_.zoom = MapGeometry::clampZoom(zoom, options_.minZoom, options_.maxZoom);
+    if (controller_) {
+        controller_->lastCenter_ = camera_.center;
+        controller_->lastZoom_ = camera_.zoom;
+    }
 }
 
 bool MapView::fitCamera(const LatLngBounds &bounds, double padding, double maxZoom, double minZoom) {
@@ -106,7 +122,7 @@ bool MapView::fitCamera(const LatLngBounds &bounds, double padding, double maxZo
 
 bool MapView::animateCamera(LatLng center, double zoom, int durationMs, const QEasingCurve &curve,
                             std::function<void()> done) {
-    if (!laidOut_ || !center.isFinite() || std::isnan(zoom))
+    if (!laidOut_ || !center.isValid() || std::isnan(zoom))
         return false;
     startAnimation(MapGeometry::toUnit(center), zoom, durationMs, curve, std::move(done), false);
     return true;
@@ -240,7 +256,7 @@ MapView::Shape MapView::makeShape(const QVector<LatLng> &points) {
     s.unit.reserve(points.size());
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (const LatLng &p : points) {
-        if (!p.isFinite())
+        if (!p.isValid())
             continue;
         const QPointF u = MapGeometry::toUnit(p);
         s.unit.push_back(u);
@@ -275,15 +291,7 @@ void MapView::setMarkers(const QVector<MapMarker> &markers) {
     for (int i = 0; samePositions && i < markers.size(); ++i)
         samePositions = markers[i].position == markers_[i].position;
     markers_ = markers;
-    if (!samePositions) {
-        markerUnits_.resize(markers_.size());
-        for (int i = 0; i < markers_.size(); ++i)
-            markerUnits_[i] = markers_[i].position.isFinite() ? MapGeometry::toUnit(markers_[i].position)
-                                                               : QPointF(qQNaN(), qQNaN());
-        clustersValid_ = false;
-        clusters_.clear();
-        spread_.reset();
-    }
+    markersReplaced(samePositions);
     if (options_.clustering && !clustersValid_) {
         QVector<LatLng> positions;
         positions.reserve(markers_.size());
@@ -292,6 +300,51 @@ void MapView::setMarkers(const QVector<MapMarker> &markers) {
         clusters_.build(positions, 80.0);
         clustersValid_ = true;
     }
+    update();
+}
+
+void MapView::setMarkers(QVector<MapMarker> markers, ClusterIndex prebuilt) {
+    markers_ = std::move(markers);
+    if (prebuilt.pointCount() != markers_.size()) {
+        setMarkers(QVector<MapMarker>(markers_));  // not built over these markers: build here
+        return;
+    }
+    // The index's points are the markers' positions in the unit square, in marker order.
+    markerUnits_.resize(markers_.size());
+    for (int i = 0; i < markers_.size(); ++i) {
+        const ClusterIndex::Node &n = prebuilt.node({ClusterIndex::kPointLevel, i});
+        markerUnits_[i] = QPointF(n.x, n.y);
+    }
+    spread_.reset();
+    clusters_ = std::move(prebuilt);
+    clustersValid_ = options_.clustering;
+    if (!options_.clustering)
+        clusters_.clear();
+    update();
+}
+
+void MapView::markersReplaced(bool samePositions) {
+    if (samePositions)
+        return;
+    markerUnits_.resize(markers_.size());
+    for (int i = 0; i < markers_.size(); ++i)
+        markerUnits_[i] = markers_[i].position.isValid() ? MapGeometry::toUnit(markers_[i].position)
+                                                          : QPointF(qQNaN(), qQNaN());
+    clustersValid_ = false;
+    clusters_.clear();
+    spread_.reset();
+}
+
+void MapView::setMarkerSelected(int index, bool selected) {
+    if (index < 0 || index >= markers_.size() || markers_[index].selected == selected)
+        return;
+    markers_[index].selected = selected;
+    update();
+}
+
+void MapView::setMarkerLook(MarkerLook look) {
+    for (MapMarker &m : markers_)
+        m.look = look;
     update();
 }
 
@@ -700,4 +753,33 @@ void MapView::wheelEvent(QWheelEvent *event) {
         return;
     zoomAround(event->position(), camera_.zoom + steps * 0.5, false);
     event->accept();
+}
+
+bool MapView::event(QEvent *event) {
+    // Touchpad pinches arrive as native gestures (X11 XI 2.4, macOS, Windows precision pads).
+    if (event->type() == QEvent::NativeGesture && options_.interactive) {
+        auto *g = static_cast<QNativeGestureEvent *>(event);
+        switch (g->gestureType()) {
+        case Qt::ZoomNativeGesture: {
+            // value() is the change of scale since the last event (0.1 = 10 % larger).
+            const double factor = 1.0 + g->value();
+            if (factor > 0 && std::isfinite(factor))
+                zoomAround(g->position(), camera_.zoom + std::log2(factor), false);
+            g->accept();
+            return true;
+        }
+        case Qt::SmartZoomNativeGesture:
+            zoomAround(g->position(), std::round(camera_.zoom) + 1, true);
+            g->accept();
+            return true;
+        case Qt::BeginNativeGesture:
+        case Qt::EndNativeGesture:
+            pressed_ = dragging_ = false;  // a pinch is no drag or tap
+            g->accept();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The slippy-map view of the program: Web Mercator with 256 px tiles, fractional zoom 0..19,
-// drag with fling, wheel and double-click zoom, taps; layers drawn in one paint: raster tiles,
+// drag with fling, wheel and double-click zoom, touchpad pinch (native gestures), taps; layers drawn in one paint: raster tiles,
 // polygons, polylines, and markers grouped into clusters. A screen drives its camera through a
 // MapController, which turns into a no-op once its view is gone.
 //
@@ -115,6 +115,8 @@ public:
     bool animateCamera(LatLng center, double zoom, int durationMs, const QEasingCurve &curve,
                        std::function<void()> done = {});
     bool isAnimating() const { return anim_.active; }
+    // Places the camera also before the view is laid out (where moveCamera refuses).
+    void resetCamera(LatLng center, double zoom);
 
     // Tiles: a layer with another identity (style) replaces the current one and all its tiles;
     // the same identity keeps the tiles and takes the new provider.
@@ -127,6 +129,13 @@ public:
     // The cluster index is rebuilt only when the positions change (a new selection or colour
     // alone reuses it).
     void setMarkers(const QVector<MapMarker> &markers);
+    // The same with an index built elsewhere (a worker) over exactly these markers' positions at
+    // an 80 px radius, so a large set is not clustered again on this thread. Every marker must
+    // have a valid position (an index over another number of points is rebuilt here).
+    void setMarkers(QVector<MapMarker> markers, ClusterIndex prebuilt);
+    // Changes of look that keep every position: the cluster index stays as it is.
+    void setMarkerSelected(int index, bool selected);
+    void setMarkerLook(MarkerLook look);
     const QVector<MapMarker> &markers() const { return markers_; }
     void setClustering(bool on);
     const ClusterIndex &clusterIndex() const { return clusters_; }
@@ -159,6 +168,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     struct Shape {
@@ -203,6 +213,7 @@ private:
     bool inTransition() const;
     int markerLevel() const;
     static Shape makeShape(const QVector<LatLng> &points);
+    void markersReplaced(bool samePositions);
 
     MapViewOptions options_;
     QPointer<MapController> controller_;

@@ -88,7 +88,7 @@ void ClusterIndex::build(const QVector<LatLng> &points, double radiusPx) {
     std::vector<Node> &base = levels_[kPointLevel].nodes;
     base.reserve(points.size());
     for (int i = 0; i < points.size(); ++i) {
-        if (!points[i].isFinite())
+        if (!points[i].isValid())
             continue;
         const QPointF u = MapGeometry::toUnit(points[i]);
         Node n;

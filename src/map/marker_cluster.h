@@ -29,7 +29,8 @@ public:
     };
 
     ClusterIndex() = default;
-    // radiusPx: cluster radius in pixels of 256 px tiles. Non-finite positions are left out.
+    // radiusPx: cluster radius in pixels of 256 px tiles. Positions that are not valid (not finite,
+    // |lat| > 90 or |lon| > 180) are left out, so every grid cell number fits its integer.
     void build(const QVector<LatLng> &points, double radiusPx = 80.0);
     void clear();
 

@@ -4,8 +4,9 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <filesystem>
 
 TileClock systemTileClock() {
     return [] { return QDateTime::currentDateTimeUtc(); };
@@ -132,8 +133,13 @@ std::optional<CachedTile> FileTileStore::read(const QString &key) {
 }
 
 void FileTileStore::write(const CachedTile &tile) {
-    QSaveFile f(filePathFor(tile.key));
-    if (!f.open(QIODevice::WriteOnly))
+    // A temporary file renamed over the entry, without a sync: a tile is only a cache, and the
+    // checksum turns a file torn by a crash into a miss. Syncing every tile (as QSaveFile does)
+    // would stall the thread that paints the map.
+    const QString path = filePathFor(tile.key);
+    const QString temp = path + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate64(), 16);
+    QFile f(temp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return;
     QCryptographicHash h(QCryptographicHash::Sha1);
     h.addData(tile.key.toUtf8());
@@ -141,11 +147,14 @@ void FileTileStore::write(const CachedTile &tile) {
     QDataStream out(&f);
     out.setVersion(QDataStream::Qt_6_4);
     out << kMagic << qint64(tile.staleAt.toMSecsSinceEpoch()) << tile.key << tile.data << h.result();
-    if (out.status() != QDataStream::Ok) {
-        f.cancelWriting();
-        return;
-    }
-    f.commit();
+    const bool written = out.status() == QDataStream::Ok && f.flush();
+    f.close();
+    std::error_code ec;
+    if (written)
+        std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),
+                                std::filesystem::path(path.toStdU16String()), ec);
+    if (!written || ec)
+        QFile::remove(temp);
 }
 
 void FileTileStore::remove(const QString &key) { QFile::remove(filePathFor(key)); }

@@ -2,12 +2,50 @@
 
 #include "utils/errors.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent>
 #include <exception>
+#include <future>
 
-FindsProvider::FindsProvider(QObject *parent) : QObject(parent) {}
+namespace {
+QString errorTextOf(const std::exception_ptr &failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const KelmoraError &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Exception: unknown failure");
+    }
+}
+
+struct MapLoadOutcome {
+    QList<Find> finds;
+    std::any prepared;
+    std::optional<QString> error;
+};
+}  // namespace
+
+FindsProvider::FindsProvider(QObject *parent) : QObject(parent) {
+    m_mapLoader = [](const QString &path) {
+        AppDatabase database(path);
+        QList<Find> rows = database.getFindsForMap();
+        database.close();
+        return rows;
+    };
+}
+
+FindsProvider::~FindsProvider() = default;
+
+void FindsProvider::replaceList(QList<Find> rows) {
+    m_finds = std::move(rows);
+    ++m_generation;
+}
 
 template <typename Load>
 bool FindsProvider::run(Load &&load) {
+    ++m_loadSerial;  // whatever runs on a worker now is overtaken
     m_isLoading = true;
     m_error.reset();
     emit changed();
@@ -16,12 +54,8 @@ bool FindsProvider::run(Load &&load) {
         m_isLoading = false;
         emit changed();
         return true;
-    } catch (const KelmoraError &e) {
-        m_error = e.text();
-    } catch (const std::exception &e) {
-        m_error = QString::fromUtf8(e.what());
     } catch (...) {
-        m_error = QStringLiteral("Exception: unknown failure");
+        m_error = errorTextOf(std::current_exception());
     }
     m_isLoading = false;
     emit changed();
@@ -41,10 +75,84 @@ void FindsProvider::loadFinds(AppDatabase &database, const FindQuery &query) {
     run([&] {
         QList<Find> rows = database.getAllFinds(query);
         m_hasMore = rows.size() == query.limit;
-        m_finds = std::move(rows);
+        m_prepared.reset();
+        replaceList(std::move(rows));
     });
 }
 
 void FindsProvider::loadAllForMap(AppDatabase &database) {
-    run([&] { m_finds = database.getFindsForMap(); });
+    run([&] {
+        QList<Find> rows = database.getFindsForMap();
+        m_prepared.reset();
+        replaceList(std::move(rows));
+    });
+}
+
+void FindsProvider::setMapLoader(MapLoader loader) {
+    if (loader)
+        m_mapLoader = std::move(loader);
+}
+
+void FindsProvider::loadAllForMapInBackground(const QString &databasePath, MapPrepare prepare) {
+    if (!prepare) {
+        loadAllForMapInBackground(databasePath, MapBeside(), MapCombine());
+        return;
+    }
+    loadAllForMapInBackground(databasePath, MapBeside(),
+                              [prepare](const QList<Find> &finds, std::any) { return prepare(finds); });
+}
+
+void FindsProvider::loadAllForMapInBackground(const QString &databasePath, MapBeside beside, MapCombine combine) {
+    const quint64 serial = ++m_loadSerial;
+    m_isLoading = true;
+    m_error.reset();
+    emit changed();
+
+    auto *watcher = new QFutureWatcher<MapLoadOutcome>(this);
+    connect(watcher, &QFutureWatcher<MapLoadOutcome>::finished, this, [this, watcher, serial] {
+        watcher->deleteLater();
+        if (serial != m_loadSerial)
+            return;  // a later load owns the list and the flags
+        try {
+            MapLoadOutcome outcome = watcher->result();
+            if (outcome.error) {
+                m_error = outcome.error;
+            } else {
+                m_prepared = std::move(outcome.prepared);
+                replaceList(std::move(outcome.finds));
+            }
+        } catch (...) {
+            m_error = errorTextOf(std::current_exception());
+        }
+        m_isLoading = false;
+        emit changed();
+    });
+    MapLoader loader = m_mapLoader;
+    watcher->setFuture(QtConcurrent::run([loader, databasePath, beside, combine]() {
+        MapLoadOutcome outcome;
+        // Its own thread, not the pool's: waiting for it from a pool thread cannot starve it.
+        std::future<std::any> side;
+        if (beside)
+            side = std::async(std::launch::async, [beside, databasePath] { return beside(databasePath); });
+        try {
+            outcome.finds = loader(databasePath);
+            std::any besideResult;
+            if (side.valid()) {
+                try {
+                    besideResult = side.get();
+                } catch (const std::exception &e) {
+                    qWarning("map load: side job failed: %s", e.what());
+                }
+            }
+            if (combine)
+                outcome.prepared = combine(outcome.finds, std::move(besideResult));
+        } catch (...) {
+            if (side.valid())
+                side.wait();
+            outcome.finds.clear();
+            outcome.prepared.reset();
+            outcome.error = errorTextOf(std::current_exception());
+        }
+        return outcome;
+    }));
 }

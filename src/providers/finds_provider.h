@@ -3,14 +3,29 @@
 
 #include <QList>
 #include <QObject>
+#include <any>
+#include <functional>
 #include <optional>
 
 // The loaded finds: one page of the finds list, or every find for the map. A load notifies
 // twice (loading, then loaded or failed); a failure is kept as error() and not passed on.
+// The last load started wins: a map load still running on its worker when another load starts
+// is dropped when it finishes.
 class FindsProvider : public QObject {
     Q_OBJECT
 public:
+    // Reads every find for the map from the database file at a path; runs on a worker thread.
+    using MapLoader = std::function<QList<Find>(const QString &databasePath)>;
+    // Runs on the worker after the rows are read, with them; what it returns is kept beside the
+    // list as prepared() (what a screen wants to build once per list, away from the UI thread).
+    using MapPrepare = std::function<std::any(const QList<Find> &finds)>;
+    // Runs on a second worker at the same time as the rows are read (with its own connection to
+    // the file), for what can be built from a lighter query; its result goes to the prepare step.
+    using MapBeside = std::function<std::any(const QString &databasePath)>;
+    using MapCombine = std::function<std::any(const QList<Find> &finds, std::any beside)>;
+
     explicit FindsProvider(QObject *parent = nullptr);
+    ~FindsProvider() override;
 
     const QList<Find> &finds() const { return m_finds; }
     bool isLoading() const { return m_isLoading; }
@@ -18,6 +33,11 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     // Whether the last page came back full.
     bool hasMore() const { return m_hasMore; }
+    // Changes whenever the list is replaced, so holders of derived data can tell it is stale.
+    quint64 generation() const { return m_generation; }
+    // What the prepare step of the map load that gave the current list returned (empty after
+    // any other load).
+    const std::any &prepared() const { return m_prepared; }
 
     void loadFinds(AppDatabase &database, qint64 limit = 50, qint64 offset = 0,
                    const std::optional<QString> &searchQuery = std::nullopt,
@@ -28,6 +48,14 @@ public:
     void loadFinds(AppDatabase &database, const FindQuery &query);
     // Every find in table order; hasMore() is left as it was.
     void loadAllForMap(AppDatabase &database);
+    // The same on a worker with its own connection to the file; returns at once. The result is
+    // applied (and notified) on this object's thread unless a later load has started meanwhile.
+    void loadAllForMapInBackground(const QString &databasePath, MapPrepare prepare = {});
+    // The same with a job beside the row load; combine gets the rows and what beside returned
+    // (an empty any when beside failed).
+    void loadAllForMapInBackground(const QString &databasePath, MapBeside beside, MapCombine combine);
+    // Replaces the worker's reading step (tests hold it back or make it fail).
+    void setMapLoader(MapLoader loader);
 
 signals:
     void changed();
@@ -35,9 +63,14 @@ signals:
 private:
     template <typename Load>
     bool run(Load &&load);
+    void replaceList(QList<Find> rows);
 
     QList<Find> m_finds;
     bool m_isLoading = false;
     std::optional<QString> m_error;
     bool m_hasMore = false;
+    quint64 m_generation = 0;
+    quint64 m_loadSerial = 0;
+    std::any m_prepared;
+    MapLoader m_mapLoader;
 };

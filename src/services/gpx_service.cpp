@@ -132,15 +132,15 @@ QString GpxService::nameFromFilename(const QString &path) {
 std::optional<GpxTrackData> GpxService::firstTrack_(const QString &content, const QString &fileName,
                                                     bool &sawTrack) const {
     sawTrack = false;
+    // Converters often write an empty <trk> before the real one: the first track with a
+    // readable point is the file's track.
     std::optional<ParsedTrack> first;
     forEachTrack(content, [&](ParsedTrack t) {
-        if (!first)
+        sawTrack = true;
+        if (!first && !t.points.isEmpty())
             first = std::move(t);
     });
     if (!first)
-        return std::nullopt;
-    sawTrack = true;
-    if (first->points.isEmpty())
         return std::nullopt;
     GpxTrackData out;
     out.name = first->hasName ? first->name : nameFromFilename(fileName);

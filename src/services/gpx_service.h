@@ -17,10 +17,11 @@ struct GpxTrackData {
 
 class GpxService {
 public:
-    // First track of a file (UTF-8). Throws on read, UTF-8 or XML errors and FormatException
-    // "GPX file does not contain a <trk> element" / "... any track points".
+    // First track with at least one readable point of a file (UTF-8). Throws on read, UTF-8 or
+    // XML errors and FormatException "GPX file does not contain a <trk> element" / "... any
+    // track points" (no track has a point).
     GpxTrackData parseGpxFile(const QString &path) const;
-    // First track of a text; nullopt without a track or a point. Throws on malformed XML.
+    // The same on a text; nullopt without a track with a point. Throws on malformed XML.
     std::optional<GpxTrackData> parseGpxContent(const QString &content, const QString &fileName) const;
     // Every track with at least one point, names trimmed (empty without a name element).
     QVector<GpxTrackData> parseAllGpxTracks(const QString &content) const;

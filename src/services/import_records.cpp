@@ -3,6 +3,9 @@
 #include "database/app_database.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace ImportRecords {
 
@@ -10,24 +13,70 @@ namespace {
 QDateTime fromSecs(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs); }
 }  // namespace
 
-QVector<StoredFindKeys> loadFindKeys(AppDatabase &db) {
-    const QList<Row> rows = db.querySql(QStringLiteral(
+QVector<StoredFindKeys> loadFindKeys(AppDatabase &db, const ArchiveFindKeys &archive) {
+    const QString select = QStringLiteral(
         "SELECT id, nazev, datum_nalezeni, ROUND(latitude, 4) AS rlat, ROUND(longitude, 4) AS rlon, find_uuid "
-        "FROM finds ORDER BY id"));
-    QVector<StoredFindKeys> out;
-    out.reserve(rows.size());
+        "FROM finds WHERE ");
+    QHash<qint64, StoredFindKeys> byId;
     const QString id = QStringLiteral("id"), nazev = QStringLiteral("nazev"), datum = QStringLiteral("datum_nalezeni"),
                   lat = QStringLiteral("rlat"), lon = QStringLiteral("rlon"), uuid = QStringLiteral("find_uuid");
-    for (const Row &r : rows) {
-        StoredFindKeys k;
-        k.id = r.value(id).toInt();
-        k.name = r.value(nazev).toString();
-        k.discoverySecs = r.value(datum).toInt();
-        k.roundedLatitude = r.value(lat).toDouble();
-        k.roundedLongitude = r.value(lon).toDouble();
-        k.uuid = r.value(uuid).toOptionalString().value_or(QString());
-        out.push_back(std::move(k));
+    auto take = [&](const QList<Row> &rows) {
+        for (const Row &r : rows) {
+            const qint64 key = r.value(id).toInt();
+            if (byId.contains(key))
+                continue;
+            StoredFindKeys k;
+            k.id = key;
+            k.name = r.value(nazev).toString();
+            k.discoverySecs = r.value(datum).toInt();
+            k.roundedLatitude = r.value(lat).toDouble();
+            k.roundedLongitude = r.value(lon).toDouble();
+            k.uuid = r.value(uuid).toOptionalString().value_or(QString());
+            byId.insert(key, std::move(k));
+        }
+    };
+
+    // UUIDs: one probe of the UUID index each, all bound as one JSON list.
+    if (!archive.uuids.isEmpty()) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const QString &u : archive.uuids)
+            list.push_back(u.toStdString());
+        take(db.querySql(select + QStringLiteral("find_uuid IN (SELECT value FROM json_each(?))"),
+                         {QString::fromStdString(list.dump())}));
     }
+    // Local days: runs of consecutive days as stretches of discovery time, from its index.
+    QList<qint64> days(archive.days.cbegin(), archive.days.cend());
+    std::sort(days.begin(), days.end());
+    for (qsizetype i = 0; i < days.size();) {
+        qsizetype j = i;
+        while (j + 1 < days.size() && days[j + 1] == days[j] + 1)
+            ++j;
+        const qint64 from = QDate::fromJulianDay(days[i]).startOfDay().toSecsSinceEpoch();
+        const qint64 to = QDate::fromJulianDay(days[j] + 1).startOfDay().toSecsSinceEpoch();
+        take(db.querySql(select + QStringLiteral("datum_nalezeni >= ? AND datum_nalezeni < ?"), {from, to}));
+        i = j + 1;
+    }
+    // Positions: equal four-decimal roundings lie at most 0.0001 degrees apart, so the finds
+    // within twice that, from the position index, hold every candidate.
+    if (!archive.positions.isEmpty()) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto &[la, lo] : archive.positions)
+            list.push_back({la, lo});
+        take(db.querySql(
+            QStringLiteral("SELECT DISTINCT f.id AS id, f.nazev AS nazev, f.datum_nalezeni AS datum_nalezeni, "
+                           "ROUND(f.latitude, 4) AS rlat, ROUND(f.longitude, 4) AS rlon, f.find_uuid AS find_uuid "
+                           "FROM json_each(?) AS p CROSS JOIN finds AS f "
+                           "WHERE f.latitude BETWEEN p.value ->> 0 - 0.0002 AND p.value ->> 0 + 0.0002 "
+                           "AND f.longitude BETWEEN p.value ->> 1 - 0.0002 AND p.value ->> 1 + 0.0002"),
+            {QString::fromStdString(list.dump())}));
+    }
+
+    QList<qint64> ids = byId.keys();
+    std::sort(ids.begin(), ids.end());
+    QVector<StoredFindKeys> out;
+    out.reserve(ids.size());
+    for (qint64 k : ids)
+        out.push_back(std::move(byId[k]));
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "utils/point_list.h"
 
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -60,8 +61,17 @@ struct NamedRow {
     QString name;
 };
 
+// What the archive's finds carry for the duplicate tests.
+struct ArchiveFindKeys {
+    QSet<QString> uuids;
+    QSet<qint64> days;                         // Julian days of the local discovery dates
+    QVector<QPair<double, double>> positions;  // latitude, longitude as the archive gives them
+};
+
 // Selects, each once per run; rows in id order unless said otherwise.
-QVector<StoredFindKeys> loadFindKeys(AppDatabase &db);
+// The stored finds that can match an archive find by UUID, local day or rounded position
+// (a superset: the matcher decides); the others could never match and are not read.
+QVector<StoredFindKeys> loadFindKeys(AppDatabase &db, const ArchiveFindKeys &archive);
 QVector<NamedRow> loadProspectionNames(AppDatabase &db);
 QVector<NamedRow> loadTrackNames(AppDatabase &db);
 // ROUND(lat, 4) and ROUND(lon, 4) by SQLite's own rounding, the one the stored side uses.

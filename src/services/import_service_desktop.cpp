@@ -5,7 +5,9 @@
 #include "services/import_matching.h"
 #include "services/import_records.h"
 #include "services/mobile_archive.h"
+#include "services/photo_import_batch.h"
 #include "services/photo_service.h"
+#include "database/app_database.h"
 #include "utils/errors.h"
 
 #include <QDebug>
@@ -53,12 +55,6 @@ QString effectiveUuid(const Json &find) {
     return other.value_or(QString());
 }
 
-// What the archive's finds carry for the duplicate tests: their UUIDs and local days.
-struct ArchiveFindKeys {
-    QSet<QString> uuids;
-    QSet<qint64> days;
-};
-
 ArchiveFindKeys archiveFindKeys(const Json &finds) {
     ArchiveFindKeys keys;
     for (const Json &f : finds) {
@@ -72,6 +68,13 @@ ArchiveFindKeys archiveFindKeys(const Json &finds) {
         try {
             if (const auto d = ArchiveValues::dateTime(f, "datum_nalezeni"))
                 keys.days.insert(d->toLocalTime().date().toJulianDay());
+        } catch (const KelmoraError &) {
+        }
+        try {
+            const auto lat = ArchiveValues::number(f, "latitude");
+            const auto lon = ArchiveValues::number(f, "longitude");
+            if (lat && lon)
+                keys.positions.push_back({*lat, *lon});
         } catch (const KelmoraError &) {
         }
     }
@@ -254,9 +257,10 @@ namespace {
 class ImportRun {
 public:
     ImportRun(AppDatabase &db, PhotoService &photos, const MobileArchive &archive, const Json &doc,
-              bool skipFinds, bool skipAreas, bool skipTracks, const ImportProgress &progress)
+              bool skipFinds, bool skipAreas, bool skipTracks, const ImportProgress &progress,
+              const ImportBatchLimits &batchLimits)
         : db(db), photos(photos), archive(archive), doc(doc), skipFinds(skipFinds), skipAreas(skipAreas),
-          skipTracks(skipTracks), progress(progress) {}
+          skipTracks(skipTracks), progress(progress), batchLimits(batchLimits) {}
 
     void run() {
         // Top-level forms first, so a bad one fails the import before anything is written.
@@ -279,6 +283,7 @@ private:
     const Json &doc;
     bool skipFinds, skipAreas, skipTracks;
     const ImportProgress &progress;
+    const ImportBatchLimits batchLimits;
     QHash<qint64, qint64> areaIds;  // mobile id -> desktop id
 
     // --- areas ---
@@ -513,111 +518,146 @@ private:
     QString currentName(qint64 id, const QString &stored) const { return renamed.value(id, stored); }
 
     // --- finds ---
+    // Finds go in transactions of bounded size, one savepoint per find; a batch's photo files
+    // are synced once and renamed to their names before its rows commit.
     void importFinds(const Json &finds) {
         const int total = static_cast<int>(finds.size());
         log(QStringLiteral("Processing %1 finds...").arg(total));
         std::optional<FindMatcher> matcher;
         if (skipFinds) {
             const ArchiveFindKeys keys = archiveFindKeys(finds);
-            matcher.emplace(loadFindKeys(db), keys.uuids, keys.days);
+            matcher.emplace(loadFindKeys(db, keys), keys.uuids, keys.days);
         }
+        PhotoImportBatch photoBatch(photos);
         int done = 0;
-        for (const Json &find : finds) {
-            importFind(find, total, matcher);
-            ++done;
-            if (progress)
-                progress(done, total);
+        while (done < total) {
+            try {
+                db.transaction([&] {
+                    int inBatch = 0;
+                    while (done < total && inBatch < batchLimits.finds && photoBatch.pendingBytes() < batchLimits.photoBytes) {
+                        importFindWhole(finds.at(static_cast<std::size_t>(done)), total, matcher, photoBatch);
+                        ++done;
+                        ++inBatch;
+                        if (progress)
+                            progress(done, total);
+                    }
+                    for (const PhotoImportBatch::Failure &f : photoBatch.makeFinal()) {
+                        warnings << QStringLiteral("Failed to import photo %1: %2").arg(f.source, f.error);
+                        log(QStringLiteral("Photo import warning: ") + f.error);
+                    }
+                });
+            } catch (...) {
+                photoBatch.discard();
+                throw;
+            }
+            photoBatch.committed();
         }
     }
 
-    void importFind(const Json &find, int total, std::optional<FindMatcher> &matcher) {
+    // One find inside its own savepoint: a find that fails leaves neither rows nor files.
+    void importFindWhole(const Json &find, int total, std::optional<FindMatcher> &matcher, PhotoImportBatch &photoBatch) {
         const QString label = valueOr(find, "nazev", QStringLiteral("unknown"));
+        const int mark = photoBatch.pendingCount();
         try {
-            if (!find.is_object())
-                throw FormatException(QStringLiteral("Invalid find: %1").arg(ArchiveValues::jsonText(find)));
-            for (const char *key : {"nazev", "material", "stav", "latitude", "longitude", "datum_nalezeni"}) {
-                if (ArchiveValues::isAbsent(find, key)) {
-                    warnings << QStringLiteral("Skipping find with missing required fields: ") + label;
-                    return;
-                }
-            }
-            // The values the duplicate tests use.
-            const QString uuid = effectiveUuid(find);
-            NewFind row;
-            row.name = *ArchiveValues::text(find, "nazev");
-            const QDateTime discovered = *ArchiveValues::dateTime(find, "datum_nalezeni");
-            row.discoverySecs = ArchiveValues::unixSeconds(discovered);
-            row.latitude = *ArchiveValues::number(find, "latitude");
-            row.longitude = *ArchiveValues::number(find, "longitude");
-            if (matcher) {
-                const auto m = matcher->match(uuid, row.name, discovered.toLocalTime().date(),
-                                             roundPosition(db, row.latitude, row.longitude));
-                if (m.kind != FindMatcher::Kind::None) {
-                    ++skipped;
-                    if (m.kind != FindMatcher::Kind::Uuid && !uuid.isEmpty()) {
-                        setFindUuid(db, m.id, uuid);
-                        matcher->setUuid(m.index, uuid);
-                    }
-                    if (m.kind == FindMatcher::Kind::Uuid)
-                        log(QStringLiteral("Skipping duplicate by UUID: %1 (%2)").arg(row.name, uuid));
-                    else if (m.kind == FindMatcher::Kind::NameDay)
-                        log(QStringLiteral("Skipping duplicate by name+date: %1 (%2)").arg(row.name, plain(find.at("datum_nalezeni"))));
-                    else
-                        log(QStringLiteral("Skipping duplicate by GPS: %1 (%2/%3)")
-                                .arg(row.name, plain(find.at("latitude")), plain(find.at("longitude"))));
-                    return;
-                }
-            }
-            // Every other value is checked before the row is written.
-            row.material = *ArchiveValues::text(find, "material");
-            row.condition = *ArchiveValues::text(find, "stav");
-            if (const auto depth = ArchiveValues::number(find, "hloubka")) {
-                if (std::fabs(*depth) >= 9.2e18)
-                    throw FormatException(QStringLiteral("Invalid value for \"hloubka\": %1").arg(plain(find.at("hloubka"))));
-                row.depth = static_cast<qint64>(std::trunc(*depth));
-            }
-            row.gpsAccuracy = ArchiveValues::number(find, "gps_accuracy_cm");
-            row.gpsSatellites = ArchiveValues::integer(find, "gps_satellites");
-            row.gpsHdop = ArchiveValues::number(find, "gps_hdop");
-            row.notes = ArchiveValues::text(find, "poznamka");
-            row.gpsSource = ArchiveValues::text(find, "gps_source");
-            row.gpsFixQuality = ArchiveValues::text(find, "gps_fix_quality");
-            row.localityType = ArchiveValues::text(find, "lokalita_typ");
-            row.detectorType = ArchiveValues::text(find, "detektor_typ");
-            if (const auto mobileArea = ArchiveValues::integer(find, "prospection_id"))
-                if (areaIds.contains(*mobileArea))
-                    row.prospectionId = areaIds.value(*mobileArea);
-            if (!uuid.isEmpty())
-                row.findUuid = uuid;
-            const QStringList photoItems = ArchiveValues::textList(find, "foto_files").value_or(QStringList());
-
-            const qint64 findId = insertFind(db, row);
-            for (const QString &item : photoItems)
-                importPhoto(findId, item);
-            ++imported;
-            if (imported % 10 == 0)
-                log(QStringLiteral("Imported %1/%2 finds...").arg(imported).arg(total));
+            db.transaction([&] { importFind(find, total, matcher, photoBatch); });
         } catch (const std::exception &e) {
+            photoBatch.dropFrom(mark);
+            // SQLite rolls a whole transaction back on some errors (full disk, I/O): then the
+            // finds before this one in the batch are gone too, and the import cannot go on.
+            if (!db.connection().inTransaction())
+                throw;
             warnings << QStringLiteral("Failed to import find \"%1\": %2").arg(label, errorText(e));
             log(QStringLiteral("Find import error: ") + errorText(e));
         }
     }
 
-    void importPhoto(qint64 findId, const QString &item) {
+    void importFind(const Json &find, int total, std::optional<FindMatcher> &matcher, PhotoImportBatch &photoBatch) {
+        const QString label = valueOr(find, "nazev", QStringLiteral("unknown"));
+        if (!find.is_object())
+            throw FormatException(QStringLiteral("Invalid find: %1").arg(ArchiveValues::jsonText(find)));
+        for (const char *key : {"nazev", "material", "stav", "latitude", "longitude", "datum_nalezeni"}) {
+            if (ArchiveValues::isAbsent(find, key)) {
+                warnings << QStringLiteral("Skipping find with missing required fields: ") + label;
+                return;
+            }
+        }
+        // The values the duplicate tests use.
+        const QString uuid = effectiveUuid(find);
+        NewFind row;
+        row.name = *ArchiveValues::text(find, "nazev");
+        const QDateTime discovered = *ArchiveValues::dateTime(find, "datum_nalezeni");
+        row.discoverySecs = ArchiveValues::unixSeconds(discovered);
+        row.latitude = *ArchiveValues::number(find, "latitude");
+        row.longitude = *ArchiveValues::number(find, "longitude");
+        if (matcher) {
+            const auto m = matcher->match(uuid, row.name, discovered.toLocalTime().date(),
+                                         roundPosition(db, row.latitude, row.longitude));
+            if (m.kind != FindMatcher::Kind::None) {
+                ++skipped;
+                if (m.kind != FindMatcher::Kind::Uuid && !uuid.isEmpty()) {
+                    setFindUuid(db, m.id, uuid);
+                    matcher->setUuid(m.index, uuid);
+                }
+                if (m.kind == FindMatcher::Kind::Uuid)
+                    log(QStringLiteral("Skipping duplicate by UUID: %1 (%2)").arg(row.name, uuid));
+                else if (m.kind == FindMatcher::Kind::NameDay)
+                    log(QStringLiteral("Skipping duplicate by name+date: %1 (%2)").arg(row.name, plain(find.at("datum_nalezeni"))));
+                else
+                    log(QStringLiteral("Skipping duplicate by GPS: %1 (%2/%3)")
+                            .arg(row.name, plain(find.at("latitude")), plain(find.at("longitude"))));
+                return;
+            }
+        }
+        // Every other value is checked before the row is written.
+        row.material = *ArchiveValues::text(find, "material");
+        row.condition = *ArchiveValues::text(find, "stav");
+        if (const auto depth = ArchiveValues::number(find, "hloubka")) {
+            if (std::fabs(*depth) >= 9.2e18)
+                throw FormatException(QStringLiteral("Invalid value for \"hloubka\": %1").arg(plain(find.at("hloubka"))));
+            row.depth = static_cast<qint64>(std::trunc(*depth));
+        }
+        row.gpsAccuracy = ArchiveValues::number(find, "gps_accuracy_cm");
+        row.gpsSatellites = ArchiveValues::integer(find, "gps_satellites");
+        row.gpsHdop = ArchiveValues::number(find, "gps_hdop");
+        row.notes = ArchiveValues::text(find, "poznamka");
+        row.gpsSource = ArchiveValues::text(find, "gps_source");
+        row.gpsFixQuality = ArchiveValues::text(find, "gps_fix_quality");
+        row.localityType = ArchiveValues::text(find, "lokalita_typ");
+        row.detectorType = ArchiveValues::text(find, "detektor_typ");
+        if (const auto mobileArea = ArchiveValues::integer(find, "prospection_id"))
+            if (areaIds.contains(*mobileArea))
+                row.prospectionId = areaIds.value(*mobileArea);
+        if (!uuid.isEmpty())
+            row.findUuid = uuid;
+        const QStringList photoItems = ArchiveValues::textList(find, "foto_files").value_or(QStringList());
+
+        const qint64 findId = insertFind(db, row);
+        for (const QString &item : photoItems)
+            importPhoto(findId, item, photoBatch);
+        ++imported;
+        if (imported % 10 == 0)
+            log(QStringLiteral("Imported %1/%2 finds...").arg(imported).arg(total));
+    }
+
+    void importPhoto(qint64 findId, const QString &item, PhotoImportBatch &photoBatch) {
         try {
             const MobileArchive::Entry *entry = archive.findExact(item);
             if (!entry)
                 throw GeneralException(QStringLiteral("Photo not found: ") + item);
-            const auto bytes = archive.content(*entry, archive.limits().photoBytes);
-            if (!bytes) {
+            if (entry->isFolder) {
                 warnings << QStringLiteral("Photo %1 has no content").arg(item);
                 return;
             }
             const QString own = MobileArchive::ownName(entry->name);
             if (!MobileArchive::isUsableOwnName(own))
                 throw GeneralException(QStringLiteral("Invalid photo file name: ") + item);
-            photos.savePhoto(findId, own, *bytes, QStringLiteral("field"));
+            // Streamed from the archive into the file: a large photo never sits in memory.
+            photoBatch.save(findId, own, QStringLiteral("field"), item,
+                            [&](QIODevice &out) { archive.copyTo(*entry, out, archive.limits().photoBytes); });
         } catch (const std::exception &e) {
+            // A failure that took the whole transaction with it ends the batch, not one photo.
+            if (!db.connection().inTransaction())
+                throw;
             warnings << QStringLiteral("Failed to import photo %1: %2").arg(item, errorText(e));
             log(QStringLiteral("Photo import warning: ") + errorText(e));
         }
@@ -641,7 +681,7 @@ ImportResult ImportServiceDesktop::importZipFile(const QString &file, bool skipD
         if (!isKelmora(doc))
             throw FormatException(QStringLiteral("Invalid ZIP format - not from Kelmora app"));
         ImportRun run(m_db, m_photos, *archive, doc, skipDuplicateFinds, skipDuplicateProspections,
-                      skipDuplicateTracks, progress);
+                      skipDuplicateTracks, progress, m_batches);
         run.run();
         log(QStringLiteral("Import completed: %1 finds imported, %2 duplicates skipped").arg(run.imported).arg(run.skipped));
         return ImportResult::makeSuccess(run.imported, run.skipped, run.warnings);
@@ -680,7 +720,7 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
     // Finds, by the import's one-to-one rule against the catalogue alone.
     info.findsCount = static_cast<int>(finds.size());
     const ArchiveFindKeys keys = archiveFindKeys(finds);
-    FindMatcher matcher(loadFindKeys(m_db), keys.uuids, keys.days);
+    FindMatcher matcher(loadFindKeys(m_db, keys), keys.uuids, keys.days);
     for (const Json &f : finds) {
         try {
             if (!f.is_object())

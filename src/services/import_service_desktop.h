@@ -51,11 +51,21 @@ struct ZipInfo {
 // Called after each find object with (objects done, objects in all).
 using ImportProgress = std::function<void(int done, int total)>;
 
+// How much one transaction of the import holds: a batch ends after this many find objects or
+// once its photo files reach this many bytes. Each batch costs one sync of its photo files
+// and holds the database's write lock while it runs.
+struct ImportBatchLimits {
+    int finds = 1000;
+    qint64 photoBytes = 64LL * 1024 * 1024;
+};
+
 class ImportServiceDesktop {
 public:
-    // `limits` caps the bytes read from one archive entry (tests lower them).
-    ImportServiceDesktop(AppDatabase &db, PhotoService &photos, ArchiveLimits limits = ArchiveLimits())
-        : m_db(db), m_photos(photos), m_limits(limits) {}
+    // `limits` caps the bytes read from one archive entry, `batches` the size of a transaction
+    // (tests lower them).
+    ImportServiceDesktop(AppDatabase &db, PhotoService &photos, ArchiveLimits limits = ArchiveLimits(),
+                         ImportBatchLimits batches = ImportBatchLimits())
+        : m_db(db), m_photos(photos), m_limits(limits), m_batches(batches) {}
 
     // Never throws: every failure is a warning, a debug line or a failed result.
     ImportResult importZipFile(const QString &file, bool skipDuplicateFinds, bool skipDuplicateProspections,
@@ -71,4 +81,5 @@ private:
     AppDatabase &m_db;
     PhotoService &m_photos;
     ArchiveLimits m_limits;
+    ImportBatchLimits m_batches;
 };

@@ -2,7 +2,10 @@
 
 #include "utils/errors.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <limits>
+#include <memory>
 #include <zip.h>
 
 namespace {
@@ -40,6 +43,8 @@ MobileArchive::MobileArchive(const QString &path, ArchiveLimits limits) : m_limi
         e.name = QString::fromUtf8(raw);
         e.name.replace(QLatin1Char('\\'), QLatin1Char('/'));
         e.isFolder = e.name.endsWith(QLatin1Char('/'));
+        if (!m_firstByName.contains(e.name))  // the first of equal names wins
+            m_firstByName.insert(e.name, m_entries.size());
         m_entries.push_back(e);
     }
 }
@@ -50,10 +55,8 @@ MobileArchive::~MobileArchive() {
 }
 
 const MobileArchive::Entry *MobileArchive::findExact(const QString &name) const {
-    for (const Entry &e : m_entries)
-        if (e.name == name)
-            return &e;
-    return nullptr;
+    const auto it = m_firstByName.constFind(name);
+    return it == m_firstByName.constEnd() ? nullptr : &m_entries[*it];
 }
 
 const MobileArchive::Entry *MobileArchive::dataGpx() const {
@@ -86,36 +89,53 @@ int MobileArchive::photosFolderCount() const {
 std::optional<QByteArray> MobileArchive::content(const Entry &entry, qint64 maxBytes) const {
     if (entry.isFolder)
         return std::nullopt;
-    zip_file_t *file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(entry.index), 0);
-    if (!file)
-        throw GeneralException(QStringLiteral("Cannot read entry %1: %2")
-                                   .arg(entry.name, QString::fromUtf8(zip_strerror(m_zip))));
     QByteArray out;
-    // Grow as data arrives; the header's size is only a hint and never trusted for allocation.
+    // The header's size is only a hint and never trusted for more than a modest reservation.
     zip_stat_t st;
     if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(entry.index), 0, &st) == 0 &&
         (st.valid & ZIP_STAT_SIZE) && static_cast<qint64>(st.size) <= maxBytes)
         out.reserve(static_cast<qsizetype>(std::min<qint64>(static_cast<qint64>(st.size), 16 * 1024 * 1024)));
-    char buffer[64 * 1024];
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    copyTo(entry, buffer, maxBytes);
+    buffer.close();
+    return out;
+}
+
+void MobileArchive::copyTo(const Entry &entry, QIODevice &out, qint64 maxBytes) const {
+    if (entry.isFolder)
+        throw GeneralException(QStringLiteral("Entry %1 has no content").arg(entry.name));
+    zip_stat_t st;
+    const bool sized = zip_stat_index(m_zip, static_cast<zip_uint64_t>(entry.index), 0, &st) == 0 &&
+                       (st.valid & ZIP_STAT_SIZE);
+    const qint64 claimed = sized ? static_cast<qint64>(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max())) : -1;
+    zip_file_t *file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(entry.index), 0);
+    if (!file)
+        throw GeneralException(QStringLiteral("Cannot read entry %1: %2")
+                                   .arg(entry.name, QString::fromUtf8(zip_strerror(m_zip))));
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> closer(file, zip_fclose);
+    constexpr qsizetype kBufferBytes = 1024 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[kBufferBytes]);
+    qint64 total = 0;
     for (;;) {
-        const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
-        if (got < 0) {
-            const QString why = QString::fromUtf8(zip_file_strerror(file));
-            zip_fclose(file);
-            throw GeneralException(QStringLiteral("Cannot read entry %1: %2").arg(entry.name, why));
-        }
+        const zip_int64_t got = zip_fread(file, buffer.get(), kBufferBytes);
+        if (got < 0)
+            throw GeneralException(QStringLiteral("Cannot read entry %1: %2")
+                                       .arg(entry.name, QString::fromUtf8(zip_file_strerror(file))));
         if (got == 0)
             break;
-        if (out.size() + got > maxBytes) {
-            zip_fclose(file);
+        total += got;
+        if (total > maxBytes)
             throw GeneralException(QStringLiteral("Entry %1 is larger than %2 bytes").arg(entry.name).arg(maxBytes));
-        }
-        out.append(buffer, static_cast<qsizetype>(got));
+        if (claimed >= 0 && total > claimed)
+            throw GeneralException(QStringLiteral("Entry %1 holds more than its header claims").arg(entry.name));
+        if (out.write(buffer.get(), got) != got)
+            throw GeneralException(QStringLiteral("Cannot write entry %1: %2").arg(entry.name, out.errorString()));
     }
-    const int closeResult = zip_fclose(file);
+    // Closing checks the CRC of what was read.
+    const int closeResult = zip_fclose(closer.release());
     if (closeResult != 0)
         throw GeneralException(QStringLiteral("Cannot read entry %1: %2").arg(entry.name, zipErrorText(closeResult)));
-    return out;
 }
 
 QString MobileArchive::ownName(const QString &entryName) {

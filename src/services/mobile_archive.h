@@ -2,10 +2,12 @@
 // Read-only view of a mobile export archive over libzip. Entry names are taken with "\" as "/";
 // contents are read with hard size limits so a lying or hostile header cannot exhaust memory.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <optional>
 
+class QIODevice;
 struct zip;
 
 // Most bytes read from one entry, whatever its header claims.
@@ -46,6 +48,11 @@ public:
     // content (a folder entry). Throws GeneralException on a read error (bad CRC, broken data)
     // and when the entry holds more than maxBytes, whatever its header claims.
     std::optional<QByteArray> content(const Entry &entry, qint64 maxBytes) const;
+    // Streams an entry's decompressed bytes into `out` through a 1 MiB buffer, so an entry of
+    // any size costs no more memory than that. Throws GeneralException on a read or write
+    // error, for a folder entry, and when the entry yields more than maxBytes or more than its
+    // header claims; `out` may then hold part of the bytes.
+    void copyTo(const Entry &entry, QIODevice &out, qint64 maxBytes) const;
 
     // The part of an entry name after the last "/".
     static QString ownName(const QString &entryName);
@@ -56,4 +63,5 @@ private:
     zip *m_zip = nullptr;
     ArchiveLimits m_limits;
     QVector<Entry> m_entries;
+    QHash<QString, qsizetype> m_firstByName;  // index into m_entries
 };

@@ -13,15 +13,6 @@
 
 namespace {
 
-// The own name goes into a path below the photos folder: a name that is a path of its own
-// ("../x", "a/b") would write elsewhere, so only plain names are taken.
-void requirePlainName(const QString &name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name.contains(QChar(0)))
-        throw GeneralException(QStringLiteral("Invalid photo file name: ") + name);
-}
-
 // "IMG_0001.jpg" -> "IMG_0001 (2).jpg"; a name without extension gets the number at its end.
 QString numberedName(const QString &name, int n) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -39,6 +30,13 @@ bool fileHoldsBytes(const QString &path, const QByteArray &bytes) {
 }
 
 }  // namespace
+
+void PhotoService::requirePlainName(const QString &name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QChar(0)))
+        throw GeneralException(QStringLiteral("Invalid photo file name: ") + name);
+}
 
 QString PhotoService::normalizePath(const QString &path) {
     QString out = path;

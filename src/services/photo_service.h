@@ -3,13 +3,16 @@
 //
 // A stored photo lies directly in the photos folder as "<findId>_<own name>"; its row keeps the
 // own name and the full path, always written with "/" separators. Files are written whole
-// through QSaveFile, so a failed write never leaves half a picture where one stood.
+// through QSaveFile, so a failed write never leaves half a picture where one stood; the archive
+// import writes its many photos through a PhotoImportBatch instead (one sync per batch).
 // Failures are thrown (GeneralException with the messages below, or the database's errors).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class AppDatabase;
+class PhotoImportBatch;
 
 class PhotoService {
 public:
@@ -41,8 +44,16 @@ public:
 
     // Every backslash replaced by "/"; nothing else changes.
     static QString normalizePath(const QString &path);
+    // The own name goes into a path below the photos folder: throws "Invalid photo file name:
+    // <name>" for a name that is a path of its own ("../x", "a/b", "", ".", "..", NUL).
+    static void requirePlainName(const QString &name);
+
+    // Test seam: called with the running number (from 1) of each photo an import writes, once
+    // its bytes are in the temporary file; a throw there fails that photo like a failed write.
+    std::function<void(int)> importWriteSeam;
 
 private:
+    friend class PhotoImportBatch;
     enum class Match { None, ByName, ByPath };
     struct Existing {
         Match match = Match::None;

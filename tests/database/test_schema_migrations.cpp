@@ -74,7 +74,8 @@ private slots:
         QCOMPARE(OldDatabase::queryColumn(path, "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' ORDER BY rowid"),
                  QStringList({"idx_finds_discovery_date", "idx_finds_material", "idx_finds_condition",
                               "idx_finds_locality", "idx_photos_find_id", "idx_finds_category",
-                              "idx_finds_prospection"}));
+                              "idx_finds_prospection", "idx_finds_uuid", "idx_finds_position",
+                              "idx_photos_local_path"}));
         QCOMPARE(OldDatabase::queryColumn(path, "SELECT sql FROM sqlite_master WHERE name = 'categories'").first() + ";",
                  QString("CREATE TABLE \"categories\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
                          "\"name\" TEXT NOT NULL, \"parent_id\" INTEGER NULL, \"created_at\" INTEGER NOT NULL "

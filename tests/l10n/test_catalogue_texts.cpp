@@ -225,6 +225,7 @@ const FixedText kFixedTexts[] = {
     {"en", "desktopFindsPrevious", QStringLiteral("Previous")},
     {"en", "desktopFindsRefresh", QStringLiteral("Refresh")},
     {"en", "desktopFindsSearchHint", QStringLiteral("Search by name or notes...")},
+    {"en", "desktopFindsClearSearch", QStringLiteral("Clear search")},
     {"en", "desktopFindsShowing", QStringLiteral("Showing 12 finds")},
     {"en", "desktopFindsSortByDate", QStringLiteral("Date")},
     {"en", "desktopFindsSortByDepth", QStringLiteral("Depth")},
@@ -389,6 +390,7 @@ const FixedText kFixedTexts[] = {
     {"en", "categoryNameDuplicate", QStringLiteral("A category with this name already exists")},
     {"en", "categoryNameRequired", QStringLiteral("Category name is required")},
     {"cs", "desktopNavFinds", QStringLiteral("Nálezy")},
+    {"de", "desktopFindsClearSearch", QStringLiteral("Suche löschen")},
     {"de", "desktopNavFinds", QStringLiteral("Funde")},
     {"fr", "desktopNavFinds", QStringLiteral("Trouvailles")},
     {"pl", "desktopNavFinds", QStringLiteral("Znaleziska")},
@@ -735,7 +737,7 @@ private slots:
         QStringList keys;
         for (const AppLocalizationsMessage &m : appLocalizationsMessages())
             keys << m.key;
-        QCOMPARE(keys.size(), 374);
+        QCOMPARE(keys.size(), 375);
         QCOMPARE(keys, english);
     }
 };

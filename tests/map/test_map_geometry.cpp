@@ -146,6 +146,8 @@ private slots:
         QVERIFY(b.isEmpty());
         b.extend({50, 14});
         b.extend({49, qInf()});
+        b.extend({95, 14});   // past the pole
+        b.extend({50, 200});  // past the antimeridian
         b.extend({51, 15});
         QCOMPARE(b.southWest(), (LatLng{50, 14}));
         QCOMPARE(b.northEast(), (LatLng{51, 15}));

@@ -1,6 +1,7 @@
 // The map view offscreen: layers at known pixels, taps, clusters, the camera controller, and
 // the tile layer against the local tile server (header, styles, throttling, retries).
 #include <QApplication>
+#include <QNativeGestureEvent>
 
 #include "map/map_view.h"
 #include "support/test_main.h"
@@ -264,6 +265,30 @@ private slots:
         QApplication::sendEvent(&v.view, &wheel);
         QCOMPARE(v.view.zoom(), 14.0);
         QVERIFY((v.cam().toScreen(under) - cursor).manhattanLength() < 1e-6);
+    }
+
+    void touchpadPinchZoomsAroundTheGesture() {
+        View v;
+        const QPointF at(600, 150);
+        const LatLng under = v.cam().toLatLng(at);
+        auto gesture = [&](Qt::NativeGestureType type, double value) {
+            QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, at, at, v.view.mapToGlobal(at),
+                                  value, QPointF());
+            QApplication::sendEvent(&v.view, &e);
+            return e.isAccepted();
+        };
+        QVERIFY(gesture(Qt::BeginNativeGesture, 0));
+        // Two steps that double the scale each: two zoom levels in, the fingers' point held.
+        QVERIFY(gesture(Qt::ZoomNativeGesture, 1.0));
+        QVERIFY(gesture(Qt::ZoomNativeGesture, 1.0));
+        QVERIFY(gesture(Qt::EndNativeGesture, 0));
+        QVERIFY(std::abs(v.view.zoom() - 15.0) < 1e-9);
+        QVERIFY((v.cam().toScreen(under) - at).manhattanLength() < 1e-6);
+        // A pinch out past the limit stops at 19; a broken factor is ignored.
+        QVERIFY(gesture(Qt::ZoomNativeGesture, 1000.0));
+        QCOMPARE(v.view.zoom(), 19.0);
+        QVERIFY(gesture(Qt::ZoomNativeGesture, -1.0));
+        QCOMPARE(v.view.zoom(), 19.0);
     }
 
     void dragPansAndDoubleClickZooms() {

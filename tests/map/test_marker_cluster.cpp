@@ -115,7 +115,8 @@ private slots:
 
     void nonFinitePointsLeftOut() {
         ClusterIndex index;
-        index.build({{50, 14}, {qQNaN(), 14}, {50, qInf()}, {49, 15}});
+        // Out-of-range positions too: longitude 1e300 used to overflow the grid's cell numbers.
+        index.build({{50, 14}, {qQNaN(), 14}, {50, qInf()}, {49, 15}, {95, 14}, {50, 1e300}, {-50, -200}});
         QCOMPARE(index.pointCount(), 2);
         std::vector<ClusterIndex::Ref> refs;
         index.query(0, QRectF(0, 0, 1, 1), refs);

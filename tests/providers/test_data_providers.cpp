@@ -7,8 +7,11 @@
 #include "support/test_main.h"
 #include "utils/errors.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <memory>
 
 namespace {
@@ -99,6 +102,125 @@ private slots:
         QVERIFY(!p.hasMore());
         p.loadAllForMap(*m_db);
         QVERIFY(!p.hasMore());
+    }
+
+    void backgroundMapLoadRunsOnAWorker() {
+        FindsProvider p;
+        QThread *loaderThread = nullptr;
+        QThread *prepareThread = nullptr;
+        p.setMapLoader([&](const QString &path) {
+            loaderThread = QThread::currentThread();
+            AppDatabase db(path);
+            return db.getFindsForMap();
+        });
+        QList<bool> loadingAtNotify;
+        connect(&p, &FindsProvider::changed, this, [&] { loadingAtNotify.append(p.isLoading()); });
+        const quint64 before = p.generation();
+        p.loadAllForMapInBackground(m_db->filePath(), [&](const QList<Find> &rows) -> std::any {
+            prepareThread = QThread::currentThread();
+            return int(rows.size()) * 10;
+        });
+        QVERIFY(p.isLoading());
+        QTRY_COMPARE(loadingAtNotify, QList<bool>({true, false}));
+        QCOMPARE(p.finds().size(), 8);
+        QVERIFY(loaderThread && loaderThread != QThread::currentThread());
+        QCOMPARE(prepareThread, loaderThread);
+        QCOMPARE(std::any_cast<int>(p.prepared()), 80);
+        QVERIFY(p.generation() != before);
+        QCOMPARE(p.error(), std::nullopt);
+        // A page load replaces the list: the map's prepared data no longer belongs to it.
+        p.loadFinds(*m_db, 5);
+        QVERIFY(!p.prepared().has_value());
+    }
+
+    void laterPageLoadWinsOverRunningMapLoad() {
+        FindsProvider p;
+        QSemaphore release;
+        p.setMapLoader([&](const QString &path) {
+            release.acquire();
+            AppDatabase db(path);
+            return db.getFindsForMap();
+        });
+        p.loadAllForMapInBackground(m_db->filePath());
+        p.loadFinds(*m_db, 3);
+        QCOMPARE(p.finds().size(), 3);
+        const quint64 generation = p.generation();
+        QSignalSpy spy(&p, &FindsProvider::changed);
+        release.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);  // the overtaken result's delivery
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(p.finds().size(), 3);
+        QCOMPARE(p.generation(), generation);
+        QVERIFY(!p.isLoading());
+    }
+
+    void backgroundMapLoadFailureKeepsRows_data() {
+        QTest::addColumn<bool>("brokenFile");
+        QTest::newRow("loader throws") << false;
+        QTest::newRow("file is no database") << true;
+    }
+    void backgroundMapLoadFailureKeepsRows() {
+        QFETCH(bool, brokenFile);
+        FindsProvider p;
+        p.loadFinds(*m_db, 5);
+        QString path = m_db->filePath();
+        if (brokenFile) {
+            path = m_dir.filePath(QStringLiteral("broken%1.db").arg(m_fileNo));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else {
+            p.setMapLoader([](const QString &) -> QList<Find> { throw GeneralException(QStringLiteral("disk gone")); });
+        }
+        bool preparedRan = false;
+        p.loadAllForMapInBackground(path, [&](const QList<Find> &) -> std::any {
+            preparedRan = true;
+            return {};
+        });
+        QTRY_VERIFY(!p.isLoading());
+        QCOMPARE(p.finds().size(), 5);
+        QVERIFY(p.error());
+        if (!brokenFile)
+            QCOMPARE(*p.error(), QStringLiteral("Exception: disk gone"));
+        QVERIFY(!preparedRan);
+    }
+
+    void providerGoneMidLoad() {
+        QSemaphore release;
+        auto p = std::make_unique<FindsProvider>();
+        p->setMapLoader([&](const QString &) {
+            release.acquire();
+            return QList<Find>();
+        });
+        p->loadAllForMapInBackground(m_db->filePath());
+        p.reset();
+        release.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);  // nothing is delivered to the deleted provider
+    }
+
+    void backgroundTrackLoadAndAWriteMeanwhile() {
+        TracksProvider p;
+        const qint64 id = m_db->insertTrack({.name = QString("t"), .filename = QString("t.gpx"), .localPath = QString(),
+                                             .pointsJson = QString("[]"), .pointCount = qint64(0)});
+        QSignalSpy spy(&p, &TracksProvider::changed);
+        p.loadTracksInBackground(m_db->filePath());
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(p.tracks().size(), 1);
+        // A change started while a load runs: its own reload is what stays.
+        p.loadTracksInBackground(m_db->filePath());
+        p.updateColor(*m_db, id, QStringLiteral("#795548"));
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(p.tracks().first().color, QStringLiteral("#795548"));
+
+        QString failure;
+        p.loadTracksInBackground(m_dir.filePath(QStringLiteral("missing/dir/x.db")),
+                                 [&](const QString &error) { failure = error; });
+        QTRY_VERIFY(!failure.isEmpty());
+        QCOMPARE(p.tracks().size(), 1);
     }
 
     void tracks() {

@@ -1,6 +1,7 @@
 // The finds list on a seeded catalogue in the test's own data folder, driven through its real
 // widgets: paging with the step back, search, filters, sort, chips, cards, the star, the
 // detail opener, the error view and the two exports.
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
@@ -586,6 +587,39 @@ private slots:
         QCOMPARE(child<StatCard>("statTotal")->value(), QStringLiteral("5"));
         QCOMPARE(cardNames(screen_).first(), QStringLiteral("F04"));
         QVERIFY(!child<QPushButton>("nextPageButton")->isEnabled() || context_->findsProvider()->hasMore());
+    }
+
+    // Keyboard and screen reader reach a card as a button named after its find.
+    void cardOpensByKeyboardAndAccessibilityAction_data() {
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"press", "Return", "Enter", "Space"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void cardOpensByKeyboardAndAccessibilityAction() {
+        QFETCH(QString, how);
+        addFinds(3);
+        int handedIndex = -1;
+        context_->setFindDetailOpener([&](AppContext *, const Find &, const QList<Find> &, int index,
+                                          AppContext::ResultCallback) { handedIndex = index; });
+        openScreen();
+        FindCard *card = screen_->visibleCards().at(1);
+        QCOMPARE(card->focusPolicy(), Qt::StrongFocus);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), card->find().name);
+        if (how == QLatin1String("press")) {
+            QVERIFY(iface->actionInterface());
+            QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            card->setFocus(Qt::TabFocusReason);
+            const Qt::Key key = how == QLatin1String("Return") ? Qt::Key_Return
+                                : how == QLatin1String("Enter") ? Qt::Key_Enter
+                                                                : Qt::Key_Space;
+            QTest::keyClick(card, key);
+        }
+        QCOMPARE(handedIndex, 1);
     }
 
     void failedPageShowsTheErrorUntilRetrySucceeds() {

@@ -1,8 +1,12 @@
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPointer>
 
+#include "database/app_database.h"
+#include "database/database_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_cs.h"
 #include "l10n/app_localizations_de.h"
@@ -10,6 +14,7 @@
 #include "providers/locale_provider.h"
 #include "screens/desktop/desktop_pages.h"
 #include "screens/desktop/home/home_desktop_screen.h"
+#include "screens/desktop/map/map_desktop_screen.h"
 #include "screens/desktop/placeholder/placeholder_desktop_screen.h"
 #include "support/memory_preferences_store.h"
 #include "support/test_main.h"
@@ -23,9 +28,12 @@ namespace {
 QString pageName(int index) {
     switch (index) {
     case 0: return QStringLiteral("findsListScreen");
+    case 1: return QStringLiteral("mapScreen");
     case 2: return QStringLiteral("galleryScreen");
     case 3: return QStringLiteral("importScreen");
     case 4: return QStringLiteral("settingsScreen");
+    case 5: return QStringLiteral("categoriesScreen");
+    case 6: return QStringLiteral("statisticsScreen");
     case 7: return QStringLiteral("databaseAdminScreen");
     case 8: return QStringLiteral("helpScreen");
     default: return QStringLiteral("placeholderPage%1").arg(index);
@@ -49,6 +57,10 @@ private slots:
         store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
         context_ = std::make_unique<AppContext>(store_.get());
         registerDesktopPages(*context_);
+        // The map's tiles from nowhere: the test reaches no tile server.
+        context_->registerPage(1, [](AppContext *c) {
+            return new MapDesktopScreen(c, nullptr, MapTileServices::atAddress(QStringLiteral("http://127.0.0.1:1")));
+        });
         home_ = std::make_unique<HomeDesktopScreen>(context_.get());
         home_->resize(1200, 760);
         home_->show();
@@ -125,6 +137,66 @@ private slots:
             QCOMPARE(home_->rail()->destination(i)->isChecked(), i == index);
     }
 
+    // What a screen reader says for each visible button of a page: never nothing, in English and
+    // German. The finds list has finds, a filter chip and a search text, so its cards, chips and
+    // the search field's clear button are among them.
+    void everyVisibleButtonIsNamed_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"en", "de"})
+            for (int i = 0; i < 9; ++i)
+                QTest::addRow("%s %d", language, i) << i << QString::fromLatin1(language);
+    }
+    void everyVisibleButtonIsNamed() {
+        QFETCH(int, index);
+        QFETCH(QString, language);
+        QVERIFY(context_->localeProvider()->setLocale(language));
+        if (index == 0) {
+            AppDatabase &db = *context_->databaseProvider()->database();
+            for (int i = 0; i < 7; ++i) {
+                FindsCompanion c;
+                c.name = QStringLiteral("Fibula %1").arg(i);
+                c.material = QStringLiteral("Bronz");
+                c.condition = QStringLiteral("good");
+                c.latitude = 49.2;
+                c.longitude = 16.6;
+                c.discoveryDate = QDateTime(QDate(2024, 1, 1 + i), QTime(12, 0));
+                c.isFavorite = i % 2 == 0;
+                db.insertFind(c);
+            }
+            clickRail(1);
+        }
+        clickRail(index == 0 ? 1 : 0);
+        clickRail(index);
+        QWidget *page = home_->currentPage();
+        QVERIFY(page);
+        if (index == 0) {
+            QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("findCard")) &&
+                        page->findChild<QWidget *>(QStringLiteral("findCard"))->isVisible());
+            auto *favorites = page->findChild<QAbstractButton *>(QStringLiteral("favoritesButton"));
+            QVERIFY(favorites);
+            favorites->click();
+            auto *search = page->findChild<QLineEdit *>(QStringLiteral("searchField"));
+            QVERIFY(search);
+            search->setText(QStringLiteral("Fib"));
+            QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("findCard"))->isVisible());
+        }
+        QApplication::processEvents();
+        int checked = 0;
+        QStringList unnamed;
+        for (QAbstractButton *button : home_->findChildren<QAbstractButton *>()) {
+            if (!button->isVisibleTo(home_.get()))
+                continue;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(iface);
+            if (iface->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << button->objectName() + QLatin1Char('/') + QLatin1String(button->metaObject()->className());
+            ++checked;
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        QVERIFY(checked > 9);  // the rail at least
+    }
+
     void pageIsCreatedAnewOnlyWhenTheIndexChanges() {
         clickRail(1);
         QPointer<QWidget> map = home_->currentPage();
@@ -134,7 +206,7 @@ private slots:
         QTRY_VERIFY(map.isNull());
         clickRail(1);
         QVERIFY(home_->currentPage() != nullptr);
-        QCOMPARE(home_->currentPage()->objectName(), QStringLiteral("placeholderPage1"));
+        QCOMPARE(home_->currentPage()->objectName(), pageName(1));
     }
 
     void escapeReturnsToFindsList_data() {
@@ -223,7 +295,7 @@ private slots:
         QCOMPARE(home_->rail()->destination(0)->text(), de.desktopNavFinds());
         QCOMPARE(home_->findChild<QAbstractButton *>(QStringLiteral("contextHelpButton"))->toolTip(),
                  de.helpContextTitle());
-        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("placeholderTitle"))->text(), de.desktopNavStats());
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("statsTitle"))->text(), de.statsTitle());
     }
 
     void unsupportedLanguageShowsCzech() {

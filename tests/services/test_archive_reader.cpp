@@ -7,6 +7,8 @@
 #include "utils/errors.h"
 #include "utils/point_list.h"
 
+#include <QBuffer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using ArchiveValues::Json;
@@ -105,6 +107,46 @@ private slots:
         QCOMPARE(errorOf([&] { a.content(*a.findExact("photos/big.jpg"), 4096); }),
                  QStringLiteral("Exception: Entry photos/big.jpg is larger than 4096 bytes"));
         QCOMPARE(a.content(*a.findExact("photos/big.jpg"), 5000)->size(), 5000);
+    }
+
+    // An entry streamed into a device: the bytes across several buffers, the limit, broken
+    // entries and a device that stops taking bytes.
+    void copyToStreams() {
+        QByteArray large(3 * 1024 * 1024 + 5, '\0');
+        for (qsizetype i = 0; i < large.size(); ++i)
+            large[i] = static_cast<char>((i * 131) % 251);
+        ArchiveBuilder b;
+        b.addFile(QByteArray("photos/large.jpg"), large).addBadCrc("photos/bad.jpg", QByteArray(5000, 'b'))
+            .addFolder("photos").addFile(QByteArray("photos/empty.jpg"), "");
+        MobileArchive a(path(b));
+        auto copy = [&](const char *name, qint64 max, QIODevice &out) { a.copyTo(*a.findExact(QString::fromLatin1(name)), out, max); };
+
+        QByteArray got;
+        QBuffer buffer(&got);
+        buffer.open(QIODevice::WriteOnly);
+        copy("photos/large.jpg", large.size(), buffer);
+        QCOMPARE(got.size(), large.size());
+        QVERIFY(got == large);
+        QCOMPARE(*a.content(*a.findExact("photos/large.jpg"), large.size()), large);
+
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        QCOMPARE(errorOf([&] { copy("photos/large.jpg", large.size() - 1, sink); }),
+                 QStringLiteral("Exception: Entry photos/large.jpg is larger than %1 bytes").arg(large.size() - 1));
+        QVERIFY(errorOf([&] { copy("photos/bad.jpg", 1 << 20, sink); }).startsWith("Exception: Cannot read entry photos/bad.jpg"));
+        QCOMPARE(errorOf([&] { copy("photos/", 1 << 20, sink); }), QStringLiteral("Exception: Entry photos/ has no content"));
+        QByteArray none;
+        QBuffer empty(&none);
+        empty.open(QIODevice::WriteOnly);
+        copy("photos/empty.jpg", 0, empty);
+        QVERIFY(none.isEmpty());
+
+        QFile readOnly(m_dir.filePath(QStringLiteral("ro.bin")));
+        QVERIFY(readOnly.open(QIODevice::WriteOnly));
+        readOnly.close();
+        QVERIFY(readOnly.open(QIODevice::ReadOnly));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ReadOnly device")));
+        QVERIFY(errorOf([&] { copy("photos/large.jpg", large.size(), readOnly); }).startsWith("Exception: Cannot write entry photos/large.jpg"));
     }
 
     // --- value forms of the document ---

@@ -45,6 +45,45 @@ private slots:
         QCOMPARE(all[1].points[0], (GeoPoint{50.0, 17.0}));
     }
 
+    // Converters write an empty <trk> first: the first track with a readable point is the one.
+    void firstTrackWithPoints_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");  // or the error text
+        QTest::addColumn<int>("points");    // -1: no track
+        QTest::newRow("empty first, named second")
+            << GpxBuilder().track(QStringLiteral("Empty")).track(QStringLiteral("Real")).points(4, 49, 16)
+                   .track(QStringLiteral("Third")).points(2, 50, 17).text()
+            << "Real" << 4;
+        QTest::newRow("unreadable points first, unnamed second")
+            << GpxBuilder().track(QStringLiteral("Bad")).rawPoint(QStringLiteral("x"), QStringLiteral("y"))
+                   .track().points(3, 49, 16).text()
+            << "empty first" << 3;
+        QTest::newRow("no track has a point")
+            << GpxBuilder().track(QStringLiteral("A")).track(QStringLiteral("B")).rawPoint(QStringLiteral("1"), std::nullopt).text()
+            << "FormatException: GPX file does not contain any track points" << -1;
+    }
+    void firstTrackWithPoints() {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(int, points);
+        const QString path = file(QStringLiteral("empty_first.gpx"), text);
+        const auto fromText = m_gpx.parseGpxContent(text, QStringLiteral("empty_first.gpx"));
+        if (points < 0) {
+            QCOMPARE(errorOf([&] { m_gpx.getGpxInfo(path); }), name);
+            QCOMPARE(errorOf([&] { m_gpx.parseGpxFile(path); }), name);
+            QVERIFY(!fromText);
+            return;
+        }
+        const GpxTrackData t = m_gpx.parseGpxFile(path);
+        QCOMPARE(t.name, name);
+        QCOMPARE(t.points.size(), points);
+        QCOMPARE(t.points[0], (GeoPoint{49.0, 16.0}));
+        QCOMPARE(m_gpx.getGpxInfo(path).value(QStringLiteral("pointCount")).toInt(), points);
+        QVERIFY(fromText);
+        QCOMPARE(fromText->name, name);
+        QCOMPARE(fromText->points, t.points);
+    }
+
     void segmentsFormOneList() {
         GpxBuilder b;
         b.track(QStringLiteral("Segs"));
@@ -175,11 +214,11 @@ private slots:
         const QString noPts = QStringLiteral("FormatException: GPX file does not contain any track points");
         QTest::newRow("Mojstrovka") << "Mojstrovka.gpx" << "Mojstrovka" << 184 << 1;
         QTest::newRow("visnjan") << "around-visnjan-with-car.gpx" << "2020-12-18 07:24:29" << 104 << 1;
-        QTest::newRow("cerknicko first track empty") << "cerknicko-jezero.gpx" << noPts << -1 << 7;
-        QTest::newRow("cerknicko no creator") << "cerknicko-jezero-no-creator.gpx" << noPts << -1 << 7;
-        QTest::newRow("cerknicko zero ele") << "cerknicko-jezero-with-elevations-zero.gpx" << noPts << -1 << 7;
-        QTest::newRow("cerknicko no ele") << "cerknicko-jezero-without-elevations.gpx" << noPts << -1 << 7;
-        QTest::newRow("cerknicko no times") << "cerknicko-without-times.gpx" << noPts << -1 << 7;
+        QTest::newRow("cerknicko first track empty") << "cerknicko-jezero.gpx" << "ACTIVE LOG #2" << 173 << 7;
+        QTest::newRow("cerknicko no creator") << "cerknicko-jezero-no-creator.gpx" << "ACTIVE LOG #2" << 173 << 7;
+        QTest::newRow("cerknicko zero ele") << "cerknicko-jezero-with-elevations-zero.gpx" << "ACTIVE LOG #2" << 173 << 7;
+        QTest::newRow("cerknicko no ele") << "cerknicko-jezero-without-elevations.gpx" << "ACTIVE LOG #2" << 173 << 7;
+        QTest::newRow("cerknicko no times") << "cerknicko-without-times.gpx" << "ACTIVE LOG #2" << 173 << 7;
         QTest::newRow("custom schema") << "custom_schema_locations.gpx" << noTrk << -1 << 0;
         QTest::newRow("default schema") << "default_schema_locations.gpx" << noTrk << -1 << 0;
         QTest::newRow("empty name element") << "first_and_last_elevation.gpx" << "" << 10 << 1;
@@ -189,7 +228,7 @@ private slots:
         QTest::newRow("extensions") << "gpx1.1_with_extensions.gpx" << noTrk << -1 << 0;
         QTest::newRow("extensions no ns") << "gpx1.1_with_extensions_without_namespaces.gpx" << noTrk << -1 << 0;
         QTest::newRow("garmin extension") << "gpx_with_garmin_extension.gpx" << noTrk << -1 << 0;
-        QTest::newRow("korita first track empty") << "korita-zbevnica.gpx" << noPts << -1 << 3;
+        QTest::newRow("korita first track empty") << "korita-zbevnica.gpx" << "03-OCT-10 #2" << 358 << 3;
         QTest::newRow("route only") << "route.gpx" << noTrk << -1 << 0;
         QTest::newRow("empty segment") << "track-with-empty-segment.gpx" << "2013-07-06T14:59:00Z" << 9 << 1;
         QTest::newRow("extremes") << "track-with-extremes.gpx" << "Untitled Path" << 25 << 1;

@@ -274,6 +274,26 @@ private slots:
         }
     }
 
+    // A file whose first track is empty imports its first track with points, in a file as in an archive.
+    void emptyFirstTrack() {
+        const QString text = GpxBuilder().track(QStringLiteral("Empty")).track(QStringLiteral("Walk")).points(3, 49, 16)
+                                 .track(QStringLiteral("Later")).points(5, 1, 1).text();
+        QFile f(c.dir.filePath(QStringLiteral("walk.gpx")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.close();
+        const qint64 id = GpxService().importGpxFile(f.fileName(), *c.db);
+        const Row r = c.rows(QStringLiteral("SELECT * FROM tracks WHERE id = %1").arg(id))[0];
+        QCOMPARE(r.readString("nazev_trasy"), QStringLiteral("Walk"));
+        QCOMPARE(r.readInt("point_count"), 3);
+        QVERIFY(c.import(c.write(ArchiveBuilder().addJson(R"({"app":"Kelmora"})").addFile(QByteArray("x/walk.gpx"), text.toUtf8())), true, true, false).success);
+        const auto rows = c.rows(QStringLiteral("SELECT nazev_trasy, point_count, filename FROM tracks ORDER BY id"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].readString("nazev_trasy"), QStringLiteral("Walk"));
+        QCOMPARE(rows[1].readInt("point_count"), 3);
+        QCOMPARE(rows[1].readString("filename"), QStringLiteral("walk.gpx"));
+    }
+
     void importGpxFileFailures() {
         GpxService gpx;
         const QString noTrk = GpxBuilder().waypoint(1, 1).write(c.dir.filePath(QStringLiteral("w.gpx")));
@@ -309,9 +329,9 @@ private slots:
                 ++failed;
             }
         }
-        QCOMPARE(imported, 12);
-        QCOMPARE(failed, 16);
-        QCOMPARE(c.count("tracks"), 12);
+        QCOMPARE(imported, 18);
+        QCOMPARE(failed, 10);
+        QCOMPARE(c.count("tracks"), 18);
     }
 };
 

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/flow_layout.h"
 #include "widgets/desktop/message_bar.h"
+#include "widgets/desktop/progress_dialog.h"
 #include "widgets/desktop/slide_up_route.h"
 #include "widgets/desktop/spinner.h"
 
@@ -39,6 +41,33 @@ private slots:
         QCOMPARE(img.pixelColor(inside), color);
         QVERIFY(bar->geometry().bottom() < host.height() && bar->geometry().top() > host.height() / 2);
         QTRY_VERIFY_WITH_TIMEOUT(!bar->isShowing(), 2000);
+    }
+
+    // A screen reader hears the bar as an alert saying its text, and the progress dialog by its
+    // title with the progress as the line's name.
+    void messageBarAndProgressDialogAnnounceTheirText() {
+        QWidget host;
+        host.resize(800, 600);
+        auto *bar = new MessageBar(&host);
+        host.show();
+        bar->error(QStringLiteral("Import failed"), 60000);
+        QAccessibleInterface *barIface = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(barIface);
+        QCOMPARE(barIface->role(), QAccessible::AlertMessage);
+        QCOMPARE(barIface->text(QAccessible::Name), QStringLiteral("Import failed"));
+        bar->success(QStringLiteral("Saved"), 60000);
+        QCOMPARE(barIface->text(QAccessible::Name), QStringLiteral("Saved"));
+
+        auto *dialog = new ProgressDialog(QStringLiteral("progress"), QStringLiteral("Exporting"), &host);
+        QAccessibleInterface *dialogIface = QAccessible::queryAccessibleInterface(dialog);
+        QCOMPARE(dialogIface->text(QAccessible::Name), QStringLiteral("Exporting"));
+        dialog->setProgress(2, 6);
+        QAccessibleInterface *lineIface = QAccessible::queryAccessibleInterface(dialog->findChild<QLabel *>(QStringLiteral("progressLine")));
+        QVERIFY(lineIface);
+        QCOMPARE(lineIface->role(), QAccessible::StaticText);
+        QCOMPARE(lineIface->text(QAccessible::Name), QStringLiteral("2 / 6"));
+        QCOMPARE(dialogIface->text(QAccessible::Description), QStringLiteral("2 / 6"));
+        dialog->finish();
     }
 
     void messageBarOutlivesPagesAndReplacesOldMessage() {

@@ -1,5 +1,6 @@
 #include "widgets/desktop/centered_state_view.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -11,7 +12,6 @@
 
 namespace {
 constexpr int kErrorIconSize = 64;
-constexpr int kEmptyIconSize = 96;
 }  // namespace
 
 CenteredStateView::CenteredStateView(QWidget *parent) : QWidget(parent) {
@@ -35,14 +35,25 @@ CenteredStateView::CenteredStateView(QWidget *parent) : QWidget(parent) {
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(message_);
+    secondary_ = new QPushButton(this);
+    secondary_->setObjectName(QStringLiteral("stateSecondaryButton"));
+    secondary_->setCursor(Qt::PointingHandCursor);
+    secondary_->hide();
     button_ = new QPushButton(this);
     button_->setObjectName(QStringLiteral("stateButton"));
     button_->setProperty("variant", QStringLiteral("filled"));
     button_->setCursor(Qt::PointingHandCursor);
     layout->addSpacing(8);
-    layout->addWidget(button_, 0, Qt::AlignHCenter);
+    auto *buttons = new QHBoxLayout();
+    buttons->setSpacing(16);
+    buttons->addStretch(1);
+    buttons->addWidget(secondary_);
+    buttons->addWidget(button_);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
     layout->addStretch(1);
     connect(button_, &QPushButton::clicked, this, &CenteredStateView::buttonClicked);
+    connect(secondary_, &QPushButton::clicked, this, &CenteredStateView::secondaryButtonClicked);
 }
 
 void CenteredStateView::showError(const QString &errorText) {
@@ -54,6 +65,7 @@ void CenteredStateView::showError(const QString &errorText) {
     message_->setText(QStringLiteral("Error: ") + errorText);
     button_->setText(QStringLiteral("Retry"));
     button_->show();
+    secondary_->hide();
     restyle_();
 }
 
@@ -68,17 +80,31 @@ void CenteredStateView::showEmpty(const QString &iconName, const QString &title,
     message_->setVisible(!hint.isEmpty());
     button_->setText(buttonText);
     button_->setVisible(!buttonText.isEmpty());
+    secondary_->hide();
+    restyle_();
+}
+
+void CenteredStateView::setSecondaryButton(const QString &icon, const QString &text) {
+    secondaryIcon_ = icon;
+    secondary_->setText(text);
+    secondary_->setVisible(!error_ && !text.isEmpty());
+    restyle_();
+}
+
+void CenteredStateView::setEmptyIconSize(int size) {
+    emptyIconSize_ = size;
     restyle_();
 }
 
 void CenteredStateView::setColors(const ShellColors &colors) {
     grey_ = colors.greyText();
     onPrimary_ = colors.onPrimary;
+    primary_ = colors.primary;
     restyle_();
 }
 
 void CenteredStateView::restyle_() {
-    const int size = error_ ? kErrorIconSize : kEmptyIconSize;
+    const int size = error_ ? kErrorIconSize : emptyIconSize_;
     const QColor iconColor = error_ ? red_ : grey_;
     icon_->setFixedSize(size, size);
     icon_->setPixmap(iconName_.isEmpty() ? QPixmap() : ShellIcons::pixmap(iconName_, size, iconColor));
@@ -88,5 +114,6 @@ void CenteredStateView::restyle_() {
     else
         setTextColor(message_, grey_);
     button_->setIcon(buttonIcon_.isEmpty() ? QIcon() : ShellIcons::icon(buttonIcon_, 18, onPrimary_));
+    secondary_->setIcon(secondaryIcon_.isEmpty() ? QIcon() : ShellIcons::icon(secondaryIcon_, 18, primary_));
     message_->setAccessibleName(message_->text());
 }

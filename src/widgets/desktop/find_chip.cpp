@@ -54,6 +54,7 @@
 FindChip::FindChip(QWidget *parent) : QWidget(parent) {
     setFont(pixelFont(font(), 12));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    measure_();
 }
 
 void FindChip::setContent(const QString &kind, const QString &iconName, const QString &text, const QColor &color,
@@ -74,14 +75,25 @@ void FindChip::setContent(const QString &kind, const QString &iconName, const QS
     textColor_ = dark ? mix(color, Qt::white, 0.45) : mix(color, Qt::black, 0.30);
     icon_ = iconName_.isEmpty() ? QPixmap() : IconFont::pixmap(iconName_, 14, color, devicePixelRatioF());
     setAccessibleName(text);
+    measure_();
     updateGeometry();
     update();
 }
 
-QSize FindChip::sizeHint() const {
+QSize FindChip::sizeHint() const { return sizeHint_; }
+
+void FindChip::measure_() {
     const QFontMetrics fm(font());
     const int lead = iconName_.isEmpty() ? 12 : 14;
-    return {8 + lead + 4 + fm.horizontalAdvance(text_) + 8, std::max(24, fm.height() + 8)};
+    sizeHint_ = {8 + lead + 4 + fm.horizontalAdvance(text_) + 8, std::max(24, fm.height() + 8)};
+}
+
+void FindChip::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange) {
+        measure_();
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
 }
 
 void FindChip::paintEvent(QPaintEvent *) {

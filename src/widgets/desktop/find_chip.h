@@ -22,8 +22,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void measure_();
+
     QString kind_;
     QString iconName_;
     QString text_;
@@ -32,4 +35,5 @@ private:
     QColor border_;
     QColor textColor_;
     QPixmap icon_;
+    QSize sizeHint_;  // measured once per content (layouts ask often)
 };

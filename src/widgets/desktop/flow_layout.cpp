@@ -24,7 +24,18 @@ QLayoutItem *FlowLayout::takeAt(int index) {
 
 Qt::Orientations FlowLayout::expandingDirections() const { return {}; }
 bool FlowLayout::hasHeightForWidth() const { return true; }
-int FlowLayout::heightForWidth(int width) const { return doLayout(QRect(0, 0, width, 0), true); }
+int FlowLayout::heightForWidth(int width) const {
+    if (width != cachedWidth_) {
+        cachedHeight_ = doLayout(QRect(0, 0, width, 0), true);
+        cachedWidth_ = width;
+    }
+    return cachedHeight_;
+}
+
+void FlowLayout::invalidate() {
+    cachedWidth_ = -1;
+    QLayout::invalidate();
+}
 QSize FlowLayout::sizeHint() const { return minimumSize(); }
 
 QSize FlowLayout::minimumSize() const {

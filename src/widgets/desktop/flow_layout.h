@@ -18,6 +18,7 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect &rect) override;
+    void invalidate() override;
 
     int horizontalSpacing() const { return hSpacing_; }
     int verticalSpacing() const { return vSpacing_; }
@@ -28,4 +29,7 @@ private:
     QList<QLayoutItem *> items_;
     int hSpacing_;
     int vSpacing_;
+    // The last height for width (a layout pass asks for the same width several times).
+    mutable int cachedWidth_ = -1;
+    mutable int cachedHeight_ = 0;
 };

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "widgets/desktop/accessible_role.h"
+
 MessageBar::MessageBar(QWidget *host) : QFrame(host), label_(new QLabel(this)) {
     setObjectName(QStringLiteral("messageBar"));
     label_->setObjectName(QStringLiteral("messageBarText"));
@@ -14,7 +16,7 @@ MessageBar::MessageBar(QWidget *host) : QFrame(host), label_(new QLabel(this)) {
     layout->setContentsMargins(16, 14, 16, 14);
     layout->addWidget(label_);
     setAttribute(Qt::WA_StyledBackground, true);
-    setAccessibleName(QStringLiteral("message"));
+    AccessibleRole::set(this, QAccessible::AlertMessage);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &MessageBar::dismiss);
     host->installEventFilter(this);
@@ -34,6 +36,8 @@ void MessageBar::showMessage(const QString &text, Kind kind, int durationMs) {
     kind_ = kind;
     duration_ = durationMs;
     label_->setText(text);
+    // The bar's name is its text, so the alert announces what it says.
+    setAccessibleName(text);
     setAccessibleDescription(text);
     // Own style sheet wins over the window's, whatever the theme.
     setStyleSheet(QStringLiteral("QFrame#messageBar { background: %1; border-radius: 4px; }"
@@ -43,6 +47,8 @@ void MessageBar::showMessage(const QString &text, Kind kind, int durationMs) {
     show();
     raise();
     timer_.start(durationMs);
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
     QAccessibleEvent ev(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&ev);
     emit shown(text);

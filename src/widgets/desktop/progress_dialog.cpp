@@ -1,5 +1,6 @@
 #include "widgets/desktop/progress_dialog.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@ ProgressDialog::ProgressDialog(const QString &objectName, const QString &title, 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     setWindowTitle(title);
+    setAccessibleName(title);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(16);
@@ -42,6 +44,13 @@ void ProgressDialog::setProgress(int current, int total) {
         return;
     line_->setText(text);
     line_->show();
+    // Assistive technology reads the progress as the line's name and the dialog's description.
+    line_->setAccessibleName(text);
+    setAccessibleDescription(text);
+    QAccessibleEvent lineChanged(line_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&lineChanged);
+    QAccessibleEvent dialogChanged(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&dialogChanged);
     emit progressLineChanged(text);
 }
 

@@ -53,6 +53,7 @@
 #include "screens/desktop/finds_list/find_thumbnail.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/finds_list/list_palette.h"
+#include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/find_chip.h"
 #include "widgets/desktop/notes_label.h"
 
@@ -64,6 +65,8 @@ FindCard::FindCard(QWidget *parent)
     setAttribute(Qt::WA_Hover, true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // A screen reader announces the card as a button named after its find.
+    AccessibleRole::set(this, QAccessible::Button);
     liftAnim_->setDuration(200);
     liftAnim_->setStartValue(0.0);
     liftAnim_->setEndValue(1.0);

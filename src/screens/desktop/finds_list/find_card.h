@@ -48,6 +48,10 @@ public:
     // 0 at rest, 1 fully lifted.
     double lift() const { return lift_; }
 
+public slots:
+    // Opens the find (the accessibility press action calls this).
+    void activate() { emit opened(); }
+
 signals:
     void opened();
     void starClicked();

@@ -1004,6 +1004,10 @@ void FindsListDesktopScreen::retranslate() {
     statLatest_->setLabel(t.desktopFindsLatest());
     searchField_->setPlaceholderText(t.desktopFindsSearchHint());
     searchField_->setAccessibleName(t.desktopFindsSearchHint());
+    // The line edit's icon buttons take their names from these actions.
+    searchIcon_->setText(t.desktopFindsSearchHint());
+    searchClear_->setText(t.desktopFindsClearSearch());
+    searchClear_->setToolTip(t.desktopFindsClearSearch());
     refreshButton_->setToolTip(t.desktopFindsRefresh());
     refreshButton_->setAccessibleName(t.desktopFindsRefresh());
     filterButton_->setText(t.desktopFindsFilter());

@@ -1,0 +1,872 @@
+#include "screens/desktop/map/map_desktop_screen.h"
+
+#include "database/app_database.h"
+#include "database/database_provider.h"
+#include "l10n/app_localizations.h"
+#include "providers/finds_provider.h"
+#include "providers/prospections_provider.h"
+#include "providers/tracks_provider.h"
+#include "screens/desktop/map/map_info_card.h"
+#include "screens/desktop/map/map_side_panel.h"
+#include "screens/desktop/map/map_style_dialog.h"
+#include "utils/color_text.h"
+#include "utils/errors.h"
+#include "utils/icon_font.h"
+#include "utils/point_list.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/centered_state_view.h"
+#include "widgets/desktop/dialogs.h"
+#include "widgets/desktop/home_navigator.h"
+#include "widgets/desktop/spinner.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace {
+const QColor kDeepOrange{0xFF, 0x57, 0x22};
+const QColor kGreen{0x4C, 0xAF, 0x50};
+constexpr LatLng kDefaultCentre{50.0755, 14.4378};
+
+QString errorText(const std::exception &e) {
+    if (const auto *k = dynamic_cast<const KelmoraError *>(&e))
+        return k->text();
+    return QString::fromUtf8(e.what());
+}
+
+// Decodes a point-list text into the positions a map can show; points out of range are skipped.
+std::optional<QVector<LatLng>> decodePoints(const QString &text) {
+    const auto points = PointList::read(text);
+    if (!points)
+        return std::nullopt;
+    QVector<LatLng> out;
+    out.reserve(points->size());
+    for (const GeoPoint &p : *points)
+        if (isValidPosition(p.lat, p.lon))
+            out.push_back({p.lat, p.lon});
+    return out;
+}
+
+// A yes/no question through the program's confirmation dialog; onYes runs only on its confirm
+// button, and nothing it throws reaches the event loop.
+void askToConfirm(QWidget *parent, const QString &objectName, const QString &title, const QString &message,
+                  const QString &cancelText, const QString &confirmText, std::function<void()> onYes) {
+    QDialog *dialog = confirmationDialog(parent, objectName, title, message, QString(), cancelText, confirmText,
+                                         QColor(0xF4, 0x43, 0x36));
+    QObject::connect(dialog, &QDialog::accepted, dialog, [onYes = std::move(onYes)] {
+        try {
+            onYes();
+        } catch (const std::exception &e) {
+            qWarning("map: confirmed action failed: %s", e.what());
+        }
+    });
+    dialog->open();
+}
+}  // namespace
+
+MapDesktopScreen::MapDesktopScreen(AppContext *context, QWidget *parent, const MapTileServices &services,
+                                   const QString &tileCacheFolder)
+    : QWidget(parent), context_(context), services_(services), tileCacheFolder_(tileCacheFolder) {
+    setObjectName(QStringLiteral("mapScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+    // Tiles can show before the file store is ready.
+    cacheStore_ = std::make_shared<MemoryTileStore>();
+    tileProvider_ = std::make_shared<CachingTileProvider>(cacheStore_, QString(), QString());
+    tileProvider_->setUserAgent(TileProviders::defaultUserAgent());
+    buildUi_();
+    connect(context_->findsProvider(), &FindsProvider::changed, this, [this] {
+        try {
+            onFindsChanged_();
+        } catch (const std::exception &e) {
+            qWarning("map: finds update failed: %s", e.what());
+        }
+    });
+    connect(context_->tracksProvider(), &TracksProvider::changed, this, [this] {
+        syncPointCaches_();
+        refreshOverlayLayers_();
+        refreshPanelRows_();
+        refreshBody_();
+    });
+    connect(context_->prospectionsProvider(), &ProspectionsProvider::changed, this, [this] {
+        syncPointCaches_();
+        refreshOverlayLayers_();
+        refreshPanelRows_();
+        refreshBody_();
+    });
+    connect(context_, &AppContext::languageChanged, this, [this] { retranslate_(); });
+    connect(context_, &AppContext::themeChanged, this, [this] { restyle_(); });
+    retranslate_();
+    restyle_();
+    // Whatever the provider already holds (the finds list's page) is drawn at once.
+    ensureMarkers_();
+    syncPointCaches_();
+    refreshOverlayLayers_();
+    refreshPanelRows_();
+    refreshBody_();
+    initDiskCache_();
+}
+
+MapDesktopScreen::~MapDesktopScreen() {
+    if (cacheStore_)
+        cacheStore_->close();
+}
+
+// ---- building ----
+
+void MapDesktopScreen::buildUi_() {
+    body_ = new QStackedLayout(this);
+    auto *spinnerPage = new QWidget(this);
+    auto *spinnerBox = new QVBoxLayout(spinnerPage);
+    spinner_ = new Spinner(spinnerPage);
+    spinnerBox->addWidget(spinner_, 0, Qt::AlignCenter);
+    body_->addWidget(spinnerPage);
+
+    stateView_ = new CenteredStateView(this);
+    stateView_->setObjectName(QStringLiteral("mapStateView"));
+    connect(stateView_, &CenteredStateView::buttonClicked, this, [this] {
+        if (stateView_->isError()) {
+            loadFinds();
+        } else if (HomeNavigator *nav = context_->homeNavigator()) {
+            nav->navigateToTab(3);
+        }
+    });
+    body_->addWidget(stateView_);
+
+    mapPage_ = new QWidget(this);
+    mapPage_->installEventFilter(this);
+    controller_ = new MapController(this);
+    const Find *first = nullptr;
+    for (const Find &f : context_->findsProvider()->finds())
+        if (LatLng{f.latitude, f.longitude}.isValid()) {
+            first = &f;
+            break;
+        }
+    MapViewOptions options;
+    options.initialCenter = first ? LatLng{first->latitude, first->longitude} : kDefaultCentre;
+    options.initialZoom = 13;
+    view_ = new MapView(options, controller_, mapPage_);
+    view_->setObjectName(QStringLiteral("mapView"));
+    view_->setAccessibleName(context_->l10n().desktopNavMap());
+    view_->setTileLayer(TileLayer::forStyle(tileStyle_, services_), tileProvider_);
+    connect(view_, &MapView::markerTapped, this, &MapDesktopScreen::onMarkerTapped_);
+    connect(view_, &MapView::mapTapped, this, [this] { clearSelection_(); });
+
+    panel_ = new MapSidePanel(mapPage_);
+    connect(panel_, &MapSidePanel::trackFlyRequested, this, &MapDesktopScreen::flyToTrack_);
+    connect(panel_, &MapSidePanel::areaFlyRequested, this, &MapDesktopScreen::flyToArea_);
+    connect(panel_, &MapSidePanel::trackToggled, this, &MapDesktopScreen::toggleTrack_);
+    connect(panel_, &MapSidePanel::areaToggled, this, &MapDesktopScreen::toggleArea_);
+    connect(panel_, &MapSidePanel::trackStyleRequested, this, &MapDesktopScreen::showTrackStyle_);
+    connect(panel_, &MapSidePanel::areaStyleRequested, this, &MapDesktopScreen::showAreaColor_);
+    connect(panel_, &MapSidePanel::trackDeleteRequested, this, &MapDesktopScreen::confirmDeleteTrack_);
+    connect(panel_, &MapSidePanel::areaDeleteRequested, this, &MapDesktopScreen::confirmDeleteArea_);
+    connect(panel_, &MapSidePanel::tileStyleChosen, this, &MapDesktopScreen::setTileStyle);
+    connect(panel_, &MapSidePanel::markerStyleChosen, this, &MapDesktopScreen::setMarkerStyle);
+
+    card_ = new MapInfoCard(mapPage_);
+    card_->hide();
+    connect(card_, &MapInfoCard::closeRequested, this, [this] { clearSelection_(); });
+    connect(card_, &MapInfoCard::openDetailRequested, this, &MapDesktopScreen::openDetail_);
+
+    buttons_ = new QWidget(mapPage_);
+    auto *column = new QVBoxLayout(buttons_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto makeButton = [&](const char *name) {
+        auto *b = new QToolButton(buttons_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromLatin1(name));
+        b->setFixedSize(40, 40);
+        b->setIconSize(QSize(24, 24));
+        b->setCursor(Qt::PointingHandCursor);
+        column->addWidget(b);
+        return b;
+    };
+    zoomIn_ = makeButton("zoom_in");
+    zoomOut_ = makeButton("zoom_out");
+    fit_ = makeButton("fit_bounds");
+    connect(zoomIn_, &QToolButton::clicked, this, [this] { controller_->move(controller_->center(), controller_->zoom() + 1); });
+    connect(zoomOut_, &QToolButton::clicked, this, [this] { controller_->move(controller_->center(), controller_->zoom() - 1); });
+    connect(fit_, &QToolButton::clicked, this, &MapDesktopScreen::fitBounds);
+    buttons_->adjustSize();
+    body_->addWidget(mapPage_);
+}
+
+void MapDesktopScreen::retranslate_() {
+    const AppLocalizations &t = context_->l10n();
+    panel_->setTexts(t);
+    panel_->setFindsCount(context_->findsProvider()->finds().size());
+    if (selectedFind_)
+        card_->showFind(*selectedFind_, t, context_->colors());
+    refreshPanelRows_();
+    refreshBody_();
+}
+
+void MapDesktopScreen::restyle_() {
+    const ShellColors &c = context_->colors();
+    stateView_->setColors(c);
+    panel_->setColors(c);
+    for (auto [button, icon] : {std::pair{zoomIn_, "add"}, std::pair{zoomOut_, "remove"}, std::pair{fit_, "center_focus_strong"}}) {
+        button->setIcon(IconFont::icon(QString::fromLatin1(icon), 24, c.onPrimaryContainer));
+        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; }"
+                                             "QToolButton:focus { border: 2px solid %2; }")
+                                  .arg(c.primaryContainer.name(), c.primary.name()));
+    }
+    if (selectedFind_)
+        card_->showFind(*selectedFind_, context_->l10n(), c);
+}
+
+bool MapDesktopScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == mapPage_ && event->type() == QEvent::Resize)
+        placeOverlays_();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MapDesktopScreen::placeOverlays_() {
+    const QSize s = mapPage_->size();
+    view_->setGeometry(0, 0, s.width(), s.height());
+    panel_->setGeometry(0, 0, panel_->width(), s.height());
+    panel_->setFixedHeight(s.height());
+    card_->adjustSize();
+    card_->move(s.width() - 16 - card_->width(), 16);
+    buttons_->adjustSize();
+    buttons_->move(s.width() - 16 - buttons_->width(), s.height() - 16 - buttons_->height());
+    panel_->raise();
+    card_->raise();
+    buttons_->raise();
+}
+
+// ---- start and loads ----
+
+void MapDesktopScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    setFocus();
+    if (started_)
+        return;
+    started_ = true;
+    // After the first frame, each on its own.
+    QTimer::singleShot(0, this, [this] {
+        loadFinds();
+        loadTracks_();
+        loadProspections_();
+    });
+}
+
+void MapDesktopScreen::initDiskCache_() {
+    if (tileCacheFolder_.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { emit tileStoreSettled(); });
+        return;
+    }
+    // Opening the file store reads every file's header (its stale scan): a worker's job.
+    auto *watcher = new QFutureWatcher<std::shared_ptr<TileStore>>(this);
+    connect(watcher, &QFutureWatcher<std::shared_ptr<TileStore>>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        std::shared_ptr<TileStore> store;
+        try {
+            store = watcher->result();
+        } catch (const std::exception &e) {
+            qWarning("map: tile cache folder not usable: %s", e.what());
+        }
+        if (store) {
+            std::shared_ptr<TileStore> previous = cacheStore_;
+            cacheStore_ = store;
+            tileProvider_->setStore(store);
+            view_->setTileLayer(TileLayer::forStyle(tileStyle_, services_), tileProvider_);
+            if (previous)
+                previous->close();
+        }
+        emit tileStoreSettled();
+    });
+    const QString folder = tileCacheFolder_;
+    watcher->setFuture(QtConcurrent::run([folder]() -> std::shared_ptr<TileStore> {
+        try {
+            return TileStores::openMapScreenStore(folder);
+        } catch (...) {
+            return nullptr;
+        }
+    }));
+}
+
+void MapDesktopScreen::loadFinds() {
+    isLoading_ = true;
+    localError_.reset();
+    FindsProvider *provider = context_->findsProvider();
+    QString path;
+    try {
+        path = context_->databaseProvider()->filePath();
+    } catch (const std::exception &e) {
+        localError_ = errorText(e);
+        isLoading_ = false;
+        refreshBody_();
+        emit findsLoaded();
+        return;
+    }
+    waitingForOwnLoad_ = true;
+    const MarkerStyle style = markerStyle_;
+    const std::optional<qint64> selected = selectedFindId();
+    refreshBody_();
+    // The markers and their cluster index are built from a light query beside the full one;
+    // should the two disagree (a write in between), they are built again from the full rows.
+    provider->loadAllForMapInBackground(
+        path,
+        [style, selected](const QString &databasePath) -> std::any {
+            AppDatabase database(databasePath);
+            auto markers = std::make_shared<MapFindMarkers>(
+                MapFindMarkers::build(MapFindMarkers::readRows(database), style, selected));
+            database.close();
+            return markers;
+        },
+        [style, selected](const QList<Find> &finds, std::any beside) -> std::any {
+            if (auto *early = std::any_cast<std::shared_ptr<MapFindMarkers>>(&beside))
+                if (*early && (*early)->madeFrom(finds))
+                    return *early;
+            return std::make_shared<MapFindMarkers>(MapFindMarkers::build(finds, style, selected));
+        });
+}
+
+void MapDesktopScreen::onFindsChanged_() {
+    FindsProvider *provider = context_->findsProvider();
+    bool ownLoadEnded = false;
+    if (waitingForOwnLoad_ && !provider->isLoading()) {
+        waitingForOwnLoad_ = false;
+        isLoading_ = false;
+        ownLoadEnded = true;
+        if (!provider->error()) {
+            finds_ = provider->finds();
+            ownGeneration_ = provider->generation();
+            rowOfId_.clear();
+            if (installed_ && markersGeneration_ == ownGeneration_)
+                rowOfId_ = installed_->rowOfId;
+            // The first find with a position the map can show.
+            for (const Find &f : std::as_const(finds_)) {
+                const LatLng p{f.latitude, f.longitude};
+                if (p.isValid()) {
+                    view_->resetCamera(p, 13);  // also while the map page is not shown yet
+                    break;
+                }
+            }
+        }
+    }
+    ensureMarkers_();
+    panel_->setFindsCount(provider->finds().size());
+    refreshBody_();
+    if (ownLoadEnded)
+        emit findsLoaded();
+}
+
+void MapDesktopScreen::ensureMarkers_() {
+    FindsProvider *provider = context_->findsProvider();
+    const quint64 generation = provider->generation();
+    if (generation == markersGeneration_ || generation == pendingBuildGeneration_)
+        return;
+    if (const auto *prepared = std::any_cast<std::shared_ptr<MapFindMarkers>>(&provider->prepared())) {
+        if (*prepared && !(*prepared)->consumed) {
+            installMarkers_(*prepared, generation);
+            return;
+        }
+    }
+    const QList<Find> list = provider->finds();
+    const MarkerStyle style = markerStyle_;
+    const std::optional<qint64> selected = selectedFindId();
+    if (list.size() < kMarkerBuildOnWorkerFrom) {
+        installMarkers_(std::make_shared<MapFindMarkers>(MapFindMarkers::build(list, style, selected)), generation);
+        return;
+    }
+    pendingBuildGeneration_ = generation;
+    auto *watcher = new QFutureWatcher<std::shared_ptr<MapFindMarkers>>(this);
+    connect(watcher, &QFutureWatcher<std::shared_ptr<MapFindMarkers>>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (pendingBuildGeneration_ == generation)
+            pendingBuildGeneration_ = ~quint64(0);
+        if (context_->findsProvider()->generation() != generation)
+            return;  // the list moved on meanwhile
+        try {
+            installMarkers_(watcher->result(), generation);
+        } catch (const std::exception &e) {
+            qWarning("map: markers not built: %s", e.what());
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([list, style, selected] {
+        return std::make_shared<MapFindMarkers>(MapFindMarkers::build(list, style, selected));
+    }));
+}
+
+void MapDesktopScreen::installMarkers_(const std::shared_ptr<MapFindMarkers> &markers, quint64 generation) {
+    markersGeneration_ = generation;
+    installed_ = markers;
+    markerOfId_ = markers->markerOfId;
+    // Lookups from a marker tap belong to the screen's own load only (earlier lists do nothing).
+    if (generation == ownGeneration_)
+        rowOfId_ = markers->rowOfId;
+    // The view takes the markers and their index over; what is left keeps the lookups.
+    markers->consumed = true;
+    view_->setMarkers(std::move(markers->markers), std::move(markers->clusters));
+    markers->markers.clear();
+    if (markers->style != markerStyle_)
+        view_->setMarkerLook(MarkerStyles::look(markerStyle_));
+    selectedMarker_.reset();
+    applyMarkerSelection_();
+    refreshBody_();
+}
+
+void MapDesktopScreen::applyMarkerSelection_() {
+    const std::optional<int> want =
+        selectedFind_ && markerOfId_.contains(selectedFind_->id) ? std::optional<int>(markerOfId_.value(selectedFind_->id))
+                                                                 : std::nullopt;
+    // Markers built with another selection may carry a stale highlight.
+    for (int i = 0; i < view_->markers().size(); ++i)
+        if (view_->markers()[i].selected && (!want || *want != i))
+            view_->setMarkerSelected(i, false);
+    if (want)
+        view_->setMarkerSelected(*want, true);
+    selectedMarker_ = want;
+}
+
+void MapDesktopScreen::loadTracks_() {
+    // A load decodes every list again (on a worker, through the provider's notification).
+    forgetPointCaches_(true);
+    try {
+        context_->tracksProvider()->loadTracksInBackground(
+            context_->databaseProvider()->filePath(), [self = QPointer<MapDesktopScreen>(this)](const QString &error) {
+                qWarning("map: tracks not loaded: %s", qPrintable(error));
+                if (self)
+                    self->syncPointCaches_();
+            });
+    } catch (const std::exception &e) {
+        qWarning("map: tracks not loaded: %s", e.what());
+        syncPointCaches_();
+    }
+}
+
+void MapDesktopScreen::loadProspections_() {
+    forgetPointCaches_(false);
+    try {
+        context_->prospectionsProvider()->loadProspectionsInBackground(
+            context_->databaseProvider()->filePath(), [self = QPointer<MapDesktopScreen>(this)](const QString &error) {
+                qWarning("map: areas not loaded: %s", qPrintable(error));
+                if (self)
+                    self->syncPointCaches_();
+            });
+    } catch (const std::exception &e) {
+        qWarning("map: areas not loaded: %s", e.what());
+        syncPointCaches_();
+    }
+}
+
+// ---- body and layers ----
+
+QString MapDesktopScreen::bodyState() const {
+    switch (body_->currentIndex()) {
+    case 0: return QStringLiteral("loading");
+    case 1: return stateView_->isError() ? QStringLiteral("error") : QStringLiteral("empty");
+    default: return QStringLiteral("map");
+    }
+}
+
+void MapDesktopScreen::refreshBody_() {
+    FindsProvider *provider = context_->findsProvider();
+    const AppLocalizations &t = context_->l10n();
+    const bool noFinds = provider->finds().isEmpty();
+    if (isLoading_ && noFinds) {
+        body_->setCurrentIndex(0);
+    } else if (localError_ || provider->error()) {
+        stateView_->showError(localError_ ? *localError_ : *provider->error());
+        body_->setCurrentIndex(1);
+    } else if (noFinds && context_->tracksProvider()->tracks().isEmpty() &&
+               context_->prospectionsProvider()->prospections().isEmpty()) {
+        stateView_->showEmpty(QStringLiteral("map"), t.desktopMapNoFinds(), t.desktopMapNoFindsHint(),
+                              QStringLiteral("upload"), t.emptyStateImportButton());
+        body_->setCurrentIndex(1);
+    } else {
+        body_->setCurrentIndex(2);
+    }
+    card_->setVisible(selectedFind_.has_value());
+    if (selectedFind_)
+        placeOverlays_();
+}
+
+void MapDesktopScreen::syncPointCaches_() {
+    // Decoded once per id, on a worker (a track may hold tens of thousands of points); an
+    // undecodable list is stored empty so it is not tried again.
+    struct Job {
+        bool area;
+        qint64 id;
+        QString text;
+    };
+    QVector<Job> jobs;
+    QSet<qint64> trackIds;
+    for (const Track &t : context_->tracksProvider()->tracks()) {
+        trackIds.insert(t.id);
+        if (!trackPoints_.contains(t.id) && !pendingTracks_.contains(t.id)) {
+            pendingTracks_.insert(t.id);
+            jobs.push_back({false, t.id, t.pointsJson});
+        }
+    }
+    for (auto it = trackPoints_.begin(); it != trackPoints_.end();)
+        it = trackIds.contains(it.key()) ? std::next(it) : trackPoints_.erase(it);
+    QSet<qint64> areaIds;
+    for (const Prospection &a : context_->prospectionsProvider()->prospections()) {
+        areaIds.insert(a.id);
+        if (!areaPoints_.contains(a.id) && !pendingAreas_.contains(a.id)) {
+            pendingAreas_.insert(a.id);
+            jobs.push_back({true, a.id, a.pointsJson});
+        }
+    }
+    for (auto it = areaPoints_.begin(); it != areaPoints_.end();)
+        it = areaIds.contains(it.key()) ? std::next(it) : areaPoints_.erase(it);
+    if (jobs.isEmpty())
+        return;
+    struct Decoded {
+        bool area;
+        qint64 id;
+        QVector<LatLng> points;
+    };
+    using Result = QVector<Decoded>;
+    auto *watcher = new QFutureWatcher<Result>(this);
+    const quint64 serial = decodeSerial_;
+    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, serial] {
+        watcher->deleteLater();
+        if (serial != decodeSerial_)
+            return;  // a reload cleared the caches meanwhile and decodes anew
+        try {
+            for (const Decoded &d : watcher->result()) {
+                if (d.area) {
+                    pendingAreas_.remove(d.id);
+                    if (area_(d.id) && !areaPoints_.contains(d.id))
+                        areaPoints_.insert(d.id, d.points);
+                } else {
+                    pendingTracks_.remove(d.id);
+                    if (track_(d.id) && !trackPoints_.contains(d.id))
+                        trackPoints_.insert(d.id, d.points);
+                }
+            }
+            refreshOverlayLayers_();
+        } catch (const std::exception &e) {
+            qWarning("map: point lists not decoded: %s", e.what());
+        }
+        emit pointListsDecoded();
+    });
+    watcher->setFuture(QtConcurrent::run([jobs]() {
+        Result out;
+        for (const Job &j : jobs)
+            out.push_back({j.area, j.id, decodePoints(j.text).value_or(QVector<LatLng>())});
+        return out;
+    }));
+}
+
+void MapDesktopScreen::forgetPointCaches_(bool tracks) {
+    ++decodeSerial_;
+    if (tracks) {
+        trackPoints_.clear();
+        pendingTracks_.clear();
+    } else {
+        areaPoints_.clear();
+        pendingAreas_.clear();
+    }
+    // Decodes already running for the other kind are dropped too: let them start again.
+    if (tracks)
+        pendingAreas_.clear();
+    else
+        pendingTracks_.clear();
+}
+
+void MapDesktopScreen::refreshOverlayLayers_() {
+    QVector<MapPolygon> polygons;
+    for (const Prospection &a : context_->prospectionsProvider()->prospections()) {
+        const QVector<LatLng> points = areaPoints_.value(a.id);
+        if (!a.isVisible || points.isEmpty())
+            continue;
+        const QColor colour = ColorText::read(a.color, kDeepOrange);
+        QColor fill = colour;
+        fill.setAlphaF(colour.alphaF() * 0.15);
+        polygons.push_back({points, colour, 2.0, fill});
+    }
+    view_->setPolygons(polygons);
+    QVector<MapPolyline> lines;
+    for (const Track &t : context_->tracksProvider()->tracks()) {
+        const QVector<LatLng> points = trackPoints_.value(t.id);
+        if (!t.isVisible || points.isEmpty())
+            continue;
+        lines.push_back({points, ColorText::read(t.color, kDeepOrange), t.strokeWidth});
+    }
+    view_->setPolylines(lines);
+}
+
+void MapDesktopScreen::refreshPanelRows_() {
+    const AppLocalizations &t = context_->l10n();
+    QList<MapListItem> tracks;
+    for (const Track &tr : context_->tracksProvider()->tracks())
+        tracks.append({tr.id, tr.name, t.mapTrackPoints(tr.pointCount), ColorText::read(tr.color, kDeepOrange), tr.isVisible});
+    panel_->setTracks(tracks);
+    QList<MapListItem> areas;
+    for (const Prospection &a : context_->prospectionsProvider()->prospections())
+        areas.append({a.id, a.name, t.mapProspectionPoints(a.pointCount), ColorText::read(a.color, kDeepOrange), a.isVisible});
+    panel_->setAreas(areas);
+}
+
+std::optional<QVector<LatLng>> MapDesktopScreen::trackPoints(qint64 id) const {
+    return trackPoints_.contains(id) ? std::optional(trackPoints_.value(id)) : std::nullopt;
+}
+
+std::optional<QVector<LatLng>> MapDesktopScreen::areaPoints(qint64 id) const {
+    return areaPoints_.contains(id) ? std::optional(areaPoints_.value(id)) : std::nullopt;
+}
+
+// ---- styles ----
+
+void MapDesktopScreen::setTileStyle(MapTileStyle style) {
+    tileStyle_ = style;
+    panel_->setTileStyle(style);
+    view_->setTileLayer(TileLayer::forStyle(style, services_), tileProvider_);
+}
+
+void MapDesktopScreen::setMarkerStyle(MarkerStyle style) {
+    markerStyle_ = style;
+    panel_->setMarkerStyle(style);
+    view_->setMarkerLook(MarkerStyles::look(style));
+}
+
+// ---- selection ----
+
+std::optional<qint64> MapDesktopScreen::selectedFindId() const {
+    return selectedFind_ ? std::optional<qint64>(selectedFind_->id) : std::nullopt;
+}
+
+void MapDesktopScreen::onMarkerTapped_(const QString &key) {
+    const std::optional<qint64> id = MapMarkerKeys::findId(key);
+    if (!id)
+        return;
+    const auto row = rowOfId_.constFind(*id);
+    if (row == rowOfId_.constEnd() || *row < 0 || *row >= finds_.size())
+        return;
+    selectFind_(finds_[*row]);
+}
+
+void MapDesktopScreen::selectFind_(const Find &find) {
+    selectedFind_ = find;
+    applyMarkerSelection_();
+    card_->showFind(find, context_->l10n(), context_->colors());
+    card_->show();
+    placeOverlays_();
+    controller_->move({find.latitude, find.longitude}, 15);
+}
+
+void MapDesktopScreen::clearSelection_() {
+    if (!selectedFind_)
+        return;
+    selectedFind_.reset();
+    applyMarkerSelection_();
+    card_->hide();
+}
+
+void MapDesktopScreen::openDetail_() {
+    if (!selectedFind_)
+        return;
+    QPointer<MapDesktopScreen> self(this);
+    context_->openFindDetail(*selectedFind_, {}, 0, [self](bool result) {
+        if (!self || !result)
+            return;
+        try {
+            self->clearSelection_();
+            self->loadFinds();
+        } catch (const std::exception &e) {
+            qWarning("map: reload after the detail failed: %s", e.what());
+        }
+    });
+}
+
+// ---- camera ----
+
+void MapDesktopScreen::fitBounds() {
+    const QList<Find> &finds = context_->findsProvider()->finds();
+    if (finds.isEmpty())
+        return;
+    LatLngBounds box;
+    for (const Find &f : finds)
+        box.extend({f.latitude, f.longitude});
+    for (const Track &t : context_->tracksProvider()->tracks())
+        if (t.isVisible)
+            for (const LatLng &p : trackPoints_.value(t.id))
+                box.extend(p);
+    for (const Prospection &a : context_->prospectionsProvider()->prospections())
+        if (a.isVisible)
+            for (const LatLng &p : areaPoints_.value(a.id))
+                box.extend(p);
+    if (box.isEmpty())
+        return;  // no find with a position the map can show
+    controller_->fitCamera(box, 50, MapGeometry::kMaxZoom, 0);
+}
+
+void MapDesktopScreen::fitPointsBounds_(const QVector<LatLng> &positions, bool retry) {
+    if (positions.isEmpty())
+        return;
+    const LatLngBounds box = LatLngBounds::fromPoints(positions);
+    if (box.isEmpty())
+        return;
+    const LatLng sw = box.southWest(), ne = box.northEast();
+    const bool ok = (ne.lat - sw.lat >= 0.0001 || ne.lon - sw.lon >= 0.0001)
+                        ? controller_->fitCamera(box, 60, MapGeometry::kMaxZoom, 0)
+                        : controller_->move(sw, 15);
+    if (!ok && retry) {
+        // Not laid out yet: once more after the next frame.
+        QPointer<MapDesktopScreen> self(this);
+        QTimer::singleShot(0, this, [self, positions] {
+            if (self)
+                self->fitPointsBounds_(positions, false);
+        });
+    }
+}
+
+const Track *MapDesktopScreen::track_(qint64 id) const {
+    for (const Track &t : context_->tracksProvider()->tracks())
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
+const Prospection *MapDesktopScreen::area_(qint64 id) const {
+    for (const Prospection &a : context_->prospectionsProvider()->prospections())
+        if (a.id == id)
+            return &a;
+    return nullptr;
+}
+
+template <typename Call>
+void MapDesktopScreen::guardedWrite_(const char *what, Call &&call) {
+    try {
+        const auto db = context_->databaseProvider()->database();
+        call(*db);
+    } catch (const std::exception &e) {
+        qWarning("map: %s failed: %s", what, e.what());
+    }
+}
+
+void MapDesktopScreen::flyToTrack_(qint64 id) {
+    const Track *t = track_(id);
+    if (!t)
+        return;
+    QVector<LatLng> points = trackPoints_.value(id);
+    if (points.isEmpty()) {
+        const auto decoded = decodePoints(t->pointsJson);
+        if (!decoded || decoded->isEmpty())
+            return;
+        points = *decoded;
+        trackPoints_.insert(id, points);
+    }
+    if (!t->isVisible)
+        toggleTrack_(id);  // brought into view means shown (and saved)
+    fitPointsBounds_(points);
+}
+
+void MapDesktopScreen::flyToArea_(qint64 id) {
+    const Prospection *a = area_(id);
+    if (!a)
+        return;
+    QVector<LatLng> points = areaPoints_.value(id);
+    if (points.isEmpty()) {
+        const auto decoded = decodePoints(a->pointsJson);
+        if (!decoded || decoded->isEmpty())
+            return;
+        points = *decoded;
+        areaPoints_.insert(id, points);
+    }
+    if (!a->isVisible)
+        toggleArea_(id);
+    fitPointsBounds_(points);
+}
+
+void MapDesktopScreen::toggleTrack_(qint64 id) {
+    if (busyRows_.contains(id))
+        return;  // a second toggle while the first one's write and reload run
+    busyRows_.insert(id);
+    guardedWrite_("track visibility", [&](AppDatabase &db) { context_->tracksProvider()->toggleVisibility(db, id); });
+    busyRows_.remove(id);
+    refreshPanelRows_();
+}
+
+void MapDesktopScreen::toggleArea_(qint64 id) {
+    const qint64 key = -id - 1;  // areas and tracks share the busy set
+    if (busyRows_.contains(key))
+        return;
+    busyRows_.insert(key);
+    guardedWrite_("area visibility", [&](AppDatabase &db) { context_->prospectionsProvider()->toggleVisibility(db, id); });
+    busyRows_.remove(key);
+    refreshPanelRows_();
+}
+
+void MapDesktopScreen::showTrackStyle_(qint64 id) {
+    const Track *t = track_(id);
+    if (!t)
+        return;
+    auto *dialog = new MapStyleDialog(QStringLiteral("Styl trasy"), t->color, t->strokeWidth, kDeepOrange,
+                                      context_->colors(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &MapStyleDialog::colorChosen, this, [this, id](const QString &colour) {
+        guardedWrite_("track colour", [&](AppDatabase &db) { context_->tracksProvider()->updateColor(db, id, colour); });
+    });
+    connect(dialog, &MapStyleDialog::widthChosen, this, [this, id](double width) {
+        guardedWrite_("track width", [&](AppDatabase &db) { context_->tracksProvider()->updateStrokeWidth(db, id, width); });
+    });
+    dialog->adjustSize();
+    dialog->move(mapToGlobal(rect().center()) - QPoint(dialog->width() / 2, dialog->height() / 2));
+    dialog->open();
+}
+
+void MapDesktopScreen::showAreaColor_(qint64 id) {
+    const Prospection *a = area_(id);
+    if (!a)
+        return;
+    auto *dialog = new MapStyleDialog(QStringLiteral("Barva prospekce"), a->color, std::nullopt, kGreen,
+                                      context_->colors(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &MapStyleDialog::colorChosen, this, [this, id](const QString &colour) {
+        guardedWrite_("area colour", [&](AppDatabase &db) { context_->prospectionsProvider()->updateColor(db, id, colour); });
+    });
+    dialog->adjustSize();
+    dialog->move(mapToGlobal(rect().center()) - QPoint(dialog->width() / 2, dialog->height() / 2));
+    dialog->open();
+}
+
+void MapDesktopScreen::confirmDeleteTrack_(qint64 id) {
+    const Track *t = track_(id);
+    if (!t)
+        return;
+    const AppLocalizations &l = context_->l10n();
+    QPointer<MapDesktopScreen> self(this);
+    askToConfirm(this, QStringLiteral("deleteTrackDialog"), l.mapTrackDeleteTitle(), l.mapTrackDeleteMessage(t->name),
+                 l.mapTrackDeleteCancel(), l.mapTrackDeleteConfirm(), [self, id] {
+                     if (!self)
+                         return;
+                     self->guardedWrite_("track delete", [&](AppDatabase &db) {
+                         self->context_->tracksProvider()->deleteTrack(db, id);
+                         self->trackPoints_.remove(id);
+                     });
+                 });
+}
+
+void MapDesktopScreen::confirmDeleteArea_(qint64 id) {
+    const Prospection *a = area_(id);
+    if (!a)
+        return;
+    const AppLocalizations &l = context_->l10n();
+    QPointer<MapDesktopScreen> self(this);
+    askToConfirm(this, QStringLiteral("deleteAreaDialog"), l.mapProspectionDeleteTitle(),
+                 l.mapProspectionDeleteMessage(a->name), l.mapProspectionDeleteCancel(),
+                 l.mapProspectionDeleteConfirm(), [self, id] {
+                     if (!self)
+                         return;
+                     self->guardedWrite_("area delete", [&](AppDatabase &db) {
+                         self->context_->prospectionsProvider()->deleteProspection(db, id);
+                         self->areaPoints_.remove(id);
+                     });
+                 });
+}

@@ -1,0 +1,151 @@
+#pragma once
+// Page 1: every find as a marker on the slippy map, grouped into clusters, with the GPS tracks
+// as lines and the prospection areas as filled polygons; a marker tap selects the find and shows
+// its card, from which its detail opens. The left panel manages tracks, areas and the styles.
+//
+// The screen is made anew at each visit and keeps nothing between them. After its first frame
+// it starts the finds load on a worker (FindsProvider), which also builds the markers and their
+// cluster index there, and loads the tracks and areas. Tiles are cached in memory at first and
+// in map_tiles once the file store has been opened on a worker.
+#include "database/tables/find.h"
+#include "map/map_view.h"
+#include "map/tile_provider.h"
+#include "screens/desktop/map/map_find_markers.h"
+
+#include <QHash>
+#include <QSet>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class AppContext;
+class CenteredStateView;
+class MapInfoCard;
+class MapSidePanel;
+class QStackedLayout;
+class QToolButton;
+class Spinner;
+struct Prospection;
+struct Track;
+
+class MapDesktopScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMarkerBuildOnWorkerFrom = 5000;  // smaller lists are marked at once
+
+    explicit MapDesktopScreen(AppContext *context, QWidget *parent = nullptr,
+                              const MapTileServices &services = MapTileServices::defaults(),
+                              const QString &tileCacheFolder = TileCacheFolders::mapTiles());
+    ~MapDesktopScreen() override;
+
+    // "loading", "error", "empty" or "map".
+    QString bodyState() const;
+    MapView *mapView() const { return view_; }
+    MapController *controller() const { return controller_; }
+    MapSidePanel *sidePanel() const { return panel_; }
+    MapInfoCard *infoCard() const { return card_; }
+    CenteredStateView *stateView() const { return stateView_; }
+    std::optional<qint64> selectedFindId() const;
+    bool isLoading() const { return isLoading_; }
+    MapTileStyle tileStyle() const { return tileStyle_; }
+    MarkerStyle markerStyle() const { return markerStyle_; }
+    std::shared_ptr<TileStore> cacheStore() const { return cacheStore_; }
+    // Decoded positions of a track / an area as drawn (none when it has no entry).
+    std::optional<QVector<LatLng>> trackPoints(qint64 id) const;
+    std::optional<QVector<LatLng>> areaPoints(qint64 id) const;
+
+    void loadFinds();
+    void fitBounds();
+    void setTileStyle(MapTileStyle style);
+    void setMarkerStyle(MarkerStyle style);
+
+signals:
+    // The screen's own finds load has finished (loaded, failed or overtaken).
+    void findsLoaded();
+    // The two-level tile store replaced the memory store (or the file store could not be used).
+    void tileStoreSettled();
+    // Point lists of tracks or areas have been decoded and drawn.
+    void pointListsDecoded();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi_();
+    void retranslate_();
+    void restyle_();
+    void initDiskCache_();
+    void loadTracks_();
+    void loadProspections_();
+    void onFindsChanged_();
+    void refreshBody_();
+    void refreshOverlayLayers_();
+    void refreshPanelRows_();
+    void syncPointCaches_();
+    void forgetPointCaches_(bool tracks);
+    void placeOverlays_();
+    void ensureMarkers_();
+    void installMarkers_(const std::shared_ptr<MapFindMarkers> &markers, quint64 generation);
+    void applyMarkerSelection_();
+    void onMarkerTapped_(const QString &key);
+    void selectFind_(const Find &find);
+    void clearSelection_();
+    void openDetail_();
+    void fitPointsBounds_(const QVector<LatLng> &positions, bool retry = true);
+    void flyToTrack_(qint64 id);
+    void flyToArea_(qint64 id);
+    void toggleTrack_(qint64 id);
+    void toggleArea_(qint64 id);
+    void showTrackStyle_(qint64 id);
+    void showAreaColor_(qint64 id);
+    void confirmDeleteTrack_(qint64 id);
+    void confirmDeleteArea_(qint64 id);
+    const Track *track_(qint64 id) const;
+    const Prospection *area_(qint64 id) const;
+    // Runs a provider write; a failure is logged and the lists keep what they show.
+    template <typename Call>
+    void guardedWrite_(const char *what, Call &&call);
+
+    AppContext *context_;
+    MapTileServices services_;
+    QString tileCacheFolder_;
+    bool started_ = false;
+    bool isLoading_ = true;
+    bool waitingForOwnLoad_ = false;
+    std::optional<QString> localError_;  // the database could not even be named
+    MapTileStyle tileStyle_ = MapTileStyle::osm;
+    MarkerStyle markerStyle_ = MarkerStyle::circles;
+    std::shared_ptr<TileStore> cacheStore_;
+    std::shared_ptr<CachingTileProvider> tileProvider_;
+
+    QList<Find> finds_;                 // the list the last own load gave, for marker taps
+    QHash<qint64, int> rowOfId_;        // into finds_
+    QHash<qint64, int> markerOfId_;     // into the view's markers
+    quint64 markersGeneration_ = ~quint64(0);
+    quint64 ownGeneration_ = ~quint64(0);
+    std::shared_ptr<MapFindMarkers> installed_;
+    quint64 pendingBuildGeneration_ = ~quint64(0);
+    std::optional<Find> selectedFind_;
+    std::optional<int> selectedMarker_;
+    QHash<qint64, QVector<LatLng>> trackPoints_;
+    QHash<qint64, QVector<LatLng>> areaPoints_;
+    QSet<qint64> pendingTracks_;  // being decoded
+    QSet<qint64> pendingAreas_;
+    quint64 decodeSerial_ = 0;
+    QSet<qint64> busyRows_;  // rows whose write and reload are running
+
+    QStackedLayout *body_;
+    Spinner *spinner_;
+    CenteredStateView *stateView_;
+    QWidget *mapPage_;
+    MapController *controller_;
+    MapView *view_;
+    MapSidePanel *panel_;
+    MapInfoCard *card_;
+    QWidget *buttons_;
+    QToolButton *zoomIn_;
+    QToolButton *zoomOut_;
+    QToolButton *fit_;
+};

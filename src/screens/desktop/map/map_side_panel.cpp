@@ -1,0 +1,403 @@
+#include "screens/desktop/map/map_side_panel.h"
+
+#include "l10n/app_localizations.h"
+#include "utils/icon_font.h"
+#include "widgets/desktop/shell_colors.h"
+
+#include <QAction>
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+QString tileIconName(MapTileStyle s) {
+    switch (s) {
+    case MapTileStyle::osm: return QStringLiteral("map");
+    case MapTileStyle::openTopo: return QStringLiteral("terrain");
+    case MapTileStyle::esriSatellite: return QStringLiteral("satellite");
+    }
+    return QStringLiteral("map");
+}
+QString markerIconName(MarkerStyle s) {
+    switch (s) {
+    case MarkerStyle::circles: return QStringLiteral("circle");
+    case MarkerStyle::pins: return QStringLiteral("location_on");
+    case MarkerStyle::dots: return QStringLiteral("fiber_manual_record");
+    }
+    return QStringLiteral("circle");
+}
+QString tileLabel(const AppLocalizations &t, MapTileStyle s) {
+    switch (s) {
+    case MapTileStyle::osm: return t.mapTileOsm();
+    case MapTileStyle::openTopo: return t.mapTileOpenTopo();
+    case MapTileStyle::esriSatellite: return t.mapTileSatellite();
+    }
+    return {};
+}
+QString markerLabel(const AppLocalizations &t, MarkerStyle s) {
+    switch (s) {
+    case MarkerStyle::circles: return t.mapMarkerCircles();
+    case MarkerStyle::pins: return t.mapMarkerPins();
+    case MarkerStyle::dots: return t.mapMarkerDots();
+    }
+    return {};
+}
+constexpr MapTileStyle kTileStyles[] = {MapTileStyle::osm, MapTileStyle::openTopo, MapTileStyle::esriSatellite};
+constexpr MarkerStyle kMarkerStyles[] = {MarkerStyle::circles, MarkerStyle::pins, MarkerStyle::dots};
+}  // namespace
+
+MapSidePanel::MapSidePanel(QWidget *parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("mapSidePanel"));
+    setFixedWidth(kOpenWidth);
+    setAutoFillBackground(false);
+    widthAnimation_ = new QVariantAnimation(this);
+    widthAnimation_->setDuration(250);
+    widthAnimation_->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(widthAnimation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { setFixedWidth(v.toInt()); });
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    modes_ = new QStackedWidget(this);
+    outer->addWidget(modes_);
+
+    // -- open --
+    auto *openPage = new QWidget(modes_);
+    openPage->setMinimumWidth(kOpenWidth);  // clipped, not squeezed, while the width animates
+    auto *column = new QVBoxLayout(openPage);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QWidget(openPage);
+    header->setObjectName(QStringLiteral("mapPanelHeader"));
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(12, 8, 4, 8);
+    placeIcon_ = new QLabel(header);
+    headerRow->addWidget(placeIcon_);
+    countLabel_ = new QLabel(header);
+    countLabel_->setObjectName(QStringLiteral("mapFindsCountLabel"));
+    countLabel_->setTextFormat(Qt::PlainText);
+    headerRow->addWidget(countLabel_, 1);
+    collapseButton_ = new QToolButton(header);
+    collapseButton_->setObjectName(QStringLiteral("mapPanelCollapseButton"));
+    collapseButton_->setAutoRaise(true);
+    collapseButton_->setFixedSize(28, 28);
+    connect(collapseButton_, &QToolButton::clicked, this, [this] { setOpen(false); });
+    headerRow->addWidget(collapseButton_);
+    column->addWidget(header);
+    auto line = [&](QWidget *in) {
+        auto *l = new QFrame(in);
+        l->setFrameShape(QFrame::HLine);
+        l->setObjectName(QStringLiteral("mapPanelLine"));
+        return l;
+    };
+    column->addWidget(line(openPage));
+
+    tabs_ = new QTabBar(openPage);
+    tabs_->setObjectName(QStringLiteral("mapPanelTabs"));
+    tabs_->addTab(QString());
+    tabs_->addTab(QString());
+    tabs_->setExpanding(true);
+    tabs_->setDrawBase(false);
+    column->addWidget(tabs_);
+
+    auto *searchBox = new QWidget(openPage);
+    auto *searchRow = new QHBoxLayout(searchBox);
+    searchRow->setContentsMargins(8, 8, 8, 4);
+    search_ = new QLineEdit(searchBox);
+    search_->setObjectName(QStringLiteral("mapSearchField"));
+    search_->setClearButtonEnabled(true);
+    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    searchRow->addWidget(search_);
+    column->addWidget(searchBox);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
+        query_ = text;
+        refillList_(TracksTab);
+        refillList_(AreasTab);
+    });
+
+    pages_ = new QStackedWidget(openPage);
+    pages_->addWidget(makeList_(TracksTab));
+    pages_->addWidget(makeList_(AreasTab));
+    column->addWidget(pages_, 1);
+    connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+    tracksEmpty_ = lists_[TracksTab].empty;
+    areasEmpty_ = lists_[AreasTab].empty;
+
+    column->addWidget(line(openPage));
+    auto *styles = new QWidget(openPage);
+    auto *styleColumn = new QVBoxLayout(styles);
+    styleColumn->setContentsMargins(12, 8, 12, 10);
+    styleColumn->setSpacing(6);
+    auto styleRow = [&](QLabel *&icon, QPushButton *&button, QMenu *&menu, const char *name) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        icon = new QLabel(styles);
+        row->addWidget(icon);
+        button = new QPushButton(styles);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setCursor(Qt::PointingHandCursor);
+        menu = new QMenu(button);
+        button->setMenu(menu);
+        row->addWidget(button, 1);
+        styleColumn->addLayout(row);
+    };
+    styleRow(tileIcon_, tileButton_, tileMenu_, "tileStyleButton");
+    styleRow(markerIcon_, markerButton_, markerMenu_, "markerStyleButton");
+    for (MapTileStyle s : kTileStyles) {
+        QAction *a = tileMenu_->addAction(QString());
+        connect(a, &QAction::triggered, this, [this, s] {
+            setTileStyle(s);
+            emit tileStyleChosen(s);
+        });
+    }
+    for (MarkerStyle s : kMarkerStyles) {
+        QAction *a = markerMenu_->addAction(QString());
+        connect(a, &QAction::triggered, this, [this, s] {
+            setMarkerStyle(s);
+            emit markerStyleChosen(s);
+        });
+    }
+    column->addWidget(styles);
+    modes_->addWidget(openPage);
+
+    // -- collapsed --
+    auto *strip = new QWidget(modes_);
+    auto *stripColumn = new QVBoxLayout(strip);
+    stripColumn->setContentsMargins(2, 8, 2, 0);
+    expandButton_ = new QToolButton(strip);
+    expandButton_->setObjectName(QStringLiteral("mapPanelExpandButton"));
+    expandButton_->setFixedSize(36, 36);
+    connect(expandButton_, &QToolButton::clicked, this, [this] { setOpen(true); });
+    stripColumn->addWidget(expandButton_, 0, Qt::AlignHCenter);
+    stripColumn->addStretch();
+    modes_->addWidget(strip);
+}
+
+QWidget *MapSidePanel::makeList_(Tab tab) {
+    List &l = lists_[tab];
+    l.scroll = new QScrollArea(this);
+    l.scroll->setObjectName(tab == TracksTab ? QStringLiteral("mapTracksList") : QStringLiteral("mapAreasList"));
+    l.scroll->setWidgetResizable(true);
+    l.scroll->setFrameShape(QFrame::NoFrame);
+    l.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l.body = new QWidget(l.scroll);
+    l.body->setObjectName(QStringLiteral("mapListBody"));
+    l.column = new QVBoxLayout(l.body);
+    l.column->setContentsMargins(4, 4, 4, 4);
+    l.column->setSpacing(0);
+    l.empty = new QLabel(l.body);
+    l.empty->setObjectName(tab == TracksTab ? QStringLiteral("mapTracksEmpty") : QStringLiteral("mapAreasEmpty"));
+    l.empty->setTextFormat(Qt::PlainText);
+    l.empty->setAlignment(Qt::AlignCenter);
+    l.empty->setWordWrap(true);
+    l.column->addWidget(l.empty, 1);
+    l.column->addStretch();
+    l.scroll->setWidget(l.body);
+    return l.scroll;
+}
+
+void MapSidePanel::setOpen(bool open, bool animated) {
+    if (open_ == open)
+        return;
+    open_ = open;
+    if (open)
+        modes_->setCurrentIndex(0);
+    widthAnimation_->stop();
+    const int target = open ? kOpenWidth : kClosedWidth;
+    auto finish = [this] { modes_->setCurrentIndex(open_ ? 0 : 1); };
+    if (!animated) {
+        setFixedWidth(target);
+        finish();
+        return;
+    }
+    widthAnimation_->setStartValue(width());
+    widthAnimation_->setEndValue(target);
+    disconnect(widthAnimation_, &QVariantAnimation::finished, this, nullptr);
+    connect(widthAnimation_, &QVariantAnimation::finished, this, finish);
+    widthAnimation_->start();
+    (open ? collapseButton_ : expandButton_)->setFocus();
+}
+
+int MapSidePanel::currentTab() const { return tabs_->currentIndex(); }
+
+QList<MapListRow *> MapSidePanel::rows(Tab tab) const {
+    QList<MapListRow *> out;
+    for (MapListRow *r : lists_[tab].rows)
+        if (!r->isHidden())
+            out << r;
+    return out;
+}
+
+void MapSidePanel::setTexts(const AppLocalizations &l10n) {
+    l10n_ = &l10n;
+    search_->setPlaceholderText(l10n.mapSidePanelSearch());
+    search_->setAccessibleName(l10n.mapSidePanelSearch());
+    collapseButton_->setToolTip(l10n.desktopMapClose());
+    collapseButton_->setAccessibleName(l10n.desktopMapClose());
+    const QString panelName = l10n.mapSidePanelTracks() + QStringLiteral(" / ") + l10n.mapSidePanelProspections();
+    expandButton_->setToolTip(panelName);
+    expandButton_->setAccessibleName(panelName);
+    tileButton_->setToolTip(l10n.mapTileStyle());
+    tileButton_->setAccessibleName(l10n.mapTileStyle());
+    markerButton_->setToolTip(l10n.mapMarkerStyle());
+    markerButton_->setAccessibleName(l10n.mapMarkerStyle());
+    setFindsCount(findsCount_);
+    updateTabTexts_();
+    updateStyleButtons_();
+    refillList_(TracksTab);
+    refillList_(AreasTab);
+}
+
+void MapSidePanel::setColors(const ShellColors &colors) {
+    colors_ = &colors;
+    QColor surface = colors.surface;
+    surface.setAlphaF(0.95);
+    QColor border = colors.outline;
+    border.setAlphaF(0.5);
+    QColor lineColor = colors.outlineVariant;
+    setStyleSheet(QStringLiteral(
+                      "#mapSidePanel { background: %1; border-right: 1px solid %5; }"
+                      "#mapListBody { background: transparent; }"
+                      "QScrollArea { background: transparent; }"
+                      "#mapPanelLine { color: %5; }"
+                      "#mapFindsCountLabel { font-weight: bold; font-size: 14px; color: %2; }"
+                      "#mapSearchField { border: 1px solid %3; border-radius: 8px; padding: 4px 6px; }"
+                      "#mapPanelExpandButton { background: %4; border: none; border-radius: 8px; }"
+                      "#tileStyleButton, #markerStyleButton { text-align: left; border: 1px solid %3;"
+                      " border-radius: 6px; padding: 4px 8px; background: transparent; color: %2; }"
+                      "QMenu::item { padding: 14px 24px 14px 12px; }")
+                      .arg(QStringLiteral("rgba(%1,%2,%3,0.95)").arg(surface.red()).arg(surface.green()).arg(surface.blue()),
+                           colors.onSurface.name(),
+                           QStringLiteral("rgba(%1,%2,%3,0.5)").arg(border.red()).arg(border.green()).arg(border.blue()),
+                           colors.primaryContainer.name(), lineColor.name()));
+    placeIcon_->setPixmap(IconFont::pixmap(QStringLiteral("place"), 20, colors.primary, devicePixelRatioF()));
+    collapseButton_->setIcon(IconFont::icon(QStringLiteral("chevron_left"), 20, colors.onSurface));
+    expandButton_->setIcon(IconFont::icon(QStringLiteral("chevron_right"), 24, colors.onPrimaryContainer));
+    expandButton_->setIconSize(QSize(24, 24));
+    searchIcon_->setIcon(IconFont::icon(QStringLiteral("search"), 18, colors.onSurfaceVariant));
+    tileIcon_->setPixmap(IconFont::pixmap(QStringLiteral("layers"), 18, colors.onSurfaceVariant, devicePixelRatioF()));
+    markerIcon_->setPixmap(IconFont::pixmap(QStringLiteral("location_on"), 18, colors.onSurfaceVariant, devicePixelRatioF()));
+    for (List &l : lists_) {
+        l.empty->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; padding: 24px;").arg(colors.greyText().name()));
+        for (MapListRow *r : l.rows)
+            r->setColors(colors);
+    }
+    updateStyleButtons_();
+}
+
+void MapSidePanel::setFindsCount(qint64 count) {
+    findsCount_ = count;
+    if (l10n_)
+        countLabel_->setText(QString::number(count) + QLatin1Char(' ') + l10n_->desktopMapFindsCount());
+}
+
+void MapSidePanel::updateTabTexts_() {
+    if (!l10n_)
+        return;
+    // Both counts are of every row, whatever the search.
+    tabs_->setTabText(TracksTab, l10n_->mapSidePanelTracks() + QStringLiteral(" (") +
+                                     QString::number(lists_[TracksTab].items.size()) + QLatin1Char(')'));
+    tabs_->setTabText(AreasTab, l10n_->mapSidePanelProspections() + QStringLiteral(" (") +
+                                    QString::number(lists_[AreasTab].items.size()) + QLatin1Char(')'));
+}
+
+void MapSidePanel::setTracks(const QList<MapListItem> &items) {
+    lists_[TracksTab].items = items;
+    updateTabTexts_();
+    refillList_(TracksTab);
+}
+
+void MapSidePanel::setAreas(const QList<MapListItem> &items) {
+    lists_[AreasTab].items = items;
+    updateTabTexts_();
+    refillList_(AreasTab);
+}
+
+void MapSidePanel::refillList_(Tab tab) {
+    List &l = lists_[tab];
+    const QString needle = query_.toLower();
+    QList<const MapListItem *> shown;
+    for (const MapListItem &item : l.items)
+        if (needle.isEmpty() || item.name.toLower().contains(needle))
+            shown << &item;
+    // Rows are kept and refilled; only a longer list makes new ones.
+    while (l.rows.size() < shown.size()) {
+        auto *row = new MapListRow(l.body);
+        if (colors_)
+            row->setColors(*colors_);
+        l.column->insertWidget(l.rows.size(), row);
+        if (tab == TracksTab) {
+            connect(row, &MapListRow::styleRequested, this, &MapSidePanel::trackStyleRequested);
+            connect(row, &MapListRow::visibilityToggled, this, &MapSidePanel::trackToggled);
+            connect(row, &MapListRow::deleteRequested, this, &MapSidePanel::trackDeleteRequested);
+            connect(row, &MapListRow::flyRequested, this, &MapSidePanel::trackFlyRequested);
+        } else {
+            connect(row, &MapListRow::styleRequested, this, &MapSidePanel::areaStyleRequested);
+            connect(row, &MapListRow::visibilityToggled, this, &MapSidePanel::areaToggled);
+            connect(row, &MapListRow::deleteRequested, this, &MapSidePanel::areaDeleteRequested);
+            connect(row, &MapListRow::flyRequested, this, &MapSidePanel::areaFlyRequested);
+        }
+        l.rows << row;
+    }
+    const QString hint = tab == TracksTab ? QStringLiteral("Změnit styl trasy") : QStringLiteral("Změnit barvu prospekce");
+    for (int i = 0; i < l.rows.size(); ++i) {
+        MapListRow *row = l.rows[i];
+        if (i < shown.size()) {
+            row->setItem(*shown[i], hint);
+            if (l10n_)
+                row->deleteButton()->setToolTip(tab == TracksTab ? l10n_->mapTrackDeleteConfirm()
+                                                                 : l10n_->mapProspectionDeleteConfirm());
+            row->deleteButton()->setAccessibleName(row->deleteButton()->toolTip() + QLatin1Char(' ') + shown[i]->name);
+            row->show();
+        } else {
+            row->hide();
+        }
+    }
+    l.empty->setVisible(shown.isEmpty());
+    if (shown.isEmpty() && l10n_)
+        l.empty->setText(!query_.isEmpty() ? QStringLiteral("\u2014")
+                                           : (tab == TracksTab ? l10n_->mapTrackNoTracks()
+                                                               : l10n_->mapProspectionNoProspections()));
+}
+
+void MapSidePanel::setTileStyle(MapTileStyle style) {
+    tileStyle_ = style;
+    updateStyleButtons_();
+}
+
+void MapSidePanel::setMarkerStyle(MarkerStyle style) {
+    markerStyle_ = style;
+    updateStyleButtons_();
+}
+
+void MapSidePanel::updateStyleButtons_() {
+    if (!l10n_ || !colors_)
+        return;
+    const ShellColors &c = *colors_;
+    tileButton_->setText(tileLabel(*l10n_, tileStyle_));
+    tileButton_->setIcon(IconFont::icon(tileIconName(tileStyle_), 18, c.primary));
+    markerButton_->setText(markerLabel(*l10n_, markerStyle_));
+    markerButton_->setIcon(IconFont::icon(markerIconName(markerStyle_), 18, c.primary));
+    const QList<QAction *> tileActions = tileMenu_->actions();
+    for (int i = 0; i < tileActions.size(); ++i) {
+        tileActions[i]->setText(tileLabel(*l10n_, kTileStyles[i]));
+        tileActions[i]->setIcon(IconFont::icon(tileIconName(kTileStyles[i]), 20,
+                                               kTileStyles[i] == tileStyle_ ? c.primary : c.onSurfaceVariant));
+    }
+    const QList<QAction *> markerActions = markerMenu_->actions();
+    for (int i = 0; i < markerActions.size(); ++i) {
+        markerActions[i]->setText(markerLabel(*l10n_, kMarkerStyles[i]));
+        markerActions[i]->setIcon(IconFont::icon(markerIconName(kMarkerStyles[i]), 20,
+                                                 kMarkerStyles[i] == markerStyle_ ? c.primary : c.onSurfaceVariant));
+    }
+}

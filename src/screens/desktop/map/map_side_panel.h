@@ -1,0 +1,107 @@
+#pragma once
+// The map's collapsible left panel: the finds count, the Tracks and Survey Areas tabs with one
+// shared search, a row per track or area, and the two style menus at its foot. It holds no
+// data of its own: the screen hands it the rows and acts on its signals.
+#include "map/marker_painter.h"
+#include "map/tile_provider.h"
+#include "screens/desktop/map/map_list_row.h"
+
+#include <QFrame>
+#include <QList>
+
+class AppLocalizations;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class QVBoxLayout;
+class QVariantAnimation;
+struct ShellColors;
+
+class MapSidePanel : public QFrame {
+    Q_OBJECT
+public:
+    enum Tab { TracksTab = 0, AreasTab = 1 };
+    static constexpr int kOpenWidth = 280;
+    static constexpr int kClosedWidth = 40;
+
+    explicit MapSidePanel(QWidget *parent = nullptr);
+
+    void setTexts(const AppLocalizations &l10n);
+    void setColors(const ShellColors &colors);
+    void setFindsCount(qint64 count);
+    void setTracks(const QList<MapListItem> &items);
+    void setAreas(const QList<MapListItem> &items);
+    void setTileStyle(MapTileStyle style);
+    void setMarkerStyle(MarkerStyle style);
+
+    bool isOpen() const { return open_; }
+    void setOpen(bool open, bool animated = true);
+    QString searchQuery() const { return query_; }
+    int currentTab() const;
+    // Rows shown in a tab (after the search).
+    QList<MapListRow *> rows(Tab tab) const;
+    QLabel *emptyLabel(Tab tab) const { return tab == TracksTab ? tracksEmpty_ : areasEmpty_; }
+    QTabBar *tabBar() const { return tabs_; }
+    QMenu *tileMenu() const { return tileMenu_; }
+    QMenu *markerMenu() const { return markerMenu_; }
+
+signals:
+    void trackStyleRequested(qint64 id);
+    void trackToggled(qint64 id);
+    void trackDeleteRequested(qint64 id);
+    void trackFlyRequested(qint64 id);
+    void areaStyleRequested(qint64 id);
+    void areaToggled(qint64 id);
+    void areaDeleteRequested(qint64 id);
+    void areaFlyRequested(qint64 id);
+    void tileStyleChosen(MapTileStyle style);
+    void markerStyleChosen(MarkerStyle style);
+
+private:
+    struct List {
+        QScrollArea *scroll = nullptr;
+        QWidget *body = nullptr;
+        QVBoxLayout *column = nullptr;
+        QLabel *empty = nullptr;
+        QList<MapListRow *> rows;
+        QList<MapListItem> items;
+    };
+    void refillList_(Tab tab);
+    void updateTabTexts_();
+    void updateStyleButtons_();
+    QWidget *makeList_(Tab tab);
+
+    bool open_ = true;
+    QString query_;
+    const AppLocalizations *l10n_ = nullptr;
+    const ShellColors *colors_ = nullptr;
+    MapTileStyle tileStyle_ = MapTileStyle::osm;
+    MarkerStyle markerStyle_ = MarkerStyle::circles;
+
+    QVariantAnimation *widthAnimation_;
+    QStackedWidget *modes_;
+    QToolButton *expandButton_;
+    QToolButton *collapseButton_;
+    QLabel *placeIcon_;
+    QLabel *countLabel_;
+    QTabBar *tabs_;
+    QLineEdit *search_;
+    QAction *searchIcon_;
+    QStackedWidget *pages_;
+    List lists_[2];
+    QLabel *tracksEmpty_ = nullptr;
+    QLabel *areasEmpty_ = nullptr;
+    QLabel *tileIcon_;
+    QLabel *markerIcon_;
+    QPushButton *tileButton_;
+    QPushButton *markerButton_;
+    QMenu *tileMenu_;
+    QMenu *markerMenu_;
+    qint64 findsCount_ = 0;
+};

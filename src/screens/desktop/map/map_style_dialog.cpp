@@ -1,0 +1,103 @@
+#include "screens/desktop/map/map_style_dialog.h"
+
+#include "screens/desktop/map/swatch_button.h"
+#include "screens/desktop/map/width_sample_button.h"
+#include "utils/color_text.h"
+#include "widgets/desktop/flow_layout.h"
+#include "widgets/desktop/shell_colors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+const QStringList &MapStyleDialog::paletteTexts() {
+    static const QStringList texts{"#F44336", "#E91E63", "#9C27B0", "#673AB7", "#3F51B5", "#2196F3",
+                                   "#03A9F4", "#00BCD4", "#009688", "#4CAF50", "#8BC34A", "#CDDC39",
+                                   "#FF9800", "#FF5722", "#795548", "#607D8B"};
+    return texts;
+}
+
+const QList<double> &MapStyleDialog::lineWidths() {
+    static const QList<double> widths{1.5, 2.5, 4.0, 6.5};
+    return widths;
+}
+
+MapStyleDialog::MapStyleDialog(const QString &title, const QString &colorText, std::optional<double> width,
+                               const QColor &fallback, const ShellColors &colors, QWidget *parent)
+    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint),
+      selectedColor_(colorText),
+      selectedWidth_(width),
+      fallback_(fallback),
+      primary_(colors.primary) {
+    setObjectName(width ? QStringLiteral("trackStyleDialog") : QStringLiteral("areaColorDialog"));
+    setAccessibleName(title);
+    setStyleSheet(QStringLiteral("MapStyleDialog { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                      .arg(colors.surfaceContainer.name(), colors.outlineVariant.name()));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 12);
+    column->setSpacing(10);
+    auto *heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 500;"));
+    column->addWidget(heading);
+
+    auto addLabel = [&](const QString &text) {
+        auto *label = new QLabel(text, this);
+        label->setTextFormat(Qt::PlainText);
+        label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 500;"));
+        column->addWidget(label);
+    };
+    addLabel(QStringLiteral("Barva"));
+    auto *swatchBox = new QWidget(this);
+    auto *flow = new FlowLayout(swatchBox, 0, 0);
+    for (const QString &text : paletteTexts()) {
+        auto *swatch = new SwatchButton(text, ColorText::read(text, fallback_), swatchBox);
+        flow->addWidget(swatch);
+        swatches_.append(swatch);
+        connect(swatch, &QAbstractButton::clicked, this, [this, text] {
+            selectedColor_ = text;
+            refresh_();
+            emit colorChosen(text);
+        });
+    }
+    swatchBox->setFixedWidth(8 * 34);
+    column->addWidget(swatchBox);
+
+    if (width) {
+        addLabel(QStringLiteral("Tloušťka čáry"));
+        auto *row = new QHBoxLayout;
+        for (double w : lineWidths()) {
+            auto *sample = new WidthSampleButton(w, this);
+            row->addWidget(sample);
+            samples_.append(sample);
+            connect(sample, &QAbstractButton::clicked, this, [this, w] {
+                selectedWidth_ = w;
+                refresh_();
+                emit widthChosen(w);
+            });
+        }
+        column->addLayout(row);
+    }
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch();
+    auto *close = new QPushButton(QStringLiteral("Zavřít"), this);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setFlat(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    actions->addWidget(close);
+    column->addLayout(actions);
+    refresh_();
+}
+
+void MapStyleDialog::refresh_() {
+    // Only an exact text marks a swatch ("#f44336" reads red but matches none).
+    for (SwatchButton *s : std::as_const(swatches_))
+        s->setSelected(s->colorText() == selectedColor_);
+    const QColor bar = ColorText::read(selectedColor_, fallback_);
+    for (WidthSampleButton *s : std::as_const(samples_)) {
+        s->setSelected(selectedWidth_ && s->lineWidth() == *selectedWidth_);
+        s->setColors(bar, primary_);
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The style dialog of a track (palette and line widths) or the colour dialog of an area (palette
+// only). There is no cancel: each tap is handed on at once and saved by the caller; "Zavřít",
+// Escape or a click outside closes it.
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class SwatchButton;
+class WidthSampleButton;
+struct ShellColors;
+
+class MapStyleDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The 16 colour texts both dialogs offer, and the four line widths of the track dialog.
+    static const QStringList &paletteTexts();
+    static const QList<double> &lineWidths();
+
+    // A track's dialog when width is set, an area's otherwise. fallback: the colour of a text
+    // that does not read (deep orange for tracks, green for areas).
+    MapStyleDialog(const QString &title, const QString &colorText, std::optional<double> width,
+                   const QColor &fallback, const ShellColors &colors, QWidget *parent = nullptr);
+
+    QString selectedColor() const { return selectedColor_; }
+    std::optional<double> selectedWidth() const { return selectedWidth_; }
+    QList<SwatchButton *> swatches() const { return swatches_; }
+    QList<WidthSampleButton *> widthSamples() const { return samples_; }
+
+signals:
+    void colorChosen(const QString &colorText);
+    void widthChosen(double width);
+
+private:
+    void refresh_();
+
+    QString selectedColor_;
+    std::optional<double> selectedWidth_;
+    QColor fallback_;
+    QColor primary_;
+    QList<SwatchButton *> swatches_;
+    QList<WidthSampleButton *> samples_;
+};

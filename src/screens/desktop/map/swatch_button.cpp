@@ -1,0 +1,43 @@
+#include "screens/desktop/map/swatch_button.h"
+
+#include <QPainter>
+
+SwatchButton::SwatchButton(const QString &colorText, const QColor &color, QWidget *parent)
+    : QAbstractButton(parent), colorText_(colorText), color_(color) {
+    setText(colorText);
+    setAccessibleName(colorText);
+    setToolTip(colorText);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(sizeHint());
+}
+
+void SwatchButton::setSelected(bool on) {
+    if (selected_ == on)
+        return;
+    selected_ = on;
+    update();
+}
+
+void SwatchButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle(3, 3, 28, 28);
+    if (selected_) {  // glow of its own colour at 60 %, blur 6
+        for (int i = 6; i >= 1; --i) {
+            QColor glow = color_;
+            glow.setAlphaF(0.6 * (7 - i) / 21.0);
+            p.setPen(Qt::NoPen);
+            p.setBrush(glow);
+            p.drawEllipse(circle.adjusted(-i * 0.45, -i * 0.45, i * 0.45, i * 0.45));
+        }
+    }
+    p.setBrush(color_);
+    p.setPen(selected_ ? QPen(Qt::white, 2.5) : QPen(Qt::transparent, 2.5));
+    p.drawEllipse(circle.adjusted(1.25, 1.25, -1.25, -1.25));
+    if (hasFocus()) {
+        p.setPen(QPen(palette().text().color(), 1.0, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}

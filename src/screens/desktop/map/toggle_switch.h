@@ -1,0 +1,21 @@
+#pragma once
+// A compact on/off switch of a track or area row: a checkable button painted as a track with a
+// thumb, so Space, a click and the accessibility press all toggle it.
+#include <QAbstractButton>
+#include <QColor>
+
+class ToggleSwitch : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit ToggleSwitch(QWidget *parent = nullptr);
+    void setColors(const QColor &on, const QColor &off, const QColor &thumb);
+    QSize sizeHint() const override { return {36, 20}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor on_{0x41, 0x5F, 0x91};
+    QColor off_{0xBD, 0xBD, 0xBD};
+    QColor thumb_{Qt::white};
+};

@@ -1,0 +1,21 @@
+#pragma once
+// Making written files durable in bulk. A sync per file costs a disk flush each; where the
+// platform can, one call covers every file written so far.
+#include <QString>
+#include <QStringList>
+
+namespace FileSync {
+
+// Makes the contents of the given closed files durable. On Linux one sync of their file
+// system; elsewhere one flush per file. Throws GeneralException on a failure.
+void syncContents(const QStringList &paths);
+
+// Makes the names created or replaced in a folder (renames into it) durable. Throws
+// GeneralException on a failure; a no-op where folders cannot be flushed (Windows).
+void syncFolder(const QString &folder);
+
+// Renames `from` to `to`, replacing an existing file at `to` in one step.
+// Returns false with the system's error text when it fails.
+bool replaceFile(const QString &from, const QString &to, QString *error);
+
+}  // namespace FileSync

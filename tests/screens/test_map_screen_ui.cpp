@@ -1,0 +1,514 @@
+// The map page on a seeded catalogue in the test's own data folder, tiles from the local test
+// server: body states, markers and the card, the detail's answer, the worker load, and the side
+// panel's search, rows, style dialog and deletes.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QToolButton>
+
+#include "database/app_database.h"
+#include "database/database_provider.h"
+#include "l10n/app_localizations.h"
+#include "providers/finds_provider.h"
+#include "providers/prospections_provider.h"
+#include "providers/tracks_provider.h"
+#include "screens/desktop/map/color_dot_button.h"
+#include "screens/desktop/map/map_desktop_screen.h"
+#include "screens/desktop/map/map_info_card.h"
+#include "screens/desktop/map/map_side_panel.h"
+#include "screens/desktop/map/map_style_dialog.h"
+#include "screens/desktop/map/swatch_button.h"
+#include "screens/desktop/map/toggle_switch.h"
+#include "screens/desktop/map/width_sample_button.h"
+#include "providers/theme_provider.h"
+#include "support/memory_preferences_store.h"
+#include "utils/icon_font.h"
+#include "support/test_main.h"
+#include "support/tile_server.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/centered_state_view.h"
+#include "widgets/desktop/home_navigator.h"
+
+namespace {
+FindsCompanion findRow(const QString &name, double lat, double lon) {
+    FindsCompanion c;
+    c.name = name;
+    c.material = QStringLiteral("Bronz");
+    c.condition = QStringLiteral("good");
+    c.latitude = lat;
+    c.longitude = lon;
+    c.discoveryDate = QDateTime(QDate(2024, 5, 1), QTime(12, 0));
+    return c;
+}
+
+QString pointsText(const QVector<QPair<double, double>> &points) {
+    QStringList parts;
+    for (const auto &p : points)
+        parts << QStringLiteral("{\"lat\":%1,\"lon\":%2}").arg(p.first, 0, 'g', 17).arg(p.second, 0, 'g', 17);
+    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+}  // namespace
+
+class MapScreenUiTest : public QObject {
+    Q_OBJECT
+
+    TileServer server_;
+    QTemporaryDir tiles_;
+    std::unique_ptr<MemoryPreferencesStore> store_;
+    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<HomeNavigator> navigator_;
+    std::unique_ptr<QWidget> host_;
+    MapDesktopScreen *screen_ = nullptr;
+    QList<int> navigated_;
+
+    AppDatabase &db() { return *context_->databaseProvider()->database(); }
+
+    qint64 addFind(const QString &name, double lat = 49.2, double lon = 16.6, const FindsCompanion &changes = {}) {
+        return db().insertFind(findRow(name, lat, lon).copyWith(changes));
+    }
+    qint64 addTrack(const QString &name, const QString &points, const QString &color = QStringLiteral("#2196F3"),
+                    bool visible = true, double width = 3.0) {
+        return db().insertTrack({.name = name, .filename = name + QStringLiteral(".gpx"), .localPath = QString(),
+                                 .pointsJson = points, .pointCount = qint64(3), .color = color,
+                                 .strokeWidth = width, .isVisible = visible});
+    }
+    qint64 addArea(const QString &name, const QString &points, const QString &color = QStringLiteral("#4CAF50")) {
+        return db().insertProspection({.name = name, .pointsJson = points, .pointCount = qint64(4), .color = color});
+    }
+
+    void openScreen() {
+        screen_ = new MapDesktopScreen(context_.get(), host_.get(), MapTileServices::atAddress(server_.address()),
+                                       tiles_.path());
+        screen_->setGeometry(0, 0, 1100, 760);
+        QSignalSpy loaded(screen_, &MapDesktopScreen::findsLoaded);
+        screen_->show();
+        QVERIFY(loaded.wait(5000));
+        // Tracks and areas load on workers too, and their point lists are decoded there.
+        const int tracks = int(db().getAllTracks().size()), areas = int(db().getAllProspections().size());
+        QTRY_COMPARE(int(context_->tracksProvider()->tracks().size()), tracks);
+        QTRY_COMPARE(int(context_->prospectionsProvider()->prospections().size()), areas);
+        for (const Track &t : context_->tracksProvider()->tracks())
+            QTRY_VERIFY(screen_->trackPoints(t.id));
+        for (const Prospection &a : context_->prospectionsProvider()->prospections())
+            QTRY_VERIFY(screen_->areaPoints(a.id));
+    }
+
+    template <typename T = QWidget>
+    T *child(const char *name) {
+        T *w = screen_->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qWarning("no child %s", name);
+        return w;
+    }
+
+    // Paints the map so its hit boxes are current, then taps a find's marker.
+    void tapFind(double lat, double lon) {
+        MapView *view = screen_->mapView();
+        QTRY_VERIFY(!view->isAnimating() && !view->isClusterTransitionRunning());
+        view->repaint();
+        view->tapAt(view->camera().toScreen(LatLng{lat, lon}));
+    }
+
+    MapListRow *row(MapSidePanel::Tab tab, const QString &name) {
+        for (MapListRow *r : screen_->sidePanel()->rows(tab))
+            if (r->item().name == name)
+                return r;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(server_.start()); }
+
+    void init() {
+        store_ = std::make_unique<MemoryPreferencesStore>();
+        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
+        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
+        context_ = std::make_unique<AppContext>(store_.get());
+        navigated_.clear();
+        navigator_ = std::make_unique<HomeNavigator>([this](int index) { navigated_ << index; });
+        context_->setHomeNavigator(navigator_.get());
+        host_ = std::make_unique<QWidget>();
+        host_->resize(1100, 760);
+        host_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
+        for (const char *table : {"photos", "finds", "tracks", "prospections"})
+            db().executeSql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    }
+
+    void cleanup() {
+        screen_ = nullptr;
+        host_.reset();
+        context_->setHomeNavigator(nullptr);
+        navigator_.reset();
+        context_.reset();
+        store_.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    void brokenFindsTableShowsErrorAndRetryRecovers() {
+        addFind(QStringLiteral("Coin"));
+        db().executeSql(QStringLiteral("ALTER TABLE finds RENAME TO finds_away"));
+        openScreen();
+        QCOMPARE(screen_->bodyState(), QStringLiteral("error"));
+        QVERIFY(screen_->stateView()->messageLabel()->text().startsWith(QStringLiteral("Error: ")));
+        QVERIFY(screen_->stateView()->messageLabel()->text().contains(QStringLiteral("finds")));
+        QVERIFY(!screen_->isLoading());
+
+        db().executeSql(QStringLiteral("ALTER TABLE finds_away RENAME TO finds"));
+        QSignalSpy loaded(screen_, &MapDesktopScreen::findsLoaded);
+        QTest::mouseClick(screen_->stateView()->button(), Qt::LeftButton);
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(screen_->bodyState(), QStringLiteral("map"));
+        QTRY_COMPARE(screen_->mapView()->markers().size(), 1);
+        QCOMPARE(screen_->mapView()->markers().first().key, QStringLiteral("find_%1").arg(db().getFindsForMap().first().id));
+    }
+
+    void emptyCatalogueOffersTheImport() {
+        openScreen();
+        QCOMPARE(screen_->bodyState(), QStringLiteral("empty"));
+        QCOMPARE(screen_->stateView()->titleLabel()->text(), QStringLiteral("No finds on map"));
+        QTest::mouseClick(screen_->stateView()->button(), Qt::LeftButton);
+        QCOMPARE(navigated_, QList<int>{3});
+    }
+
+    void tracksOnlyShowDefaultCentreAndFitDoesNothing() {
+        addTrack(QStringLiteral("Walk"), pointsText({{49.0, 16.0}, {49.1, 16.2}}));
+        openScreen();
+        QCOMPARE(screen_->bodyState(), QStringLiteral("map"));
+        MapView *view = screen_->mapView();
+        QCOMPARE(view->center().lat, 50.0755);
+        QCOMPARE(view->center().lon, 14.4378);
+        QCOMPARE(view->zoom(), 13.0);
+        QTest::mouseClick(child<QToolButton>("fit_bounds"), Qt::LeftButton);
+        QCOMPARE(view->center().lat, 50.0755);
+        QCOMPARE(view->zoom(), 13.0);
+    }
+
+    void outOfRangeFindsGetNoMarkerAndWidenNoFit() {
+        addFind(QStringLiteral("Pole"), 95.0, 16.0);
+        addFind(QStringLiteral("Far"), 49.0, 200.0);
+        addFind(QStringLiteral("Here"), 49.5, 16.5);
+        addFind(QStringLiteral("There"), 49.6, 16.7);
+        openScreen();
+        // The first find with a real position sets the centre.
+        QCOMPARE(screen_->mapView()->center().lat, 49.5);
+        QTRY_COMPARE(screen_->mapView()->markers().size(), 2);
+        QTest::mouseClick(child<QToolButton>("fit_bounds"), Qt::LeftButton);
+        const LatLng c = screen_->mapView()->center();
+        QVERIFY(std::abs(c.lat - 49.55) < 0.01 && std::abs(c.lon - 16.6) < 0.01);
+        QVERIFY(screen_->mapView()->zoom() > 8);
+    }
+
+    void cardShowsOnlyTheRowsThatApply_data() {
+        QTest::addColumn<bool>("withDepthAndLocality");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("no depth, empty locality")
+            << false << QStringList{"Material: Bronz", "Condition: good", "GPS: 49.500000, 16.250000"};
+        QTest::newRow("depth and locality")
+            << true
+            << QStringList{"Material: Bronz", "Condition: good", "Depth: 25 cm", "Locality: field", "GPS: 49.500000, 16.250000"};
+    }
+    void cardShowsOnlyTheRowsThatApply() {
+        QFETCH(bool, withDepthAndLocality);
+        QFETCH(QStringList, rows);
+        FindsCompanion changes;
+        if (withDepthAndLocality) {
+            changes.depth = std::optional<qint64>(25);
+            changes.localityType = std::optional<QString>(QStringLiteral("field"));
+        } else {
+            changes.localityType = std::optional<QString>(QString());
+        }
+        addFind(QStringLiteral("<b>Fibula</b>"), 49.5, 16.25, changes);
+        openScreen();
+        tapFind(49.5, 16.25);
+        QVERIFY(screen_->selectedFindId());
+        MapInfoCard *card = screen_->infoCard();
+        QVERIFY(card->isVisible());
+        QCOMPARE(card->rowTexts(), rows);
+        QCOMPARE(card->nameLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(card->nameLabel()->text(), QStringLiteral("<b>Fibula</b>"));
+        QCOMPARE(screen_->mapView()->zoom(), 15.0);
+        QVERIFY(screen_->mapView()->markers().first().selected);
+        // A tap on the bare map clears the selection.
+        QTRY_VERIFY(!screen_->mapView()->isAnimating());
+        screen_->mapView()->tapAt(QPointF(900, 600));
+        QVERIFY(!screen_->selectedFindId());
+        QVERIFY(!card->isVisible());
+        QVERIFY(!screen_->mapView()->markers().first().selected);
+    }
+
+    void detailAnswerDecidesTheReload_data() {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("deleted") << true;
+        QTest::newRow("closed") << false;
+    }
+    void detailAnswerDecidesTheReload() {
+        QFETCH(bool, answer);
+        addFind(QStringLiteral("Coin"), 49.5, 16.25);
+        AppContext::ResultCallback onClosed;
+        QList<Find> handedList{Find{}};
+        int handedIndex = -1;
+        context_->setFindDetailOpener([&](AppContext *, const Find &, const QList<Find> &list, int index,
+                                          AppContext::ResultCallback done) {
+            handedList = list;
+            handedIndex = index;
+            onClosed = std::move(done);
+        });
+        openScreen();
+        tapFind(49.5, 16.25);
+        QTest::mouseClick(child<QPushButton>("mapOpenDetailButton"), Qt::LeftButton);
+        QVERIFY(onClosed);
+        QVERIFY(handedList.isEmpty());
+        QCOMPARE(handedIndex, 0);
+        QSignalSpy loaded(screen_, &MapDesktopScreen::findsLoaded);
+        onClosed(answer);
+        if (answer) {
+            QVERIFY(!screen_->selectedFindId());
+            QVERIFY(loaded.wait(5000));
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(loaded.count(), 0);
+            QVERIFY(screen_->selectedFindId());
+        }
+    }
+
+    void loadRunsOffTheUiThreadAndALaterPageLoadWins() {
+        for (int i = 0; i < 6; ++i)
+            addFind(QStringLiteral("F%1").arg(i), 49.0 + i * 0.01, 16.0);
+        FindsProvider *provider = context_->findsProvider();
+        QSemaphore release;
+        QThread *loaderThread = nullptr;
+        provider->setMapLoader([&](const QString &path) {
+            loaderThread = QThread::currentThread();
+            release.acquire();
+            AppDatabase other(path);
+            return other.getFindsForMap();
+        });
+        screen_ = new MapDesktopScreen(context_.get(), host_.get(), MapTileServices::atAddress(server_.address()),
+                                       tiles_.path());
+        screen_->setGeometry(0, 0, 1100, 760);
+        QSignalSpy loaded(screen_, &MapDesktopScreen::findsLoaded);
+        screen_->show();
+        QTRY_VERIFY(loaderThread);
+        QVERIFY(loaderThread != QThread::currentThread());
+        QCOMPARE(screen_->bodyState(), QStringLiteral("loading"));  // and the UI keeps running
+        provider->loadFinds(db(), 2);  // the finds list's page, started meanwhile
+        QCOMPARE(loaded.count(), 1);     // the screen's load is over: it was overtaken
+        release.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QCOMPARE(provider->finds().size(), 2);
+        QVERIFY(!provider->isLoading());
+        QVERIFY(!screen_->isLoading());
+        QCOMPARE(screen_->bodyState(), QStringLiteral("map"));
+        QTRY_COMPARE(screen_->mapView()->markers().size(), 2);
+    }
+
+    void searchFiltersRowsButKeepsCounts() {
+        addTrack(QStringLiteral("Road"), pointsText({{49.0, 16.0}}));
+        addTrack(QStringLiteral("Abbey"), pointsText({{49.1, 16.1}}));
+        addArea(QStringLiteral("Field"), pointsText({{49.0, 16.0}, {49.1, 16.0}, {49.1, 16.1}}));
+        openScreen();
+        MapSidePanel *panel = screen_->sidePanel();
+        QCOMPARE(panel->rows(MapSidePanel::TracksTab).size(), 2);
+        QTest::keyClicks(child<QLineEdit>("mapSearchField"), QStringLiteral("ab"));
+        QCOMPARE(panel->rows(MapSidePanel::TracksTab).size(), 1);
+        QCOMPARE(panel->rows(MapSidePanel::TracksTab).first()->item().name, QStringLiteral("Abbey"));
+        QCOMPARE(panel->tabBar()->tabText(0), QStringLiteral("Tracks (2)"));
+        QCOMPARE(panel->tabBar()->tabText(1), QStringLiteral("Survey Areas (1)"));
+        QVERIFY(panel->rows(MapSidePanel::AreasTab).isEmpty());
+        QCOMPARE(panel->emptyLabel(MapSidePanel::AreasTab)->text(), QStringLiteral("\u2014"));
+    }
+
+    void tappingAHiddenRowShowsAndFitsIt() {
+        addFind(QStringLiteral("Coin"), 50.5, 14.0);
+        const qint64 id = addTrack(QStringLiteral("Walk"), pointsText({{49.0, 16.0}, {49.2, 16.4}}),
+                                   QStringLiteral("#2196F3"), false);
+        openScreen();
+        MapListRow *r = row(MapSidePanel::TracksTab, QStringLiteral("Walk"));
+        QVERIFY(r);
+        QVERIFY(!r->visibilitySwitch()->isChecked());
+        QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(r->width() / 2 - 20, r->height() / 2));
+        QCOMPARE(db().getAllTracks().first().isVisible, true);  // saved, not only shown
+        QVERIFY(row(MapSidePanel::TracksTab, QStringLiteral("Walk"))->visibilitySwitch()->isChecked());
+        const LatLng c = screen_->mapView()->center();
+        QVERIFY(std::abs(c.lat - 49.1) < 0.01 && std::abs(c.lon - 16.2) < 0.01);
+        Q_UNUSED(id);
+    }
+
+    void tinyTrackGoesToZoom15AtItsSouthWestCorner() {
+        addFind(QStringLiteral("Coin"), 50.5, 14.0);
+        addTrack(QStringLiteral("Spot"), pointsText({{49.00005, 16.00002}, {49.0, 16.0}, {49.00008, 16.00009}}));
+        openScreen();
+        QMetaObject::invokeMethod(row(MapSidePanel::TracksTab, QStringLiteral("Spot")), "flyRequested",
+                                  Q_ARG(qint64, row(MapSidePanel::TracksTab, QStringLiteral("Spot"))->id()));
+        QCOMPARE(screen_->mapView()->zoom(), 15.0);
+        QVERIFY(std::abs(screen_->mapView()->center().lat - 49.0) < 1e-9);
+        QVERIFY(std::abs(screen_->mapView()->center().lon - 16.0) < 1e-9);
+    }
+
+    void styleDialogSavesEveryTapAndMarksOnlyExactValues() {
+        addFind(QStringLiteral("Coin"));
+        addTrack(QStringLiteral("Walk"), pointsText({{49.0, 16.0}, {49.1, 16.1}}), QStringLiteral("#f44336"), true, 3.0);
+        openScreen();
+        QTest::mouseClick(row(MapSidePanel::TracksTab, QStringLiteral("Walk"))->dot(), Qt::LeftButton);
+        auto *dialog = screen_->findChild<MapStyleDialog *>(QStringLiteral("trackStyleDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        // Lower case reads red but is not the palette's text; 3.0 is none of the four widths.
+        for (SwatchButton *s : dialog->swatches())
+            QVERIFY2(!s->isSelected(), qPrintable(s->colorText()));
+        for (WidthSampleButton *s : dialog->widthSamples())
+            QVERIFY(!s->isSelected());
+        QCOMPARE(dialog->widthSamples().first()->barHeight(), 1.5);
+        QCOMPARE(dialog->widthSamples().last()->barHeight(), 6.5);
+
+        QSignalSpy reloads(context_->tracksProvider(), &TracksProvider::changed);
+        for (const char *text : {"#2196F3", "#4CAF50", "#795548"}) {
+            SwatchButton *swatch = nullptr;
+            for (SwatchButton *s : dialog->swatches())
+                if (s->accessibleName() == QLatin1String(text))
+                    swatch = s;
+            QVERIFY(swatch);
+            QTest::mouseClick(swatch, Qt::LeftButton);
+            QCOMPARE(db().getAllTracks().first().color, QString::fromLatin1(text));
+            QVERIFY(swatch->isSelected());
+        }
+        QCOMPARE(reloads.count(), 3);
+        WidthSampleButton *widest = dialog->widthSamples().last();
+        QCOMPARE(widest->accessibleName(), QStringLiteral("6.5"));
+        QTest::mouseClick(widest, Qt::LeftButton);
+        QCOMPARE(db().getAllTracks().first().strokeWidth, 6.5);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QTRY_VERIFY(!screen_->findChild<MapStyleDialog *>(QStringLiteral("trackStyleDialog")));
+        QCOMPARE(db().getAllTracks().first().color, QStringLiteral("#795548"));
+    }
+
+    void deletingAnAreaKeepsItsFinds() {
+        const qint64 area = addArea(QStringLiteral("Field"), pointsText({{49.0, 16.0}, {49.1, 16.0}, {49.1, 16.1}}));
+        FindsCompanion inArea;
+        inArea.prospectionId = std::optional<qint64>(area);
+        addFind(QStringLiteral("Coin"), 49.05, 16.05, inArea);
+        openScreen();
+        screen_->sidePanel()->tabBar()->setCurrentIndex(MapSidePanel::AreasTab);
+        MapListRow *r = row(MapSidePanel::AreasTab, QStringLiteral("Field"));
+        QVERIFY(r);
+        QTest::mouseClick(r->deleteButton(), Qt::LeftButton);
+        auto *dialog = screen_->findChild<QDialog *>(QStringLiteral("deleteAreaDialog"));
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        QVERIFY(db().getAllProspections().isEmpty());
+        const QList<Find> finds = db().getFindsForMap();
+        QCOMPARE(finds.size(), 1);
+        QCOMPARE(finds.first().prospectionId, std::nullopt);
+        QVERIFY(!screen_->areaPoints(area));
+        QVERIFY(screen_->sidePanel()->rows(MapSidePanel::AreasTab).isEmpty());
+    }
+
+    void failingWriteLeavesTheSwitchAsTheProviderHasIt() {
+        addFind(QStringLiteral("Coin"));
+        addTrack(QStringLiteral("Walk"), pointsText({{49.0, 16.0}}));
+        openScreen();
+        db().executeSql(QStringLiteral(
+            "CREATE TRIGGER no_track_writes BEFORE UPDATE ON tracks BEGIN SELECT RAISE(ABORT, 'read only'); END"));
+        MapListRow *r = row(MapSidePanel::TracksTab, QStringLiteral("Walk"));
+        QVERIFY(r->visibilitySwitch()->isChecked());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("track visibility failed")));
+        QTest::mouseClick(r->visibilitySwitch(), Qt::LeftButton);
+        QVERIFY(row(MapSidePanel::TracksTab, QStringLiteral("Walk"))->visibilitySwitch()->isChecked());
+        QCOMPARE(db().getAllTracks().first().isVisible, true);
+        db().executeSql(QStringLiteral("DROP TRIGGER no_track_writes"));
+    }
+
+    // Pictures for people to look at (test-artifacts): the error and empty views, clusters with
+    // tracks and areas, a selection with its card, a spread cluster, pins and dots, the
+    // collapsed panel, a search, the style dialog and the delete question, light and dark.
+    void screenshots() {
+        registerAppFonts();
+        auto save = [](QWidget *w, const QString &name, bool dark) {
+            w->grab().save(TestEnv::artifactPath(QStringLiteral("map_") + name + (dark ? "_dark.png" : "_light.png")));
+        };
+        for (const bool dark : {false, true}) {
+            context_->themeProvider()->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+            context_->applyTheme();
+            for (const char *table : {"finds", "tracks", "prospections"})
+                db().executeSql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+            openScreen();
+            save(screen_, QStringLiteral("empty"), dark);
+            delete screen_;
+            db().executeSql(QStringLiteral("ALTER TABLE finds RENAME TO finds_away"));
+            openScreen();
+            save(screen_, QStringLiteral("error"), dark);
+            delete screen_;
+            db().executeSql(QStringLiteral("ALTER TABLE finds_away RENAME TO finds"));
+
+            const char *materials[] = {"Bronz", "Keramika", "Sklo", "Železo", "Stříbro", "Kost"};
+            for (int i = 0; i < 60; ++i)
+                addFind(QStringLiteral("Find %1").arg(i), 49.19 + (i % 10) * 0.004 + (i / 30) * 0.03,
+                        16.60 + (i / 10) * 0.006, FindsCompanion{.material = QString::fromLatin1(materials[i % 6])});
+            for (int i = 0; i < 5; ++i)
+                addFind(QStringLiteral("Same spot %1").arg(i), 49.175, 16.58);
+            addTrack(QStringLiteral("Abbey walk"), pointsText({{49.17, 16.56}, {49.18, 16.59}, {49.20, 16.60}, {49.22, 16.64}}),
+                     QStringLiteral("#E91E63"), true, 4.0);
+            addTrack(QStringLiteral("Road to the field"), pointsText({{49.16, 16.62}, {49.17, 16.66}}));
+            addArea(QStringLiteral("North field"),
+                    pointsText({{49.205, 16.57}, {49.215, 16.57}, {49.215, 16.59}, {49.205, 16.59}}), QStringLiteral("#3F51B5"));
+            openScreen();
+            QTRY_VERIFY(screen_->mapView()->tileLayer()->isSettled());
+            screen_->fitBounds();
+            QTest::qWait(700);
+            save(screen_, QStringLiteral("clusters"), dark);
+            screen_->controller()->move({49.19, 16.60}, 16);
+            QTest::qWait(700);
+            tapFind(49.19, 16.60);
+            QTest::qWait(900);
+            save(screen_, QStringLiteral("selection"), dark);
+            screen_->mapView()->tapAt(QPointF(700, 700));
+            screen_->controller()->move({49.175, 16.58}, 17);
+            QTest::qWait(700);
+            screen_->mapView()->repaint();
+            const auto clusters = screen_->mapView()->drawnClusters();
+            if (!clusters.isEmpty()) {
+                screen_->mapView()->tapAt(clusters.first().first);
+                QTest::qWait(900);
+            }
+            save(screen_, QStringLiteral("spread"), dark);
+            screen_->setMarkerStyle(MarkerStyle::pins);
+            screen_->controller()->move({49.205, 16.61}, 15);
+            QTest::qWait(700);
+            save(screen_, QStringLiteral("pins"), dark);
+            screen_->setMarkerStyle(MarkerStyle::dots);
+            save(screen_, QStringLiteral("dots"), dark);
+            QTest::keyClicks(child<QLineEdit>("mapSearchField"), QStringLiteral("ab"));
+            save(screen_, QStringLiteral("search"), dark);
+            screen_->sidePanel()->tileMenu()->popup(screen_->mapToGlobal(QPoint(60, 600)));
+            QTest::qWait(100);
+            save(screen_->sidePanel()->tileMenu(), QStringLiteral("tile_menu"), dark);
+            screen_->sidePanel()->tileMenu()->hide();
+            QTest::mouseClick(row(MapSidePanel::TracksTab, QStringLiteral("Abbey walk"))->dot(), Qt::LeftButton);
+            auto *dialog = screen_->findChild<MapStyleDialog *>(QStringLiteral("trackStyleDialog"));
+            QTRY_VERIFY(dialog && dialog->isVisible());
+            save(dialog, QStringLiteral("track_style"), dark);
+            dialog->close();
+            QTest::mouseClick(row(MapSidePanel::TracksTab, QStringLiteral("Abbey walk"))->deleteButton(), Qt::LeftButton);
+            auto *question = screen_->findChild<QDialog *>(QStringLiteral("deleteTrackDialog"));
+            QTRY_VERIFY(question && question->isVisible());
+            save(question, QStringLiteral("delete_question"), dark);
+            question->reject();
+            screen_->sidePanel()->setOpen(false, false);
+            save(screen_, QStringLiteral("collapsed"), dark);
+            delete screen_;
+        }
+    }
+};
+
+KELMORA_TEST_MAIN_WIDGETS(MapScreenUiTest)
+#include "test_map_screen_ui.moc"
