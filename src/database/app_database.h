@@ -89,6 +89,9 @@ public:
     // ---- gallery ----
     // Every find that has at least one photo, by id (one statement).
     QList<Find> getFindsWithPhotos();
+    // getAllPhotos' rows and order with id, find id, file name, path, size and type only (the
+    // times, a local-time conversion each, stay unset): the gallery's 100,000-photo load.
+    QList<Photo> getAllPhotosForGallery();
 
     // ---- tracks ----
     qint64 insertTrack(const TracksCompanion &companion);

@@ -41,7 +41,7 @@ GalleryLoadResult GalleryLoader::load(const QString &databaseFile, const std::op
         }
         QList<Find> finds;
         db.transaction([&] {
-            result.photos = db.getAllPhotos();
+            result.photos = db.getAllPhotosForGallery();
             finds = db.getFindsWithPhotos();
         });
         QHash<qint64, Find> byId;

@@ -1,8 +1,8 @@
 #pragma once
 // The gallery's load, run on a worker thread on its own connection: every photo (by find id, then
-// id) and the find of every distinct find id among them (none for an id without a find), read in
-// one transaction, then grouped for the grid under the given filter (so the UI thread only takes
-// the result). Never throws.
+// id; without their times, which the gallery never shows) and the find of every distinct find id
+// among them (none for an id without a find), read in one transaction, then grouped for the grid
+// under the given filter (so the UI thread only takes the result). Never throws.
 #include <QHash>
 #include <QList>
 #include <QString>
