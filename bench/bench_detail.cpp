@@ -22,6 +22,7 @@
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/slide_up_route.h"
 #include "widgets/desktop/thumbnail_cache.h"
+#include "support/bench_app.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,23 +39,6 @@
 #include <vector>
 
 namespace {
-
-class MemoryPrefs : public PreferencesStore {
-public:
-    QHash<QString, QVariant> values{{QStringLiteral("language"), QStringLiteral("en")},
-                                    {QStringLiteral("theme"), QStringLiteral("light")}};
-    QVariant value(const QString &key) const override { return values.value(key); }
-    bool setValue(const QString &key, const QString &text) override {
-        values.insert(key, text);
-        return true;
-    }
-    QString lastError() const override { return QString(); }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -116,7 +100,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "no tile server\n");
         return 1;
     }
-    MemoryPrefs prefs;
+    BenchPrefs prefs;
     AppContext context(&prefs);
     context.setTileServices(MapTileServices::atAddress(tiles.address()));
     AppDatabase &db = *context.databaseProvider()->database();

@@ -21,6 +21,7 @@
 #include "widgets/desktop/photo_grid_model.h"
 #include "widgets/desktop/photo_grid_view.h"
 #include "widgets/desktop/thumbnail_cache.h"
+#include "support/bench_app.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,18 +44,6 @@
 #include <vector>
 
 namespace {
-
-class MemoryPrefs : public PreferencesStore {
-public:
-    QHash<QString, QVariant> values{{QStringLiteral("language"), QStringLiteral("en")},
-                                    {QStringLiteral("theme"), QStringLiteral("light")}};
-    QVariant value(const QString &key) const override { return values.value(key); }
-    bool setValue(const QString &key, const QString &text) override {
-        values.insert(key, text);
-        return true;
-    }
-    QString lastError() const override { return QString(); }
-};
 
 void report(const char *name, double ours, double baseline) {
     std::printf("bench %s: ratio %.2f (ours %.1f ms, baseline %.1f ms)\n", name, ours / baseline, ours, baseline);
@@ -152,7 +141,7 @@ int main(int argc, char **argv) {
         db.close();
     }
 
-    MemoryPrefs prefs;
+    BenchPrefs prefs;
     AppContext context(&prefs);
     context.databaseProvider()->database()->countPhotos();  // the UI thread's connection is open
     QWidget window;
