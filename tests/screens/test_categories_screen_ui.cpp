@@ -21,18 +21,12 @@
 #include "screens/desktop/categories/root_tile_header.h"
 #include "screens/desktop/categories/subcategory_row.h"
 #include "support/memory_preferences_store.h"
+#include "support/dialog_waits.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/message_bar.h"
 
 namespace {
-QDialog *openDialog(const QString &name) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == name && d->isVisible())
-            return d;
-    return nullptr;
-}
-
 FindsCompanion findIn(std::optional<qint64> category) {
     return FindsCompanion{.name = QString("f"), .material = QString("Bronz"), .condition = QString("ok"),
                           .latitude = 50.0, .longitude = 15.0,
@@ -134,7 +128,7 @@ class CategoriesScreenTest : public QObject {
         }
         QDialog *d = nullptr;
         for (int i = 0; i < 100 && !d; ++i) {
-            d = openDialog(QStringLiteral("categoryDialog"));
+            d = findDialog(QStringLiteral("categoryDialog"));
             if (!d)
                 QTest::qWait(5);
         }
@@ -254,7 +248,7 @@ private slots:
             dialog->reject();
             return;
         }
-        QTRY_VERIFY(!openDialog(QStringLiteral("categoryDialog")));
+        QTRY_VERIFY(!findDialog(QStringLiteral("categoryDialog")));
         QVERIFY(storedNames().contains(stored));
         QCOMPARE(storedNames().size(), before.size() + (how.startsWith(QLatin1String("rename")) ? 0 : 1));
         const std::optional<Category> saved = db().getCategoryById(idOf(stored));
@@ -279,7 +273,7 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("Antické"));
         field->setText(QStringLiteral("Římské"));
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_VERIFY(!openDialog(QStringLiteral("categoryDialog")));
+        QTRY_VERIFY(!findDialog(QStringLiteral("categoryDialog")));
         QVERIFY(row(QStringLiteral("Mince"), QStringLiteral("Římské")));
 
         dialog = openCategoryDialog(QStringLiteral("sub:Keramika"));
@@ -406,7 +400,7 @@ private slots:
         db().insertFind(findIn(b));
         makeScreen();
         QTest::mouseClick(tile(QStringLiteral("Mince"))->header()->deleteButton(), Qt::LeftButton);
-        QDialog *dialog = openDialog(QStringLiteral("categoryDeleteDialog"));
+        QDialog *dialog = findDialog(QStringLiteral("categoryDeleteDialog"));
         QVERIFY(dialog);
         const QString message = l().categoryDeleteMessage(QStringLiteral("Mince"), 3);
         const QString warning = l().categoryDeleteChildrenWarning(2);
@@ -416,7 +410,7 @@ private slots:
         QVERIFY2(texts.contains(message), qPrintable(texts.join('|')));
         QVERIFY2(texts.contains(warning), qPrintable(texts.join('|')));
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
-        QTRY_VERIFY(!openDialog(QStringLiteral("categoryDeleteDialog")));
+        QTRY_VERIFY(!findDialog(QStringLiteral("categoryDeleteDialog")));
         QCOMPARE(storedNames(), QStringList{QStringLiteral("Keramika")});
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) AS n FROM finds WHERE category_id IS NULL")), 3);
         QCOMPARE(screen_->tiles().size(), 1);
@@ -430,7 +424,7 @@ private slots:
             db().insertFind(findIn(a));
         makeScreen();
         QTest::mouseClick(row(QStringLiteral("Mince"), QStringLiteral("Antické"))->deleteButton(), Qt::LeftButton);
-        QDialog *dialog = openDialog(QStringLiteral("categoryDeleteDialog"));
+        QDialog *dialog = findDialog(QStringLiteral("categoryDeleteDialog"));
         QVERIFY(dialog);
         QStringList texts;
         for (QLabel *label : dialog->findChildren<QLabel *>())
@@ -465,17 +459,17 @@ private slots:
             QTest::mouseClick(mince->header()->editButton(), Qt::LeftButton);
         else
             QTest::mouseClick(mince->header()->deleteButton(), Qt::LeftButton);
-        QDialog *open = openDialog(dialog);
+        QDialog *open = findDialog(dialog);
         QVERIFY(open);
         if (auto *field = open->findChild<QLineEdit *>(QStringLiteral("categoryNameField")))
             field->setText(QStringLiteral("Changed"));
         dismiss(open, way);
-        QTRY_VERIFY(!openDialog(dialog));
+        QTRY_VERIFY(!findDialog(dialog));
         QTest::qWait(20);
         QCOMPARE(storedNames(), before);
         QCOMPARE(screen_->loadCount(), loads);
         // The click outside did not go on to the button under it.
-        QVERIFY(!openDialog(QStringLiteral("categoryDialog")));
+        QVERIFY(!findDialog(QStringLiteral("categoryDialog")));
     }
 
     void answerAfterThePageIsGoneIsDropped() {
@@ -549,7 +543,7 @@ private slots:
         const QStringList before = storedNames();
         if (event == QLatin1String("DELETE")) {
             QTest::mouseClick(tile(QStringLiteral("Mince"))->header()->deleteButton(), Qt::LeftButton);
-            QDialog *d = openDialog(QStringLiteral("categoryDeleteDialog"));
+            QDialog *d = findDialog(QStringLiteral("categoryDeleteDialog"));
             QVERIFY(d);
             QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
         } else {
@@ -619,7 +613,7 @@ private slots:
         grab(dialog, QStringLiteral("categories_dialog_duplicate_%1.png").arg(tag));
         dialog->reject();
         QTest::mouseClick(tile(QStringLiteral("Keramika"))->header()->deleteButton(), Qt::LeftButton);
-        QDialog *confirm = openDialog(QStringLiteral("categoryDeleteDialog"));
+        QDialog *confirm = findDialog(QStringLiteral("categoryDeleteDialog"));
         QVERIFY(confirm);
         grab(confirm, QStringLiteral("categories_delete_%1.png").arg(tag));
         confirm->reject();

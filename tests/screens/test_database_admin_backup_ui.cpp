@@ -19,6 +19,7 @@
 #include "services/backup_service.h"
 #include "support/archive_builder.h"
 #include "support/memory_preferences_store.h"
+#include "support/dialog_waits.h"
 #include "support/test_main.h"
 #include "utils/errors.h"
 #include "widgets/desktop/app_context.h"
@@ -26,24 +27,6 @@
 #include "widgets/desktop/message_bar.h"
 
 namespace {
-
-QDialog *findDialog(const QString &name) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == name && d->isVisible())
-            return d;
-    return nullptr;
-}
-
-QDialog *waitDialog(const QString &name, int timeoutMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (QDialog *d = findDialog(name))
-            return d;
-        QTest::qWait(10);
-    }
-    return nullptr;
-}
 
 QStringList zipNames(const QString &path) {
     QStringList out;

@@ -20,6 +20,7 @@
 #include "screens/desktop/database_admin/duplicate_group_card.h"
 #include "screens/desktop/database_admin/duplicate_review_dialog.h"
 #include "support/memory_preferences_store.h"
+#include "support/dialog_waits.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/message_bar.h"
@@ -27,24 +28,6 @@
 namespace {
 
 constexpr qint64 kDay = 1720000000;  // 3.7.2024, 11:46 in Prague
-
-QDialog *findDialog(const QString &name) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == name && d->isVisible())
-            return d;
-    return nullptr;
-}
-
-QDialog *waitDialog(const QString &name, int timeoutMs = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (QDialog *d = findDialog(name))
-            return d;
-        QTest::qWait(10);
-    }
-    return nullptr;
-}
 
 void answer(QDialog *dialog, bool confirm) {
     QVERIFY(dialog);

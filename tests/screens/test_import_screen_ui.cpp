@@ -24,6 +24,7 @@
 #include "support/archive_builder.h"
 #include "support/gpx_builder.h"
 #include "support/memory_preferences_store.h"
+#include "support/dialog_waits.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/card_frame.h"
@@ -52,25 +53,6 @@ Json finds(int n, int from = 0) {
         list.push_back(findJson("Find " + std::to_string(i), "2024-04-0" + std::to_string(1 + i % 9) + "T10:00:00",
                                 49.0 + i * 0.01, 16.0 + i * 0.01));
     return list;
-}
-
-QDialog *findDialog(const QString &name) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == name && d->isVisible())
-            return d;
-    return nullptr;
-}
-
-// The dialog once it shows (the preview and imports answer from worker threads).
-QDialog *waitDialog(const QString &name, int timeoutMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (QDialog *d = findDialog(name))
-            return d;
-        QTest::qWait(10);
-    }
-    return nullptr;
 }
 
 QString labelText(QWidget *root, const QString &name) {
