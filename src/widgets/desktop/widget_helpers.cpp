@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QStyle>
+#include <QToolButton>
 
 #include "utils/errors.h"
 #include "utils/icon_font.h"
@@ -50,4 +51,14 @@ QString errorText(const std::exception &e) {
     if (const auto *k = dynamic_cast<const KelmoraError *>(&e))
         return k->text();
     return QString::fromUtf8(e.what());
+}
+
+QToolButton *iconToolButton(QWidget *parent, const QString &objectName, int iconSize) {
+    auto *b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setProperty("variant", QStringLiteral("icon"));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setIconSize(QSize(iconSize, iconSize));
+    return b;
 }

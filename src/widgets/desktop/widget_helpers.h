@@ -7,6 +7,7 @@
 
 class QFrame;
 class QLabel;
+class QToolButton;
 class QWidget;
 
 // c with its alpha set to alpha (0..1).
@@ -19,6 +20,8 @@ QLabel *iconLabel(QWidget *parent, const QString &name, int size, const QColor &
 void setLabelIcon(QLabel *label, const QString &name, int size, const QColor &color);
 // Sets the style sheet's "variant" property and re-polishes, so the new look applies at once.
 void setVariant(QWidget *w, const char *variant);
+// A focusable icon-only tool button in the "icon" variant; give it a tooltip and accessible name.
+QToolButton *iconToolButton(QWidget *parent, const QString &objectName, int iconSize);
 // A one-pixel horizontal line in the divider colour.
 QFrame *divider(QWidget *parent);
 // What a message shows for e: the program's own display text, or what() of anything else.

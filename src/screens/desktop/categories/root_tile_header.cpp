@@ -11,22 +11,13 @@
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/shell_colors.h"
 #include "widgets/desktop/shell_icons.h"
+#include "widgets/desktop/widget_helpers.h"
 
 namespace {
 constexpr int kBadge = 40;
 constexpr int kBadgeIcon = 22;
 constexpr int kButtonIcon = 20;
 const QColor kRed(0xF4, 0x43, 0x36);
-
-QToolButton *iconButton(QWidget *parent, const QString &objectName) {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(objectName);
-    b->setProperty("variant", QStringLiteral("icon"));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setIconSize(QSize(kButtonIcon, kButtonIcon));
-    return b;
-}
 }  // namespace
 
 RootTileHeader::RootTileHeader(QWidget *parent) : QAbstractButton(parent) {
@@ -50,9 +41,9 @@ RootTileHeader::RootTileHeader(QWidget *parent) : QAbstractButton(parent) {
     texts->addWidget(count_);
     row->addLayout(texts, 1);
     expand_ = new ExpandToggleButton(this);
-    add_ = iconButton(this, QStringLiteral("categoryAddSubButton"));
-    edit_ = iconButton(this, QStringLiteral("categoryEditButton"));
-    delete_ = iconButton(this, QStringLiteral("categoryDeleteButton"));
+    add_ = iconToolButton(this, QStringLiteral("categoryAddSubButton"), kButtonIcon);
+    edit_ = iconToolButton(this, QStringLiteral("categoryEditButton"), kButtonIcon);
+    delete_ = iconToolButton(this, QStringLiteral("categoryDeleteButton"), kButtonIcon);
     for (QWidget *b : {static_cast<QWidget *>(expand_), static_cast<QWidget *>(add_),
                        static_cast<QWidget *>(edit_), static_cast<QWidget *>(delete_)})
         row->addWidget(b);

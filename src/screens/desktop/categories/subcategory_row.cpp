@@ -9,21 +9,12 @@
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/shell_colors.h"
 #include "widgets/desktop/shell_icons.h"
+#include "widgets/desktop/widget_helpers.h"
 
 namespace {
 constexpr int kIndent = 56;
 constexpr int kIconSize = 18;
 const QColor kRed(0xF4, 0x43, 0x36);
-
-QToolButton *iconButton(QWidget *parent, const QString &objectName) {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(objectName);
-    b->setProperty("variant", QStringLiteral("icon"));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setIconSize(QSize(kIconSize, kIconSize));
-    return b;
-}
 }  // namespace
 
 SubcategoryRow::SubcategoryRow(QWidget *parent) : QWidget(parent) {
@@ -43,8 +34,8 @@ SubcategoryRow::SubcategoryRow(QWidget *parent) : QWidget(parent) {
     texts->addWidget(name_);
     texts->addWidget(count_);
     row->addLayout(texts, 1);
-    edit_ = iconButton(this, QStringLiteral("subcategoryEdit"));
-    delete_ = iconButton(this, QStringLiteral("subcategoryDelete"));
+    edit_ = iconToolButton(this, QStringLiteral("subcategoryEdit"), kIconSize);
+    delete_ = iconToolButton(this, QStringLiteral("subcategoryDelete"), kIconSize);
     row->addWidget(edit_);
     row->addWidget(delete_);
     connect(edit_, &QToolButton::clicked, this, [this] { emit editRequested(category_); });
