@@ -75,18 +75,10 @@ void pressRight(QWidget *screen) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("TZ")) {
-        qputenv("TZ", ":/etc/localtime");
-        tzset();
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    prepareBenchEnvironment(home.path());
     QApplication app(argc, argv);
-    app.setOrganizationName(QStringLiteral("Kelmora"));
-    app.setApplicationName(QStringLiteral("Kelmora Desktop"));
-    registerAppFonts();
+    setUpBenchApp(app);
     ImageDecode::raiseAllocationLimit();
     BenchMemory::resetPeak();
 

@@ -27,19 +27,10 @@
 #include <vector>
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("TZ")) {
-        qputenv("TZ", ":/etc/localtime");
-        tzset();
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A private HOME: the screen reads the catalogue from the data folder under it.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    prepareBenchEnvironment(home.path());
     QApplication app(argc, argv);
-    app.setOrganizationName(QStringLiteral("Kelmora"));
-    app.setApplicationName(QStringLiteral("Kelmora Desktop"));
-    registerAppFonts();
+    setUpBenchApp(app);
 
     const QString dbPath = DataFolder::databaseFilePath();
     QDir().mkpath(QFileInfo(dbPath).absolutePath());

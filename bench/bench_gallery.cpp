@@ -100,18 +100,10 @@ void paintDecoded(QImage &target, const QList<Tile> &tiles, QHash<quint64, QImag
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("TZ")) {
-        qputenv("TZ", ":/etc/localtime");
-        tzset();
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    prepareBenchEnvironment(home.path());
     QApplication app(argc, argv);
-    app.setOrganizationName(QStringLiteral("Kelmora"));
-    app.setApplicationName(QStringLiteral("Kelmora Desktop"));
-    registerAppFonts();
+    setUpBenchApp(app);
     ImageDecode::raiseAllocationLimit();
 
     const QString dbPath = DataFolder::databaseFilePath();

@@ -141,18 +141,10 @@ long long bareStatistics(const std::string &path) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("TZ")) {
-        qputenv("TZ", ":/etc/localtime");
-        tzset();
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    prepareBenchEnvironment(home.path());
     QApplication app(argc, argv);
-    app.setOrganizationName(QStringLiteral("Kelmora"));
-    app.setApplicationName(QStringLiteral("Kelmora Desktop"));
-    registerAppFonts();
+    setUpBenchApp(app);
 
     const QString dbPath = DataFolder::databaseFilePath();
     QDir().mkpath(QFileInfo(dbPath).absolutePath());

@@ -1,13 +1,35 @@
 #pragma once
-// What the screen benchmarks share: preferences held in memory (English, light) and the median
-// of timed rounds.
+// What the screen benchmarks share: the process set-up, preferences held in memory (English,
+// light) and the median of timed rounds.
+#include <QApplication>
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 #include "providers/preferences_store.h"
+#include "utils/icon_font.h"
+
+// Before the QApplication: the local zone pinned as the program's main() pins it, offscreen
+// drawing unless asked otherwise, and a private HOME (screens read the catalogue under it).
+inline void prepareBenchEnvironment(const QString &home) {
+    if (qEnvironmentVariableIsEmpty("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("HOME", home.toUtf8());
+}
+
+// After it: the names the data and cache folders follow, and the fonts.
+inline void setUpBenchApp(QApplication &app) {
+    app.setOrganizationName(QStringLiteral("Kelmora"));
+    app.setApplicationName(QStringLiteral("Kelmora Desktop"));
+    registerAppFonts();
+}
 
 class BenchPrefs : public PreferencesStore {
 public:
