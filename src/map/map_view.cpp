@@ -1,11 +1,13 @@
 #include "map/map_view.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 constexpr int kClusterAnimationMs = 500;
@@ -37,6 +39,8 @@ bool MapController::fitCamera(const LatLngBounds &bounds, double padding, double
     return view_ && view_->fitCamera(bounds, padding, maxZoom, minZoom);
 }
 
+bool MapController::rotate(double degrees) { return view_ && view_->setRotation(degrees); }
+
 bool MapController::animateTo(LatLng center, double zoom, int durationMs, const QEasingCurve &curve) {
     return view_ && view_->animateCamera(center, zoom, durationMs, curve);
 }
@@ -46,13 +50,15 @@ bool MapController::animateFit(const LatLngBounds &bounds, double padding, doubl
     if (!isReady() || bounds.isEmpty())
         return false;
     const auto fit = MapGeometry::fitBounds(bounds, view_->size(), padding, std::max(minZoom, view_->minZoom()),
-                                            std::min(maxZoom, view_->maxZoom()));
+                                            std::min(maxZoom, view_->maxZoom()), view_->rotation());
     return view_->animateCamera(fit.center, fit.zoom, durationMs, curve);
 }
 
 LatLng MapController::center() const { return view_ ? view_->center() : lastCenter_; }
 
 double MapController::zoom() const { return view_ ? view_->zoom() : lastZoom_; }
+
+double MapController::rotation() const { return view_ ? view_->rotation() : lastRotation_; }
 
 // ---- view ----
 
@@ -69,7 +75,8 @@ MapView::MapView(const MapViewOptions &options, MapController *controller, QWidg
     }
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
-    setFocusPolicy(Qt::ClickFocus);
+    // Reachable by Tab where it can be moved, so its keys can turn it.
+    setFocusPolicy(options_.interactive ? Qt::StrongFocus : Qt::ClickFocus);
     animTimer_.setInterval(16);
     connect(&animTimer_, &QTimer::timeout, this, &MapView::stepAnimation);
     transitionTimer_.setInterval(16);
@@ -116,7 +123,7 @@ bool MapView::fitCamera(const LatLngBounds &bounds, double padding, double maxZo
     if (!laidOut_ || bounds.isEmpty())
         return false;
     const auto fit = MapGeometry::fitBounds(bounds, size(), padding, std::max(minZoom, options_.minZoom),
-                                            std::min(maxZoom, options_.maxZoom));
+                                            std::min(maxZoom, options_.maxZoom), camera_.rotation);
     return moveCamera(fit.center, fit.zoom);
 }
 
@@ -151,6 +158,7 @@ void MapView::cameraUpdated() {
     if (controller_) {
         controller_->lastCenter_ = camera_.center;
         controller_->lastZoom_ = camera_.zoom;
+        controller_->lastRotation_ = camera_.rotation;
     }
     if (tileLayer_)
         tileLayer_->cameraChanged(camera_);
@@ -218,7 +226,7 @@ void MapView::stepAnimation() {
 void MapView::zoomAround(QPointF screenPos, double newZoom, bool animated) {
     newZoom = MapGeometry::clampZoom(newZoom, options_.minZoom, options_.maxZoom);
     const QPointF anchor = camera_.toUnit(screenPos);
-    const QPointF offset = screenPos - QPointF(width() / 2.0, height() / 2.0);
+    const QPointF offset = MapGeometry::rotated(screenPos - QPointF(width() / 2.0, height() / 2.0), -camera_.rotation);
     const QPointF newCenter = anchor - offset / MapGeometry::worldSize(newZoom);
     if (animated)
         startAnimation(newCenter, newZoom, 250, QEasingCurve::OutCubic, {}, false);
@@ -226,6 +234,30 @@ void MapView::zoomAround(QPointF screenPos, double newZoom, bool animated) {
         stopAnimation();
         setCameraUnit(newCenter, newZoom);
     }
+}
+
+bool MapView::setRotation(double degrees) {
+    if (!laidOut_ || !std::isfinite(degrees))
+        return false;
+    stopAnimation();
+    turnAround(camera_.viewCenter(), degrees);
+    return true;
+}
+
+void MapView::turnAround(QPointF screenPos, double newRotation) {
+    const QPointF anchor = camera_.toUnit(screenPos);
+    camera_.rotation = MapGeometry::normalizeRotation(newRotation);
+    if (screenPos == camera_.viewCenter()) {
+        cameraUpdated();  // the centre stays exactly where it is
+        return;
+    }
+    const QPointF offset = MapGeometry::rotated(screenPos - QPointF(width() / 2.0, height() / 2.0), -camera_.rotation);
+    setCameraUnit(anchor - offset / camera_.scale(), camera_.zoom);
+}
+
+void MapView::snapRotation() {
+    if (camera_.rotation != 0.0 && std::abs(camera_.rotation) < kRotationSnap)
+        turnAround(camera_.viewCenter(), 0.0);
 }
 
 // -- layers --
@@ -370,10 +402,18 @@ void MapView::paintEvent(QPaintEvent *) {
     if (tileLayer_)
         tileLayer_->paint(p, camera_);
 
-    const QRectF viewUnit(camera_.toUnit({-kQueryMarginPx, -kQueryMarginPx}),
-                          camera_.toUnit({width() + kQueryMarginPx, height() + kQueryMarginPx}));
+    const QRectF viewUnit = camera_.visibleUnitRect(kQueryMarginPx);
     const double scale = camera_.scale();
-    const QPointF origin = camera_.toScreen(QPointF(0, 0));
+    // Shapes are laid out north up and turned by the painter about the view's centre.
+    MapCamera flat = camera_;
+    flat.rotation = 0;
+    const QPointF origin = flat.toScreen(QPointF(0, 0));
+    p.save();
+    if (camera_.rotation != 0.0) {
+        p.translate(camera_.viewCenter());
+        p.rotate(camera_.rotation);
+        p.translate(-camera_.viewCenter());
+    }
     p.setRenderHint(QPainter::Antialiasing);
     QPolygonF poly;
     for (int i = 0; i < polygons_.size(); ++i) {
@@ -408,6 +448,7 @@ void MapView::paintEvent(QPaintEvent *) {
         else
             p.drawPolyline(poly);
     }
+    p.restore();
     p.setRenderHint(QPainter::Antialiasing, false);
     paintMarkers(p);
 }
@@ -444,9 +485,15 @@ void MapView::paintMarkers(QPainter &p) {
     if (markers_.isEmpty())
         return;
     const double scale = camera_.scale();
-    const QPointF origin = camera_.toScreen(QPointF(0, 0));
-    const QRectF viewUnit(camera_.toUnit({-kQueryMarginPx, -kQueryMarginPx}),
-                          camera_.toUnit({width() + kQueryMarginPx, height() + kQueryMarginPx}));
+    const QRectF viewUnit = camera_.visibleUnitRect(kQueryMarginPx);
+    // Positions turn with the map; the symbols and their hit boxes stay upright.
+    const QPointF centreUnit = camera_.centerUnit(), viewCentre = camera_.viewCenter();
+    const bool turned = camera_.rotation != 0.0;
+    const double turn = camera_.rotation * std::numbers::pi / 180.0, cosT = std::cos(turn), sinT = std::sin(turn);
+    auto toView = [&](QPointF u) {
+        const QPointF d = (u - centreUnit) * scale;
+        return turned ? QPointF(d.x() * cosT - d.y() * sinT, d.x() * sinT + d.y() * cosT) + viewCentre : d + viewCentre;
+    };
     struct Selected {
         int index;
         QPointF screen;
@@ -459,9 +506,9 @@ void MapView::paintMarkers(QPainter &p) {
             if (!viewUnit.contains(u))
                 continue;
             if (markers_[i].selected)
-                selected.push_back({i, origin + u * scale, 1.0});
+                selected.push_back({i, toView(u), 1.0});
             else
-                drawMarker(p, i, origin + u * scale);
+                drawMarker(p, i, toView(u));
         }
     } else {
         const int level = markerLevel();
@@ -481,7 +528,7 @@ void MapView::paintMarkers(QPainter &p) {
                     continue;  // the same group at both levels: drawn once below
                 const ClusterIndex::Node &n = clusters_.node(ref), &t = clusters_.node(to);
                 const QPointF from(n.x, n.y), into(t.x, t.y);
-                const QPointF screen = origin + (from + (into - from) * k) * scale;
+                const QPointF screen = toView(from + (into - from) * k);
                 if (n.count == 1 && n.pointIndex >= 0)
                     drawMarker(p, n.pointIndex, screen, 1.0 - k);
                 else
@@ -495,7 +542,7 @@ void MapView::paintMarkers(QPainter &p) {
             for (const ClusterIndex::Ref &ref : queryScratch_) {
                 const ClusterIndex::Node &n = clusters_.node(ref);
                 if (n.count > 1 && !clusters_.unchangedUpTo(ref, level))
-                    drawCluster(p, ref, origin + QPointF(n.x, n.y) * scale, 1.0 - k);
+                    drawCluster(p, ref, toView(QPointF(n.x, n.y)), 1.0 - k);
             }
             hits_.clear();
         }
@@ -514,7 +561,7 @@ void MapView::paintMarkers(QPainter &p) {
             } else if (merging && !clusters_.unchangedUpTo(ref, transition_.fromLevel)) {
                 opacity = k;
             }
-            const QPointF screen = origin + unit * scale;
+            const QPointF screen = toView(unit);
             if (n.count == 1 && n.pointIndex >= 0) {
                 if (markers_[n.pointIndex].selected)
                     selected.push_back({n.pointIndex, screen, opacity});
@@ -530,7 +577,7 @@ void MapView::paintMarkers(QPainter &p) {
     for (const Selected &s : selected)
         drawMarker(p, s.index, s.screen, s.opacity);
     if (spread_) {
-        const QPointF c = origin + spread_->centerUnit * scale;
+        const QPointF c = toView(spread_->centerUnit);
         const QVector<QPointF> offsets = MapGeometry::spreadOffsets(int(spread_->members.size()));
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(0, 0, 0, 90), 1.0));
@@ -620,7 +667,8 @@ void MapView::onClusterTap(ClusterIndex::Ref ref) {
         bounds.extend(markers_[i].position);
     const bool oneSpot = bounds.southWest() == bounds.northEast();
     const double maxZoom = options_.maxZoom;
-    const auto fit = MapGeometry::fitBounds(bounds, size(), kClusterFitPadding, options_.minZoom, maxZoom);
+    const auto fit = MapGeometry::fitBounds(bounds, size(), kClusterFitPadding, options_.minZoom, maxZoom,
+                                            camera_.rotation);
     if (!oneSpot && fit.zoom < maxZoom) {
         startAnimation(MapGeometry::toUnit(fit.center), fit.zoom, kClusterAnimationMs, fastOutSlowIn(), {}, true);
         return;
@@ -673,7 +721,26 @@ void MapView::resizeEvent(QResizeEvent *event) {
         cameraUpdated();
 }
 
+namespace {
+// The pointer's angle about a centre, clockwise from the right, in degrees.
+double angleAbout(QPointF centre, QPointF pos) {
+    const QPointF d = pos - centre;
+    return std::atan2(d.y(), d.x()) * 180.0 / std::numbers::pi;
+}
+}  // namespace
+
 void MapView::mousePressEvent(QMouseEvent *event) {
+    const bool turn = options_.interactive &&
+                      (event->button() == Qt::RightButton ||
+                       (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)));
+    if (turn) {
+        stopAnimation();
+        pressed_ = dragging_ = false;
+        turning_ = true;
+        turnAngle_ = angleAbout(camera_.viewCenter(), event->position());
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -690,6 +757,19 @@ void MapView::mousePressEvent(QMouseEvent *event) {
 }
 
 void MapView::mouseMoveEvent(QMouseEvent *event) {
+    if (turning_) {
+        // Grab and turn: the map follows the pointer's angle about the view's centre (too near
+        // the centre the angle means nothing).
+        const QPointF pos = event->position();
+        const QPointF d = pos - camera_.viewCenter();
+        if (std::hypot(d.x(), d.y()) < 8)
+            return;
+        const double angle = angleAbout(camera_.viewCenter(), pos);
+        const double step = MapGeometry::normalizeRotation(angle - turnAngle_);
+        turnAngle_ = angle;
+        turnAround(camera_.viewCenter(), camera_.rotation + step);
+        return;
+    }
     if (!pressed_)
         return;
     const QPointF pos = event->position();
@@ -700,7 +780,7 @@ void MapView::mouseMoveEvent(QMouseEvent *event) {
     }
     if (dragging_) {
         const QPointF delta = pos - lastPos_;
-        setCameraUnit(camera_.centerUnit() - delta / camera_.scale(), camera_.zoom);
+        setCameraUnit(camera_.centerUnit() - camera_.unitDelta(delta), camera_.zoom);
         samples_.push_back({pos, qint64(event->timestamp())});
         while (samples_.size() > 2 && samples_.back().t - samples_.front().t > 100)
             samples_.erase(samples_.begin());
@@ -709,6 +789,12 @@ void MapView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent *event) {
+    if (turning_ && (event->button() == Qt::RightButton || event->button() == Qt::LeftButton)) {
+        turning_ = false;
+        snapRotation();
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !pressed_) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -729,9 +815,27 @@ void MapView::mouseReleaseEvent(QMouseEvent *event) {
     if (speed > 300 && b.t - a.t > 0) {
         const double travel = std::min(speed * 0.25, 1200.0);
         const QPointF dir = v / speed;
-        startAnimation(camera_.centerUnit() - dir * travel / camera_.scale(), camera_.zoom, 600,
+        startAnimation(camera_.centerUnit() - camera_.unitDelta(dir * travel), camera_.zoom, 600,
                        QEasingCurve::OutCubic, {}, false);
     }
+}
+
+void MapView::keyPressEvent(QKeyEvent *event) {
+    if (options_.interactive && laidOut_) {
+        const bool shift = event->modifiers() == Qt::ShiftModifier;
+        if (shift && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+            const double step = event->key() == Qt::Key_Right ? kRotationKeyStep : -kRotationKeyStep;
+            setRotation(camera_.rotation + step);
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_N && event->modifiers() == Qt::NoModifier && camera_.rotation != 0.0) {
+            setRotation(0.0);
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent *event) {
@@ -772,9 +876,26 @@ bool MapView::event(QEvent *event) {
             zoomAround(g->position(), std::round(camera_.zoom) + 1, true);
             g->accept();
             return true;
+        case Qt::RotateNativeGesture:
+            // value() is the turn since the last event in degrees, clockwise positive; the map
+            // turns about the fingers.
+            if (std::isfinite(g->value()) && g->value() != 0.0) {
+                stopAnimation();
+                turnAround(g->position(), camera_.rotation + g->value());
+                gestureTurned_ = true;
+            }
+            g->accept();
+            return true;
         case Qt::BeginNativeGesture:
+            pressed_ = dragging_ = turning_ = false;  // a pinch is no drag or tap
+            gestureTurned_ = false;
+            g->accept();
+            return true;
         case Qt::EndNativeGesture:
-            pressed_ = dragging_ = false;  // a pinch is no drag or tap
+            pressed_ = dragging_ = false;
+            if (gestureTurned_)
+                snapRotation();
+            gestureTurned_ = false;
             g->accept();
             return true;
         default:
