@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QTouchEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
@@ -77,6 +78,7 @@ MapView::MapView(const MapViewOptions &options, MapController *controller, QWidg
     setMouseTracking(false);
     // Reachable by Tab where it can be moved, so its keys can turn it.
     setFocusPolicy(options_.interactive ? Qt::StrongFocus : Qt::ClickFocus);
+    setAttribute(Qt::WA_AcceptTouchEvents, options_.interactive);
     animTimer_.setInterval(16);
     connect(&animTimer_, &QTimer::timeout, this, &MapView::stepAnimation);
     transitionTimer_.setInterval(16);
@@ -745,15 +747,19 @@ void MapView::mousePressEvent(QMouseEvent *event) {
         QWidget::mousePressEvent(event);
         return;
     }
+    pointerPress(event->position(), qint64(event->timestamp()));
+    event->accept();
+}
+
+void MapView::pointerPress(QPointF pos, qint64 time) {
     if (anim_.active && !anim_.clusterMotion)
         stopAnimation();  // a press catches a fling
     pressed_ = true;
     dragging_ = false;
-    pressPos_ = lastPos_ = event->position();
-    pressTime_ = qint64(event->timestamp());
+    pressPos_ = lastPos_ = pos;
+    pressTime_ = time;
     samples_.clear();
-    samples_.push_back({event->position(), pressTime_});
-    event->accept();
+    samples_.push_back({pos, pressTime_});
 }
 
 void MapView::mouseMoveEvent(QMouseEvent *event) {
@@ -770,9 +776,13 @@ void MapView::mouseMoveEvent(QMouseEvent *event) {
         turnAround(camera_.viewCenter(), camera_.rotation + step);
         return;
     }
+    if (pressed_)
+        pointerMove(event->position(), qint64(event->timestamp()));
+}
+
+void MapView::pointerMove(QPointF pos, qint64 time) {
     if (!pressed_)
         return;
-    const QPointF pos = event->position();
     if (!dragging_ && (pos - pressPos_).manhattanLength() > kTapSlop && options_.interactive) {
         dragging_ = true;
         if (anim_.active)
@@ -781,7 +791,7 @@ void MapView::mouseMoveEvent(QMouseEvent *event) {
     if (dragging_) {
         const QPointF delta = pos - lastPos_;
         setCameraUnit(camera_.centerUnit() - camera_.unitDelta(delta), camera_.zoom);
-        samples_.push_back({pos, qint64(event->timestamp())});
+        samples_.push_back({pos, time});
         while (samples_.size() > 2 && samples_.back().t - samples_.front().t > 100)
             samples_.erase(samples_.begin());
     }
@@ -799,15 +809,21 @@ void MapView::mouseReleaseEvent(QMouseEvent *event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
+    pointerRelease(event->position(), qint64(event->timestamp()));
+}
+
+void MapView::pointerRelease(QPointF pos, qint64 time) {
+    if (!pressed_)
+        return;
     pressed_ = false;
     if (!dragging_) {
-        if (qint64(event->timestamp()) - pressTime_ <= kTapMaxMs)
-            tapAt(event->position());
+        if (time - pressTime_ <= kTapMaxMs)
+            tapAt(pos);
         return;
     }
     dragging_ = false;
     // A short fling from the speed of the last 100 ms of the drag.
-    samples_.push_back({event->position(), qint64(event->timestamp())});
+    samples_.push_back({pos, time});
     const Sample &a = samples_.front(), &b = samples_.back();
     const double dt = std::max<qint64>(1, b.t - a.t) / 1000.0;
     const QPointF v = (b.pos - a.pos) / dt;  // px/s
@@ -859,7 +875,84 @@ void MapView::wheelEvent(QWheelEvent *event) {
     event->accept();
 }
 
+bool MapView::touchEvent_(QTouchEvent *touch) {
+    // One finger drags and taps as the mouse does; two pinch, turn and pan together about the
+    // point between them. Once two have been down, nothing of that touch is a tap or a fling.
+    if (touch->type() == QEvent::TouchCancel) {
+        pressed_ = dragging_ = false;
+        twoFingers_ = touchWasPinch_ = false;
+        touch->accept();
+        return true;
+    }
+    std::vector<std::pair<int, QPointF>> down;
+    for (const QEventPoint &p : touch->points())
+        if (p.state() != QEventPoint::Released)
+            down.push_back({p.id(), p.position()});
+    std::sort(down.begin(), down.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    const qint64 time = qint64(touch->timestamp());
+    if (down.size() >= 2) {
+        // The two first fingers lead; when one of them lifts the next pair starts afresh.
+        const QPointF a = down[0].second, b = down[1].second;
+        const QPointF centre = (a + b) / 2.0;
+        const double distance = std::max(1.0, std::hypot(b.x() - a.x(), b.y() - a.y()));
+        const double angle = angleAbout(a, b);
+        const std::pair<int, int> ids{down[0].first, down[1].first};
+        if (twoFingers_ && ids != pinchIds_)
+            twoFingers_ = false;
+        pinchIds_ = ids;
+        if (!twoFingers_) {
+            stopAnimation();
+            pressed_ = dragging_ = false;
+            twoFingers_ = touchWasPinch_ = true;
+        } else {
+            const QPointF anchor = camera_.toUnit(pinchCentre_);
+            const double zoom = MapGeometry::clampZoom(camera_.zoom + std::log2(distance / pinchDistance_),
+                                                       options_.minZoom, options_.maxZoom);
+            camera_.rotation = MapGeometry::normalizeRotation(
+                camera_.rotation + MapGeometry::normalizeRotation(angle - pinchAngle_));
+            const QPointF offset = MapGeometry::rotated(centre - camera_.viewCenter(), -camera_.rotation);
+            setCameraUnit(anchor - offset / MapGeometry::worldSize(zoom), zoom);
+        }
+        pinchCentre_ = centre;
+        pinchDistance_ = distance;
+        pinchAngle_ = angle;
+    } else {
+        if (twoFingers_) {
+            twoFingers_ = false;
+            snapRotation();
+        }
+        if (!touchWasPinch_ && !touch->points().isEmpty()) {
+            const QPointF pos = down.empty() ? touch->points().first().position() : down.front().second;
+            if (touch->type() == QEvent::TouchBegin)
+                pointerPress(pos, time);
+            else if (touch->type() == QEvent::TouchEnd)
+                pointerRelease(pos, time);
+            else
+                pointerMove(pos, time);
+        }
+        if (touch->type() == QEvent::TouchEnd)
+            touchWasPinch_ = false;
+    }
+    touch->accept();
+    return true;
+}
+
 bool MapView::event(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        // Touchpads move the pointer and send native gestures; only screens are touched here.
+        if (options_.interactive && touch->device() &&
+            touch->device()->type() == QInputDevice::DeviceType::TouchScreen)
+            return touchEvent_(touch);
+        break;
+    }
+    default:
+        break;
+    }
     // Touchpad pinches arrive as native gestures (X11 XI 2.4, macOS, Windows precision pads).
     if (event->type() == QEvent::NativeGesture && options_.interactive) {
         auto *g = static_cast<QNativeGestureEvent *>(event);

@@ -1,6 +1,7 @@
 #pragma once
 // The slippy-map view of the program: Web Mercator with 256 px tiles, fractional zoom 0..19,
 // drag with fling, wheel and double-click zoom, touchpad pinch and rotate (native gestures),
+// one-finger drag and two-finger pinch and turn on touch screens,
 // turning by right- or Ctrl-drag and by Shift+Left/Right (N turns north up again), taps; layers
 // drawn in one paint: raster tiles, polygons, polylines, and markers grouped into clusters.
 // Markers and clusters stay upright on a turned map; only their positions turn. A screen drives its camera through a
@@ -31,6 +32,7 @@
 #include <optional>
 
 class MapView;
+class QTouchEvent;
 
 struct MapPolygon {
     QVector<LatLng> points;
@@ -217,6 +219,11 @@ private:
     void startAnimation(QPointF toCenter, double toZoom, int durationMs, const QEasingCurve &curve,
                         std::function<void()> done, bool clusterMotion);
     void zoomAround(QPointF screenPos, double newZoom, bool animated);
+    // A press, move and release of one pointer: the mouse's left button or one finger.
+    void pointerPress(QPointF pos, qint64 time);
+    void pointerMove(QPointF pos, qint64 time);
+    void pointerRelease(QPointF pos, qint64 time);
+    bool touchEvent_(QTouchEvent *touch);
     // Turns (and zooms) keeping the map point under a view position where it is.
     void turnAround(QPointF screenPos, double newRotation);
     void snapRotation();
@@ -268,6 +275,13 @@ private:
     bool turning_ = false;  // a right- or Ctrl-drag turns the map about the view's centre
     double turnAngle_ = 0;  // pointer's angle about the centre at the last move, degrees
     bool gestureTurned_ = false;
+    // Two fingers on a touch screen: the point between them, their distance and angle.
+    bool twoFingers_ = false;
+    bool touchWasPinch_ = false;
+    std::pair<int, int> pinchIds_{-1, -1};
+    QPointF pinchCentre_;
+    double pinchDistance_ = 1;
+    double pinchAngle_ = 0;
     QPointF pressPos_, lastPos_;
     qint64 pressTime_ = 0;  // event timestamps, ms
     struct Sample {

@@ -420,6 +420,52 @@ private slots:
         QCOMPARE(still.view.rotation(), 0.0);
     }
 
+    // On a touch screen one finger drags and taps like the mouse; two pinch, turn and pan
+    // together, holding the map point between them, and end in no tap.
+    void touchScreenFingersDragPinchAndTurn() {
+        View v;
+        QVERIFY(QTest::qWaitForWindowExposed(&v.view));
+        QPointingDevice *screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+        const LatLng start = v.view.center();
+        QTest::touchEvent(&v.view, screen).press(0, QPoint(400, 300));
+        QTest::touchEvent(&v.view, screen).move(0, QPoint(430, 320));
+        QTest::touchEvent(&v.view, screen).move(0, QPoint(460, 330));
+        QVERIFY((v.cam().toScreen(start) - QPointF(460, 330)).manhattanLength() < 1e-6);
+        QTest::touchEvent(&v.view, screen).release(0, QPoint(460, 330));
+        QTRY_VERIFY(!v.view.isAnimating());
+
+        v.view.setMarkers({marker("find_9", v.cam().toLatLng({200, 150}))});
+        v.shot();
+        QSignalSpy markers(&v.view, &MapView::markerTapped);
+        QSignalSpy taps(&v.view, &MapView::mapTapped);
+        QTest::touchEvent(&v.view, screen).press(0, QPoint(201, 151));
+        QTest::touchEvent(&v.view, screen).release(0, QPoint(201, 151));
+        QCOMPARE(markers.size(), 1);
+        QTRY_VERIFY(!v.view.isAnimating());
+
+        const double zoom = v.view.zoom();
+        const LatLng between = v.cam().toLatLng({400, 300});
+        QTest::touchEvent(&v.view, screen).press(0, QPoint(300, 300));
+        // (A finger held still is sent as a move to where it is: QTest's stationary points carry
+        // no position.)
+        QTest::touchEvent(&v.view, screen).move(0, QPoint(300, 300)).press(1, QPoint(500, 300));
+        // Twice as far apart and a quarter turn clockwise about the same middle point.
+        QTest::touchEvent(&v.view, screen).move(0, QPoint(400, 100)).move(1, QPoint(400, 500));
+        QVERIFY(std::abs(v.view.zoom() - (zoom + 1)) < 1e-9);
+        QVERIFY(std::abs(v.view.rotation() - 90.0) < 1e-9);
+        QVERIFY((v.cam().toScreen(between) - QPointF(400, 300)).manhattanLength() < 1e-6);
+        // Both fingers moving on pan the map with them.
+        QTest::touchEvent(&v.view, screen).move(0, QPoint(450, 100)).move(1, QPoint(450, 500));
+        QVERIFY((v.cam().toScreen(between) - QPointF(450, 300)).manhattanLength() < 1e-6);
+        QTest::touchEvent(&v.view, screen).release(0, QPoint(450, 100)).move(1, QPoint(450, 500));
+        QTest::touchEvent(&v.view, screen).move(1, QPoint(470, 520));
+        QTest::touchEvent(&v.view, screen).release(1, QPoint(470, 520));
+        QVERIFY((v.cam().toScreen(between) - QPointF(450, 300)).manhattanLength() < 1e-6);  // the last finger alone moves nothing
+        QCOMPARE(taps.size(), 0);
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(v.view.rotation(), 90.0);
+    }
+
     // The tiles under every corner of a turned view are fetched, also where the view reaches
     // past the pan buffer of a north-up view of its size, and every pixel shows the tile the
     // map point under it lies on.
