@@ -126,7 +126,8 @@ class FindDetailUiTest : public QObject {
     QStringList cardLabels(const char *box) {
         QStringList out;
         for (auto *card : child(box)->findChildren<HoverInfoCard *>())
-            out << card->label() + QStringLiteral("=") + card->value();
+            if (card->isVisibleTo(screen_))
+                out << card->label() + QStringLiteral("=") + card->value();
         return out;
     }
 
