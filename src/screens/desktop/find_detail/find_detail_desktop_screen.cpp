@@ -575,8 +575,7 @@ void FindDetailDesktopScreen::navigateToFind(int index) {
     categoryName_.reset();
     prospection_.reset();
     closeMapFullscreen();
-    photosPane_->setPhotos({});
-    photosPane_->setLoading(true);
+    photosPane_->clearForNextFind();
     showFind_();
     startLoads_();
     centerMapOnFind_();
