@@ -5,9 +5,10 @@
 //                           against getPhotosForFind plus decoding those files at width 600
 //                           one after the other. Also prints peak resident memory.
 //  detail-step-first-paint: from Right (or Left) to the end of the window's first repaint,
-//                           against update() of the whole unchanged window to the end of its
-//                           repaint: both timed the same way, when the window's update request
-//                           has been painted and flushed.
+//                           against a repaint of every widget of the unchanged window: both
+//                           timed to when the window's update request has been painted and
+//                           flushed. What each painted (paint events, share of the window)
+//                           goes to stderr.
 #include "database/app_database.h"
 #include "database/data_folder.h"
 #include "database/database_provider.h"
@@ -57,7 +58,6 @@ public:
     QElapsedTimer clock;
     int repaints = 0;
     qint64 lastRepaintNs = 0;
-    std::function<void()> afterRepaint;
 
 protected:
     bool event(QEvent *e) override {
@@ -65,7 +65,6 @@ protected:
         if (e->type() == QEvent::UpdateRequest) {
             ++repaints;
             lastRepaintNs = clock.nsecsElapsed();
-            if (afterRepaint) afterRepaint();
         }
         return handled;
     }
@@ -87,24 +86,10 @@ struct PaintCounter : QObject {
             a += qint64(r.width()) * r.height();
         return a;
     }
-    QElapsedTimer diagClock;
-    QString lastClass;
-    qint64 lastNs = 0;
-    QHash<QString, qint64> perClass;
-    void diagClose(qint64 now) {
-        if (!lastClass.isEmpty())
-            perClass[lastClass] += now - lastNs;
-        lastClass.clear();
-    }
     bool eventFilter(QObject *o, QEvent *e) override {
         if (e->type() == QEvent::Paint && o->isWidgetType()) {
             auto *w = static_cast<QWidget *>(o);
             if (w->window() == window) {
-                if (!diagClock.isValid()) diagClock.start();
-                const qint64 now = diagClock.nsecsElapsed();
-                diagClose(now);
-                lastClass = QString::fromLatin1(o->metaObject()->className()) + QLatin1Char('/') + o->objectName();
-                lastNs = now;
                 ++paints;
                 painted += static_cast<QPaintEvent *>(e)->region().translated(w->mapTo(window, QPoint(0, 0)));
             }
@@ -201,7 +186,6 @@ int main(int argc, char **argv) {
     PaintCounter counter;
     counter.window = &window;
     app.installEventFilter(&counter);
-    window.afterRepaint = [&] { if (counter.diagClock.isValid()) counter.diagClose(counter.diagClock.nsecsElapsed()); };
 
     auto waitRepaint = [&](int before) {
         QElapsedTimer guard;
@@ -256,9 +240,10 @@ int main(int argc, char **argv) {
                 break;
             }
         }
-        // Until the window has painted what it shows now.
+        // Until the shown tiles have been painted with their photos.
         const int before = window.repaints;
-        repaintWhole();
+        for (PhotoTile *tile : shown)
+            tile->update();
         waitRepaint(before);
         ours.push_back(ms(t));
 
@@ -297,12 +282,8 @@ int main(int argc, char **argv) {
         qint64 start = window.clock.nsecsElapsed();
         QKeyEvent press(QEvent::KeyPress, direction > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
         QApplication::sendEvent(target, &press);
-        const qint64 keyDone = window.clock.nsecsElapsed();
         waitRepaint(before);
         first.push_back(double(window.lastRepaintNs - start) / 1e6);
-        if (qEnvironmentVariableIsSet("DIAG"))
-            std::fprintf(stderr, "diag step: key %.2f ms, loads done at %.2f ms, painted at %.2f ms\n", (keyDone - start) / 1e6,
-                         photosLoadedNs ? (photosLoadedNs - start) / 1e6 : -1.0, (window.lastRepaintNs - start) / 1e6);
         if (photosLoadedNs && photosLoadedNs < window.lastRepaintNs)
             ++loadedBeforePaint;
         stepPaints += counter.paints;
@@ -317,13 +298,6 @@ int main(int argc, char **argv) {
         unchanged.push_back(double(window.lastRepaintNs - start) / 1e6);
         fullPaints += counter.paints;
         fullArea += counter.area();
-        if (qEnvironmentVariableIsSet("DIAG")) {
-            counter.reset();
-            const int r0 = window.repaints;
-            QElapsedTimer d; d.start();
-            window.repaint();
-            std::fprintf(stderr, "diag repaint(): %.3f ms, %d paints, area %lld, update requests %d\n", ms(d), counter.paints, (long long)counter.area(), window.repaints - r0);
-        }
     }
     const double windowArea = double(window.width()) * window.height();
     std::fprintf(stderr,
@@ -331,12 +305,6 @@ int main(int argc, char **argv) {
                  "events, %.0f %%; photos loaded before the first paint: %d of 40\n",
                  stepPaints / 40.0, 100.0 * stepArea / 40.0 / windowArea, fullPaints / 40.0,
                  100.0 * fullArea / 40.0 / windowArea, loadedBeforePaint);
-    if (qEnvironmentVariableIsSet("DIAG")) {
-        QList<QPair<qint64, QString>> rows;
-        for (auto it = counter.perClass.cbegin(); it != counter.perClass.cend(); ++it) rows << qMakePair(it.value(), it.key());
-        std::sort(rows.begin(), rows.end(), std::greater<>());
-        for (int k = 0; k < rows.size() && k < 25; ++k) std::fprintf(stderr, "diag %8.2f ms  %s\n", rows[k].first / 1e6 / 40, qPrintable(rows[k].second));
-    }
     report("detail-step-first-paint", median(first), median(unchanged));
     std::printf("bench detail-step-first-paint: peak RSS %.0f MB\n", BenchMemory::peakMb());
     std::fflush(stdout);
