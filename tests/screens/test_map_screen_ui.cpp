@@ -209,6 +209,30 @@ private slots:
         QVERIFY(screen_->mapView()->zoom() > 8);
     }
 
+    // On a turned map the fit button still brings every find inside the margins, and a
+    // marker tap selects as it does north up.
+    void fitAndSelectionOnATurnedMap() {
+        const QVector<LatLng> spots{{49.0, 16.0}, {49.02, 16.4}, {49.3, 16.1}, {49.25, 16.45}};
+        for (int i = 0; i < spots.size(); ++i)
+            addFind(QStringLiteral("F%1").arg(i), spots[i].lat, spots[i].lon);
+        openScreen();
+        MapView *view = screen_->mapView();
+        QVERIFY(screen_->controller()->rotate(45));
+        QTest::mouseClick(child<QToolButton>("fit_bounds"), Qt::LeftButton);
+        QCOMPARE(view->rotation(), 45.0);
+        for (const LatLng &p : spots) {
+            const QPointF at = view->camera().toScreen(p);
+            QVERIFY2(at.x() >= 50 - 1e-6 && at.x() <= view->width() - 50 + 1e-6 && at.y() >= 50 - 1e-6 &&
+                         at.y() <= view->height() - 50 + 1e-6,
+                     qPrintable(QStringLiteral("%1, %2").arg(at.x()).arg(at.y())));
+        }
+        screen_->controller()->move(spots[2], 17);
+        tapFind(spots[2].lat, spots[2].lon);
+        QVERIFY(screen_->selectedFindId());
+        QCOMPARE(screen_->infoCard()->rowTexts().last(), QStringLiteral("GPS: 49.300000, 16.100000"));
+        QCOMPARE(view->rotation(), 45.0);
+    }
+
     void cardShowsOnlyTheRowsThatApply_data() {
         QTest::addColumn<bool>("withDepthAndLocality");
         QTest::addColumn<QStringList>("rows");
