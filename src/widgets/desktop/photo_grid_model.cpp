@@ -33,8 +33,6 @@ void PhotoGridModel::appendGroups(QList<PhotoGroup> groups) {
         return;
     }
     beginInsertRows(QModelIndex(), rows_, rows_ + added - 1);
-    groups_.reserve(groups_.size() + groups.size());
-    starts_.reserve(starts_.size() + groups.size());
     for (PhotoGroup &g : groups) {
         starts_.append(rows_);
         groupOfFind_.insert(g.findId, int(groups_.size()));

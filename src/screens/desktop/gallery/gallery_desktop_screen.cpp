@@ -180,11 +180,12 @@ void GalleryDesktopScreen::loadPhotos_() {
         }
     });
     connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
-    load_ = QtConcurrent::run([lease = std::move(lease)](QPromise<GalleryChunk> &promise) mutable {
+    loadFilter_ = typeFilter_;
+    load_ = QtConcurrent::run([lease = std::move(lease), filter = loadFilter_](QPromise<GalleryChunk> &promise) mutable {
         const DatabaseLease held = std::move(lease);
         AppDatabase db(held.filePath());
         GalleryLoader::stream(
-            db, [&promise](GalleryChunk &&chunk) { promise.addResult(std::move(chunk)); },
+            db, filter, [&promise](GalleryChunk &&chunk) { promise.addResult(std::move(chunk)); },
             [&promise] { return promise.isCanceled(); });
     });
     watcher->setFuture(load_);
@@ -207,14 +208,17 @@ void GalleryDesktopScreen::chunkArrived_(const GalleryChunk &chunk) {
         findCache_.replace(chunk.finds);
         // The viewer stays on its photo when it comes in again (a refresh from an open viewer).
         selectionPending_ = selectedPhoto_.has_value();
-        model_->setGroups(GalleryLoader::groups(chunk.photos, typeFilter_, findCache_.all()));
+        model_->setGroups(groupsOf_(chunk));
     } else {
         photos_.append(chunk.photos);
         findCache_.merge(chunk.finds);
-        model_->appendGroups(GalleryLoader::groups(chunk.photos, typeFilter_, findCache_.all()));
+        model_->appendGroups(groupsOf_(chunk));
     }
-    if (chunk.counts)
+    if (chunk.counts) {
         counts_ = chunk.counts;
+        // Room for the whole load at once: no large copy of the list while the last chunks come in.
+        photos_.reserve(qsizetype(counts_->all));
+    }
     if (selectionPending_) {
         for (const Photo &p : chunk.photos)
             if (p.id == selectedPhoto_->id) {
@@ -235,6 +239,13 @@ void GalleryDesktopScreen::chunkArrived_(const GalleryChunk &chunk) {
         grid_->setFocus(Qt::OtherFocusReason);
     if (chunk.last)
         emit photosLoaded();
+}
+
+QList<PhotoGroup> GalleryDesktopScreen::groupsOf_(const GalleryChunk &chunk) const {
+    // The worker grouped under the filter of the load's start; a filter chosen since regroups.
+    if (loadFilter_ == typeFilter_)
+        return chunk.groups;
+    return GalleryLoader::groups(chunk.photos, typeFilter_, findCache_.all());
 }
 
 void GalleryDesktopScreen::loadEnded_() {

@@ -71,6 +71,7 @@ private:
     void loadPhotos_();
     void chunkArrived_(const GalleryChunk &chunk);
     void loadEnded_();
+    QList<PhotoGroup> groupsOf_(const GalleryChunk &chunk) const;
     void rebuild_();
     void rebuildGrid_();
     void updateViewer_();
@@ -105,6 +106,7 @@ private:
     // After a reload from an open viewer: its photo has not come in again yet.
     bool selectionPending_ = false;
     QFuture<GalleryChunk> load_;
+    std::optional<QString> loadFilter_;
     quint64 loadGeneration_ = 0;
     bool started_ = false;
 };

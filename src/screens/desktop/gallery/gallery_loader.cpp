@@ -44,8 +44,8 @@ QHash<qint64, std::optional<Find>> findsOf(AppDatabase &db, const QList<Photo> &
 
 }  // namespace
 
-void GalleryLoader::stream(AppDatabase &db, const std::function<void(GalleryChunk &&)> &deliver,
-                           const std::function<bool()> &cancelled) {
+void GalleryLoader::stream(AppDatabase &db, const std::optional<QString> &filter,
+                           const std::function<void(GalleryChunk &&)> &deliver, const std::function<bool()> &cancelled) {
     try {
         db.readTransaction([&] {
             std::optional<qint64> after;
@@ -56,6 +56,7 @@ void GalleryLoader::stream(AppDatabase &db, const std::function<void(GalleryChun
                 chunk.photos = db.getGalleryPhotos(after, want);
                 chunk.last = chunk.photos.size() < want;
                 chunk.finds = findsOf(db, chunk.photos);
+                chunk.groups = groups(chunk.photos, filter, chunk.finds);
                 if (!chunk.photos.isEmpty())
                     after = chunk.photos.last().findId;
                 const bool last = chunk.last;

@@ -24,6 +24,9 @@ struct GalleryChunk {
     QList<Photo> photos;
     // The find of every find id among `photos`.
     QHash<qint64, std::optional<Find>> finds;
+    // The grid's groups of `photos` under the filter the load was started with, so the UI
+    // thread only appends them.
+    QList<PhotoGroup> groups;
 };
 
 class GalleryLoader {
@@ -33,10 +36,10 @@ public:
     static constexpr int kFirstChunk = 256;
     static constexpr int kChunk = 4096;
 
-    // Hands each chunk to deliver, in order; the last one has `last` (or !ok). Stops early, with
-    // nothing more delivered, once cancelled() answers true.
-    static void stream(AppDatabase &db, const std::function<void(GalleryChunk &&)> &deliver,
-                       const std::function<bool()> &cancelled);
+    // Hands each chunk to deliver, in order, grouped under `filter`; the last one has `last` (or
+    // !ok). Stops early, with nothing more delivered, once cancelled() answers true.
+    static void stream(AppDatabase &db, const std::optional<QString> &filter,
+                       const std::function<void(GalleryChunk &&)> &deliver, const std::function<bool()> &cancelled);
     // The grid's groups of the photos that pass the filter, named from finds (none: unknown).
     static QList<PhotoGroup> groups(const QList<Photo> &photos, const std::optional<QString> &filter,
                                     const QHash<qint64, std::optional<Find>> &finds);
