@@ -4,12 +4,28 @@
 
 QList<PhotoGroup> GalleryLoader::groups(const QList<Photo> &photos, const std::optional<QString> &filter,
                                         const QHash<qint64, std::optional<Find>> &finds) {
+    // GalleryFilter's filter and grouping in one pass: a filter change regroups every photo of
+    // the catalogue on the UI thread.
     QList<PhotoGroup> out;
-    for (GalleryFilter::Group &g : GalleryFilter::grouped(GalleryFilter::filtered(photos, filter))) {
-        std::optional<QString> name;
-        if (const auto it = finds.constFind(g.findId); it != finds.constEnd() && it->has_value())
-            name = (*it)->name;
-        out.append(PhotoGroup{g.findId, name, std::move(g.photos)});
+    QHash<qint64, qsizetype> at;
+    for (const Photo &p : photos) {
+        if (filter && !GalleryFilter::matches(p, filter))
+            continue;
+        qsizetype g = out.size() - 1;
+        if (out.isEmpty() || out.last().findId != p.findId) {
+            const auto it = at.constFind(p.findId);
+            if (it == at.constEnd()) {
+                std::optional<QString> name;
+                if (const auto f = finds.constFind(p.findId); f != finds.constEnd() && f->has_value())
+                    name = (*f)->name;
+                at.insert(p.findId, out.size());
+                out.append(PhotoGroup{p.findId, std::move(name), {}});
+                g = out.size() - 1;
+            } else {
+                g = *it;
+            }
+        }
+        out[g].photos.append(p);
     }
     return out;
 }
