@@ -84,17 +84,7 @@ void GalleryLoader::stream(AppDatabase &db, const std::optional<QString> &filter
                     chunk = GalleryChunk();
                     chunk.counts = db.getPhotoTypeCounts();
                 } else if (first) {
-                    PhotoTypeCounts counts;
-                    for (const Photo &p : std::as_const(chunk.photos)) {
-                        ++counts.all;
-                        if (!p.photoType || *p.photoType == QLatin1String("field"))
-                            ++counts.field;
-                        else if (*p.photoType == QLatin1String("cleaned"))
-                            ++counts.cleaned;
-                        else if (*p.photoType == QLatin1String("home"))
-                            ++counts.home;
-                    }
-                    chunk.counts = counts;
+                    chunk.counts = db.getPhotoTypeCounts();
                 }
                 first = false;
                 want = kChunk;
