@@ -333,6 +333,13 @@ private slots:
         QCOMPARE(child<QToolButton>(QStringLiteral("titleSaveButton"))->accessibleName(), t.editFindSave());
         // Tab leaves the notes instead of typing a tab into them.
         QVERIFY(child<QPlainTextEdit>(QStringLiteral("notesField"))->tabChangesFocus());
+        // A language change while the page is open renames everything.
+        useCzech();
+        const AppLocalizations &cs = context_->l10n();
+        QCOMPARE(box(QStringLiteral("latitude"))->editor()->accessibleName(), cs.editFindLatitude());
+        QCOMPARE(child<QLabel>(QStringLiteral("editFindTitle"))->text(), cs.editFindTitle());
+        QCOMPARE(child<QPushButton>(QStringLiteral("saveButton"))->text(), cs.editFindSave());
+        QCOMPARE(child<QToolButton>(QStringLiteral("backButton"))->accessibleName(), QStringLiteral("Zpět"));
     }
 
     // ------------------------------------------------------------ saving
