@@ -564,8 +564,19 @@ private slots:
         QCOMPARE(screen_->discoveryDate(), QDateTime(QDate(2023, 3, 26), QTime(0, 0)));
         QCOMPARE(button->text(), QStringLiteral("26.03.2023"));
         QCOMPARE(button->accessibleDescription(), QStringLiteral("26.03.2023"));
+        // By keyboard: the next day, then Enter picks it.
+        QTest::keyClick(button, Qt::Key_Space);
+        dialog = waitDialog(QStringLiteral("discoveryDateDialog"));
+        QVERIFY(dialog);
+        QWidget *days = dialog->findChild<QCalendarWidget *>()->focusProxy();
+        QVERIFY(days);
+        QTRY_COMPARE(QApplication::focusWidget(), days);
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+        QTRY_VERIFY(!findDialog(QStringLiteral("discoveryDateDialog")));
+        QCOMPARE(screen_->discoveryDate(), QDateTime(QDate(2023, 3, 27), QTime(0, 0)));
         QVERIFY(save());
-        QCOMPARE(stored(id).discoveryDate, QDateTime(QDate(2023, 3, 26), QTime(0, 0)));
+        QCOMPARE(stored(id).discoveryDate, QDateTime(QDate(2023, 3, 27), QTime(0, 0)));
     }
 
     void storedDayOutsideTheRangeOpensAtTheNearestBound_data() {
