@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -30,6 +32,7 @@
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
+#include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/menu_item_button.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/photo_type_badge.h"
@@ -55,6 +58,7 @@ class EditFindPhotosUiTest : public QObject {
     std::unique_ptr<QWidget> window_;
     ScriptedFileDialogs *dialogs_ = nullptr;
     MessageBar *bar_ = nullptr;
+    QVBoxLayout *column_ = nullptr;
     QPointer<EditFindPhotosSection> section_;
     qint64 findId_ = 0;
 
@@ -102,7 +106,7 @@ class EditFindPhotosUiTest : public QObject {
     void open() {
         section_ = new EditFindPhotosSection(context_.get(), findId_);
         QSignalSpy loaded(section_.data(), &EditFindPhotosSection::photosLoaded);
-        static_cast<QVBoxLayout *>(window_->layout())->insertWidget(1, section_);
+        column_->insertWidget(1, section_);
         QVERIFY(loaded.wait(5000));
     }
 
@@ -149,8 +153,9 @@ private slots:
         context_->applyTheme();
         window_ = std::make_unique<QWidget>();
         window_->setObjectName(QStringLiteral("testWindow"));
-        auto *column = new QVBoxLayout(window_.get());
-        column->setContentsMargins(24, 24, 24, 24);
+        // The editor's form: a scrolling column at most 800 px wide.
+        column_ = centredScrollColumn(window_.get(), QStringLiteral("form"), 800, 24);
+        QVBoxLayout *column = column_;
         auto *before = new QPushButton(QStringLiteral("before"), window_.get());
         before->setObjectName(QStringLiteral("before"));
         column->addWidget(before);
@@ -175,7 +180,7 @@ private slots:
 
     void spinnerUntilLoadedThenEmptyState() {
         section_ = new EditFindPhotosSection(context_.get(), findId_);
-        static_cast<QVBoxLayout *>(window_->layout())->insertWidget(1, section_);
+        column_->insertWidget(1, section_);
         // Nothing is read before the first frame.
         QCOMPARE(section_->state(), QStringLiteral("loading"));
         QVERIFY(section_->findChild<QWidget *>(QStringLiteral("photosLoading"))->isVisibleTo(section_));
@@ -241,20 +246,25 @@ private slots:
     }
 
     void gridIsFourColumnsAsTallAsItsRows() {
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 14; ++i)
             addPhotoRow(writeJpeg(QStringLiteral("g%1.jpg").arg(i), i % 2 ? QSize(300, 600) : QSize(900, 300)));
         open();
-        QCOMPARE(section_->findChild<QLabel *>(QStringLiteral("photosTitle"))->text(), QStringLiteral("Photos (6)"));
+        QCOMPARE(section_->findChild<QLabel *>(QStringLiteral("photosTitle"))->text(), QStringLiteral("Photos (14)"));
         auto *grid = section_->findChild<EditFindPhotoGrid *>(QStringLiteral("editPhotoGrid"));
-        QTRY_VERIFY(grid->width() > 0 && tile(0)->width() > 0);
+        // Four rows and the shadows' room, nothing more: the form scrolls, not the grid.
+        auto *form = window_->findChild<QScrollArea *>(QStringLiteral("formScroll"));
+        QTRY_VERIFY(form->verticalScrollBar()->maximum() > 0);
+        const auto rowsHeight = [this] {
+            return EditFindPhotoGrid::kPadTop + 4 * tile(0)->width() + 3 * 8 + EditFindPhotoGrid::kPadBottom;
+        };
+        QTRY_COMPARE(grid->height(), rowsHeight());
         const int side = tile(0)->width();
+        QVERIFY(side > 100);
         QCOMPARE(tile(0)->height(), side);
         QCOMPARE(tile(1)->x() - tile(0)->x(), side + 8);
         QCOMPARE(tile(3)->geometry().right(), tile(0)->x() + 4 * side + 3 * 8 - 1);
         QCOMPARE(tile(4)->x(), tile(0)->x());
         QCOMPARE(tile(4)->y() - tile(0)->y(), side + 8);
-        // Two rows and the shadows' room, nothing more: the form scrolls, not the grid.
-        QCOMPARE(grid->height(), EditFindPhotoGrid::kPadTop + 2 * side + 8 + EditFindPhotoGrid::kPadBottom);
         QVERIFY(grid->width() - (4 * side + 3 * 8) < 4);
         // Every tile's thumbnail was asked for at once; each fills its square (cover, no bars).
         const QList<EditFindPhotoTile *> tiles = section_->tiles();
