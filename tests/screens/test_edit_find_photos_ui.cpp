@@ -514,13 +514,20 @@ private slots:
         QCOMPARE(tile(1)->deleteButton()->toolTip(), QStringLiteral("Delete Photo"));
         QVERIFY(tile(1)->deleteButton()->isShown());
 
-        // Space on the badge opens the type dialog; Escape closes it.
-        tile(0)->badge()->setFocus();
-        QTest::keyClick(tile(0)->badge(), Qt::Key_Space);
-        QDialog *types = waitDialog(QStringLiteral("photoTypeDialog"));
-        QVERIFY(types);
-        QTest::keyClick(types, Qt::Key_Escape);
-        QTRY_VERIFY(!findDialog(QStringLiteral("photoTypeDialog")));
+        // Space or Enter on the badge opens the type dialog, on the delete button the
+        // confirmation; Escape closes them.
+        for (const auto &[button, dialogName] : {std::pair<QWidget *, QString>{tile(0)->badge(), "photoTypeDialog"},
+                                                 {tile(0)->deleteButton(), "deletePhotoDialog"}}) {
+            for (Qt::Key k : {Qt::Key_Space, Qt::Key_Return}) {
+                button->setFocus();
+                QTest::keyClick(button, k);
+                QDialog *opened = waitDialog(dialogName);
+                QVERIFY2(opened, qPrintable(dialogName));
+                QTest::keyClick(opened, Qt::Key_Escape);
+                QTRY_VERIFY(!findDialog(dialogName));
+            }
+        }
+        QDialog *types = nullptr;
 
         // The accessibility press of the badge and of the delete button open their dialogs.
         press(tile(0)->badge());
