@@ -20,7 +20,7 @@
 #include "screens/desktop/categories/root_category_tile.h"
 #include "screens/desktop/categories/root_tile_header.h"
 #include "screens/desktop/categories/subcategory_row.h"
-#include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/dialog_waits.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
@@ -54,9 +54,9 @@ Q_DECLARE_METATYPE(Way)
 class CategoriesScreenTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<ScreenHost> host_;
+    AppContext *context_ = nullptr;
+    QWidget *window_ = nullptr;
     QPointer<CategoriesDesktopScreen> screen_;
     MessageBar *bar_ = nullptr;
 
@@ -76,7 +76,7 @@ class CategoriesScreenTest : public QObject {
 
     void makeScreen() {
         delete screen_;
-        screen_ = new CategoriesDesktopScreen(context_.get(), window_.get());
+        screen_ = new CategoriesDesktopScreen(context_, window_);
         window_->layout()->addWidget(screen_);
         screen_->show();
         QTRY_VERIFY(!screen_->isLoading());
@@ -173,25 +173,13 @@ class CategoriesScreenTest : public QObject {
 
 private slots:
     void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        context_ = std::make_unique<AppContext>(store_.get());
-        context_->applyTheme();
-        window_ = std::make_unique<QWidget>();
-        window_->resize(1000, 760);
-        auto *layout = new QVBoxLayout(window_.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        bar_ = new MessageBar(window_.get());
-        context_->setMessageBar(bar_);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{.size = {1000, 760}});
+        context_ = host_->context();
+        window_ = host_->window();
+        bar_ = host_->bar();
+        QVERIFY(host_->show());
     }
-    void cleanup() {
-        window_.reset();
-        context_.reset();
-        store_.reset();
-        QDir(DataFolder::path()).removeRecursively();
-    }
+    void cleanup() { host_.reset(); }
 
     void nameRules_data() {
         QTest::addColumn<QString>("how");
@@ -359,7 +347,7 @@ private slots:
         QCOMPARE(mince->header()->addButton()->accessibleName(), l().categoryAddSubcategory());
         QCOMPARE(mince->header()->accessibleName(), QStringLiteral("Mince"));
         window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window_));
         wanted.first()->setFocus();
         QSet<QWidget *> reached;
         for (int i = 0; i < 40; ++i) {
@@ -598,14 +586,14 @@ private slots:
         context_->applyTheme();
         const QString tag = language + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
         makeScreen();
-        grab(window_.get(), QStringLiteral("categories_empty_%1.png").arg(tag));
+        grab(window_, QStringLiteral("categories_empty_%1.png").arg(tag));
         db().seedDefaultCategories();
         db().insertFind(findIn(idOf(QStringLiteral("Antické"))));
         db().insertFind(findIn(idOf(QStringLiteral("Keramika"))));
         reload();
         tile(QStringLiteral("Mince"))->setExpanded(false);
         QTest::mouseMove(tile(QStringLiteral("Keramika"))->header(), QPoint(300, 20));
-        grab(window_.get(), QStringLiteral("categories_tree_%1.png").arg(tag));
+        grab(window_, QStringLiteral("categories_tree_%1.png").arg(tag));
         QDialog *dialog = openCategoryDialog(QStringLiteral("sub:Keramika"));
         QVERIFY(dialog);
         dialog->findChild<QLineEdit *>(QStringLiteral("categoryNameField"))->setText(QStringLiteral("prsteny"));
@@ -619,7 +607,7 @@ private slots:
         confirm->reject();
         db().executeSql(QStringLiteral("ALTER TABLE categories RENAME TO categories_away"));
         reload();
-        grab(window_.get(), QStringLiteral("categories_error_%1.png").arg(tag));
+        grab(window_, QStringLiteral("categories_error_%1.png").arg(tag));
     }
 };
 

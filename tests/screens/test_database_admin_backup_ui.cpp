@@ -18,7 +18,7 @@
 #include "screens/desktop/database_admin/database_admin_screen.h"
 #include "services/backup_service.h"
 #include "support/archive_builder.h"
-#include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/dialog_waits.h"
 #include "support/test_main.h"
 #include "utils/errors.h"
@@ -44,9 +44,9 @@ QStringList zipNames(const QString &path) {
 class DatabaseAdminBackupTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<ScreenHost> host_;
+    AppContext *context_ = nullptr;
+    QWidget *window_ = nullptr;
     QPointer<DatabaseAdminScreen> screen_;
     MessageBar *bar_ = nullptr;
     ScriptedFileDialogs *dialogs_ = nullptr;
@@ -77,7 +77,7 @@ class DatabaseAdminBackupTest : public QObject {
     }
     void grab(const QString &name, QWidget *w = nullptr) {
         QTest::qWait(30);
-        QVERIFY((w ? w : window_.get())->grab().save(TestEnv::artifactPath(name)));
+        QVERIFY((w ? w : window_)->grab().save(TestEnv::artifactPath(name)));
     }
     // Click the restore button and answer the confirmation.
     QDialog *askRestore(const QString &archive) {
@@ -88,39 +88,21 @@ class DatabaseAdminBackupTest : public QObject {
 
 private slots:
     void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        context_ = std::make_unique<AppContext>(store_.get());
-        context_->applyTheme();
-        auto dialogs = std::make_unique<ScriptedFileDialogs>();
-        dialogs_ = dialogs.get();
-        context_->setFileDialogs(std::move(dialogs));
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{.size = {1000, 1100}, .scriptedDialogs = true});
+        context_ = host_->context();
+        window_ = host_->window();
+        bar_ = host_->bar();
+        dialogs_ = host_->dialogs();
         exitCodes_.clear();
         context_->setExitHook([this](int code) { exitCodes_ << code; });
-        window_ = std::make_unique<QWidget>();
-        window_->resize(1000, 1100);
-        auto *layout = new QVBoxLayout(window_.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        bar_ = new MessageBar(window_.get());
-        context_->setMessageBar(bar_);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QVERIFY(host_->show());
         find(QStringLiteral("Live find"));
-        screen_ = new DatabaseAdminScreen(context_.get(), window_.get());
+        screen_ = new DatabaseAdminScreen(context_, window_);
         window_->layout()->addWidget(screen_);
         screen_->show();
         QVERIFY(waitIdle());
     }
-    void cleanup() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog *>(w))
-                delete w;
-        window_.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        context_.reset();
-        store_.reset();
-        QDir(DataFolder::path()).removeRecursively();
-    }
+    void cleanup() { host_.reset(); }
 
     void backupWritesTheArchiveAndReportsSuccess() {
         const QString target = files_.filePath(QStringLiteral("backup.zip"));

@@ -19,7 +19,7 @@
 #include "screens/desktop/database_admin/database_admin_screen.h"
 #include "screens/desktop/database_admin/duplicate_group_card.h"
 #include "screens/desktop/database_admin/duplicate_review_dialog.h"
-#include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/dialog_waits.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
@@ -46,9 +46,9 @@ const QColor kOrange(0xFF, 0x98, 0x00);
 class DatabaseAdminScreenTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<ScreenHost> host_;
+    AppContext *context_ = nullptr;
+    QWidget *window_ = nullptr;
     QPointer<DatabaseAdminScreen> screen_;
     MessageBar *bar_ = nullptr;
 
@@ -91,14 +91,14 @@ class DatabaseAdminScreenTest : public QObject {
     // A new page over the current catalogue, as when the rail shows it again.
     void openPage() {
         delete screen_.data();
-        screen_ = new DatabaseAdminScreen(context_.get(), window_.get());
+        screen_ = new DatabaseAdminScreen(context_, window_);
         window_->layout()->addWidget(screen_);
         screen_->show();
         QVERIFY(waitIdle());
     }
     void grab(const QString &name, QWidget *w = nullptr) {
         QTest::qWait(30);
-        QVERIFY((w ? w : window_.get())->grab().save(TestEnv::artifactPath(name)));
+        QVERIFY((w ? w : window_)->grab().save(TestEnv::artifactPath(name)));
     }
     DuplicateReviewDialog *openReview(const char *buttonName) {
         QTest::mouseClick(button(buttonName), Qt::LeftButton);
@@ -114,29 +114,13 @@ class DatabaseAdminScreenTest : public QObject {
 
 private slots:
     void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        context_ = std::make_unique<AppContext>(store_.get());
-        context_->applyTheme();
-        window_ = std::make_unique<QWidget>();
-        window_->resize(1000, 900);
-        auto *layout = new QVBoxLayout(window_.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        bar_ = new MessageBar(window_.get());
-        context_->setMessageBar(bar_);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{.size = {1000, 900}});
+        context_ = host_->context();
+        window_ = host_->window();
+        bar_ = host_->bar();
+        QVERIFY(host_->show());
     }
-    void cleanup() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog *>(w))
-                delete w;
-        window_.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        context_.reset();
-        store_.reset();
-        QDir(DataFolder::path()).removeRecursively();
-    }
+    void cleanup() { host_.reset(); }
 
     void cleanCatalogue() {
         find(QStringLiteral("Mince"));

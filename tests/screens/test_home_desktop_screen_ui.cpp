@@ -15,7 +15,6 @@
 #include "screens/desktop/desktop_pages.h"
 #include "screens/desktop/home/home_desktop_screen.h"
 #include "screens/desktop/map/map_desktop_screen.h"
-#include "screens/desktop/placeholder/placeholder_desktop_screen.h"
 #include "support/memory_preferences_store.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
@@ -24,7 +23,7 @@
 #include "widgets/desktop/paragraph_label.h"
 
 namespace {
-// The object name of the page each rail index shows: its screen, or a placeholder.
+// The object name of the screen each rail index shows.
 QString pageName(int index) {
     switch (index) {
     case 0: return QStringLiteral("findsListScreen");
@@ -36,7 +35,7 @@ QString pageName(int index) {
     case 6: return QStringLiteral("statisticsScreen");
     case 7: return QStringLiteral("databaseAdminScreen");
     case 8: return QStringLiteral("helpScreen");
-    default: return QStringLiteral("placeholderPage%1").arg(index);
+    default: return QString();
     }
 }
 

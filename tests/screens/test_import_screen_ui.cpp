@@ -23,7 +23,7 @@
 #include "services/photo_service.h"
 #include "support/archive_builder.h"
 #include "support/gpx_builder.h"
-#include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/dialog_waits.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
@@ -72,9 +72,9 @@ void click(QWidget *root, const QString &name) {
 class ImportScreenTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<ScreenHost> host_;
+    AppContext *context_ = nullptr;
+    QWidget *window_ = nullptr;
     QPointer<ImportDesktopScreen> screen_;
     MessageBar *bar_ = nullptr;
     ScriptedFileDialogs *dialogs_ = nullptr;
@@ -124,33 +124,19 @@ class ImportScreenTest : public QObject {
 
 private slots:
     void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        context_ = std::make_unique<AppContext>(store_.get());
-        auto dialogs = std::make_unique<ScriptedFileDialogs>();
-        dialogs_ = dialogs.get();
-        context_->setFileDialogs(std::move(dialogs));
-        context_->applyTheme();
-        window_ = std::make_unique<QWidget>();
-        window_->resize(1000, 780);
-        auto *layout = new QVBoxLayout(window_.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        screen_ = new ImportDesktopScreen(context_.get(), window_.get());
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{.size = {1000, 780}, .scriptedDialogs = true});
+        context_ = host_->context();
+        window_ = host_->window();
+        bar_ = host_->bar();
+        dialogs_ = host_->dialogs();
+        auto *layout = host_->layout();
+        screen_ = new ImportDesktopScreen(context_, window_);
         layout->addWidget(screen_);
-        bar_ = new MessageBar(window_.get());
-        context_->setMessageBar(bar_);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QVERIFY(host_->show());
         files_ = std::make_unique<QTemporaryDir>();
         written_ = 0;
     }
-    void cleanup() {
-        window_.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        context_.reset();
-        store_.reset();
-        QDir(DataFolder::path()).removeRecursively();
-    }
+    void cleanup() { host_.reset(); }
 
     void emptyPageThenChosenArchive() {
         QVERIFY(!screen_->findChild<QWidget *>(QStringLiteral("zipFileCard"))->isVisible());

@@ -4,6 +4,7 @@
 #include "services/mobile_archive.h"
 #include "support/archive_builder.h"
 #include "support/test_main.h"
+#include "support/test_files.h"
 #include "utils/errors.h"
 #include "utils/point_list.h"
 
@@ -20,15 +21,6 @@ class TestArchiveReader : public QObject {
     int m_n = 0;
     QString path(const ArchiveBuilder &b) { return b.write(m_dir.filePath(QStringLiteral("a%1.zip").arg(++m_n))); }
 
-    template <typename F>
-    static QString errorOf(F f) {
-        try {
-            f();
-        } catch (const KelmoraError &e) {
-            return e.text();
-        }
-        return QStringLiteral("<no error>");
-    }
 
 private slots:
     void namesAndRoles() {

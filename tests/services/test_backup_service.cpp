@@ -8,6 +8,7 @@
 #include "support/archive_builder.h"
 #include "support/old_database_builder.h"
 #include "support/test_main.h"
+#include "support/test_files.h"
 #include "utils/errors.h"
 
 #include <QCryptographicHash>
@@ -66,18 +67,6 @@ QMap<QString, QByteArray> withoutLog(QMap<QString, QByteArray> files) {
     return files;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList zipNames(const QString &path) {
     QStringList out;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
@@ -87,16 +76,6 @@ QStringList zipNames(const QString &path) {
         out << QString::fromUtf8(zip_get_name(z, static_cast<zip_uint64_t>(i), 0));
     zip_discard(z);
     return out;
-}
-
-template <typename F>
-QString errorOf(F f) {
-    try {
-        f();
-    } catch (const KelmoraError &e) {
-        return e.text();
-    }
-    return QStringLiteral("<no error>");
 }
 
 }  // namespace
@@ -158,7 +137,7 @@ class TestBackupService : public QObject {
             }
             db.close();
         }
-        return readFile(path);
+        return readAll(path);
     }
 
     void restore(const QString &archive, const BackupService::RestoreOptions &options = {}) {
@@ -279,8 +258,8 @@ private slots:
         writeFile(photos() + QStringLiteral("/other.jpg"), "other");
         addFind(*m_provider->database(), QStringLiteral("Live C"));
         restore(archive);
-        QCOMPARE(readFile(photos() + QStringLiteral("/sub/deeper/c.jpg")), QByteArray("deep c"));
-        QCOMPARE(readFile(photos() + QStringLiteral("/sub/live_b.jpg")), QByteArray("live b"));
+        QCOMPARE(readAll(photos() + QStringLiteral("/sub/deeper/c.jpg")), QByteArray("deep c"));
+        QCOMPARE(readAll(photos() + QStringLiteral("/sub/live_b.jpg")), QByteArray("live b"));
         QVERIFY(!QFileInfo::exists(photos() + QStringLiteral("/other.jpg")));
         QCOMPARE(namesAtNextStart(), QStringList({"Live A", "Live B"}));
         QStringList leftovers = QDir(m_data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -291,7 +270,7 @@ private slots:
         fillLive();
         const QString v6 = scratch(QStringLiteral("v6.db"));
         OldDatabase::createV6(v6);
-        const QString archive = ArchiveBuilder().addFile(QStringLiteral("database.db"), readFile(v6)).write(scratch("a.zip"));
+        const QString archive = ArchiveBuilder().addFile(QStringLiteral("database.db"), readAll(v6)).write(scratch("a.zip"));
         restore(archive);
         QCOMPARE(OldDatabase::userVersion(dbFile()), 6);
         QCOMPARE(namesAtNextStart(), QStringList({"Old find 1", "Old find 2"}));
@@ -320,11 +299,11 @@ private slots:
                                           << "Exception: The backup's database.db is not a database" << plenty;
         const QString bare = scratch(QStringLiteral("bare.db"));
         OldDatabase::exec(bare, QStringLiteral("CREATE TABLE other (x); PRAGMA user_version = 10;"));
-        QTest::newRow("no finds table") << ArchiveBuilder().addFile(QStringLiteral("database.db"), readFile(bare)).bytes()
+        QTest::newRow("no finds table") << ArchiveBuilder().addFile(QStringLiteral("database.db"), readAll(bare)).bytes()
                                         << "Exception: The backup's database holds no finds" << plenty;
         const QString v11 = scratch(QStringLiteral("v11.db"));
         OldDatabase::createV11(v11);
-        QTest::newRow("newer version") << ArchiveBuilder().addFile(QStringLiteral("database.db"), readFile(v11)).bytes()
+        QTest::newRow("newer version") << ArchiveBuilder().addFile(QStringLiteral("database.db"), readAll(v11)).bytes()
                                        << "Exception: The backup comes from a newer version of the program (database version 11)" << plenty;
         const QByteArray many = databaseBytes(QStringList(400, QStringLiteral("A fairly long name of a find")));
         QTest::newRow("half truncated") << ArchiveBuilder().addFile(QStringLiteral("database.db"), many.left(many.size() / 2)).bytes()
@@ -430,7 +409,7 @@ private slots:
             }
             if (got == QLatin1String("<no error>")) {
                 QCOMPARE(namesAtNextStart(), QStringList{"Restored"});
-                QCOMPARE(readFile(photos() + QStringLiteral("/r.jpg")), QByteArray("r"));
+                QCOMPARE(readAll(photos() + QStringLiteral("/r.jpg")), QByteArray("r"));
                 QVERIFY(!QFileInfo::exists(photos() + QStringLiteral("/live_a.jpg")));
             } else {
                 QVERIFY2(got.startsWith(QLatin1String("Exception: ")), qPrintable(got));
@@ -535,7 +514,7 @@ private slots:
         });
         QVERIFY(removed);
         QVERIFY2(got.startsWith(QLatin1String("Exception: Cannot write")), qPrintable(got));
-        QCOMPARE(readFile(archive), QByteArray("the previous backup"));
+        QCOMPARE(readAll(archive), QByteArray("the previous backup"));
         // Nor is libzip's half-written file left beside it.
         const QString own = QFileInfo(archive).fileName();
         QCOMPARE(QDir(QFileInfo(archive).absolutePath()).entryList({own + QStringLiteral("*")}, QDir::Files | QDir::Hidden),

@@ -3,6 +3,7 @@
 #include "services/csv_format.h"
 #include "services/export_service.h"
 #include "support/test_main.h"
+#include "support/test_files.h"
 #include "utils/errors.h"
 
 #include <QDir>
@@ -13,13 +14,6 @@
 #include <limits>
 
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
 
 QDateTime local(int y, int m, int d, int h = 12, int min = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);

@@ -2,6 +2,7 @@
 #include "services/gpx_service.h"
 #include "support/gpx_builder.h"
 #include "support/test_main.h"
+#include "support/test_files.h"
 #include "utils/errors.h"
 
 #include <QTemporaryDir>
@@ -18,15 +19,6 @@ class TestGpxReading : public QObject {
         f.open(QIODevice::WriteOnly);
         f.write(text.toUtf8());
         return path;
-    }
-    template <typename F>
-    static QString errorOf(F f) {
-        try {
-            f();
-        } catch (const KelmoraError &e) {
-            return e.text();
-        }
-        return QStringLiteral("<no error>");
     }
 
 private slots:

@@ -3,6 +3,7 @@
 #include "services/export_service.h"
 #include "services/pdf_photo.h"
 #include "support/test_main.h"
+#include "support/test_files.h"
 #include "utils/errors.h"
 
 #include <QDir>
@@ -17,17 +18,6 @@
 #include <QtConcurrent>
 
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // An opaque picture (no alpha, so each image is one image object in the file).
 void writeImage(const QString &path, const char *format, QSize size = QSize(640, 480)) {

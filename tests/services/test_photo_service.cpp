@@ -2,6 +2,7 @@
 #include "database/app_database.h"
 #include "services/photo_service.h"
 #include "support/test_main.h"
+#include "support/test_files.h"
 #include "utils/errors.h"
 
 #include <QDir>
@@ -9,17 +10,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QString photosDir() { return TestEnv::dataFolder() + QStringLiteral("/photos"); }
 

@@ -20,7 +20,6 @@
 #include "providers/prospections_provider.h"
 #include "providers/theme_provider.h"
 #include "providers/tracks_provider.h"
-#include "screens/desktop/placeholder/placeholder_desktop_screen.h"
 #include "utils/app_colors.h"
 #include "utils/icon_font.h"
 #include "utils/system_theme.h"
@@ -130,9 +129,7 @@ void AppContext::registerPage(int index, PageFactory factory) {
 bool AppContext::hasPage(int index) const { return index >= 0 && index < kPageCount && bool(pages_[index]); }
 
 QWidget *AppContext::createPage(int index) {
-    if (hasPage(index))
-        return pages_[index](this);
-    return new PlaceholderDesktopScreen(this, index);
+    return hasPage(index) ? pages_[index](this) : nullptr;
 }
 
 void AppContext::openFindDetail(const Find &find, const QList<Find> &list, int index, ResultCallback onClosed) {

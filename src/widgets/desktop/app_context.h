@@ -84,6 +84,7 @@ public:
     // Rail pages: a screen registers its factory under its index; unregistered pages are placeholders.
     void registerPage(int index, PageFactory factory);
     bool hasPage(int index) const;
+    // The registered page, or null for an index without one.
     QWidget *createPage(int index);
 
     void setFindDetailOpener(FindDetailOpener opener) { findDetailOpener_ = std::move(opener); }

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QImageReader>
@@ -21,7 +20,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPromise>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -33,14 +31,11 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWidgetAction>
-#include <QtConcurrent>
 
 #include "database/app_database.h"
 #include "database/database_provider.h"
 #include "l10n/app_localizations.h"
 #include "providers/finds_provider.h"
-#include "services/export_service.h"
-#include "services/export_worker.h"
 #include "utils/color_text.h"
 #include "utils/icon_font.h"
 #include "utils/material_helpers.h"
@@ -53,12 +48,12 @@
 #include "widgets/desktop/shell_colors.h"
 #include "widgets/desktop/spinner.h"
 #include "screens/desktop/finds_list/card_column.h"
+#include "screens/desktop/finds_list/finds_exporter.h"
 #include "screens/desktop/finds_list/find_card.h"
 #include "screens/desktop/finds_list/list_palette.h"
 #include "widgets/desktop/active_filter_chip.h"
 #include "widgets/desktop/menu_box_button.h"
 #include "widgets/desktop/menu_item_button.h"
-#include "widgets/desktop/progress_dialog.h"
 #include "widgets/desktop/stat_card.h"
 #include "widgets/desktop/widget_menu.h"
 
@@ -107,9 +102,11 @@ const SortItem kSortItems[] = {
 }  // namespace
 
 FindsListDesktopScreen::FindsListDesktopScreen(AppContext *context, QWidget *parent)
-    : QWidget(parent), context_(context), provider_(context->findsProvider()) {
+    : QWidget(parent), context_(context), provider_(context->findsProvider()),
+      exporter_(new FindsExporter(context, this)) {
     setObjectName(QStringLiteral("findsListScreen"));
     setFocusPolicy(Qt::StrongFocus);
+    connect(exporter_, &FindsExporter::finished, this, &FindsListDesktopScreen::exportFinished);
     buildViews_();
     connect(provider_, &FindsProvider::changed, this, [this] { rebuild_(); });
     connect(context_, &AppContext::languageChanged, this, &FindsListDesktopScreen::retranslate);
@@ -377,98 +374,6 @@ void FindsListDesktopScreen::toggleFavorite_(const Find &find) {
     loadFinds_();
 }
 
-void FindsListDesktopScreen::showExportError_(const QString &prefix, const QString &text) {
-    if (MessageBar *bar = context_->messageBar())
-        bar->error(prefix + QStringLiteral(": ") + text);
-}
-
-bool FindsListDesktopScreen::chooseExportTarget_(const QString &title, const QString &fileName,
-                                                 const QString &kind, const QString &errorPrefix,
-                                                 QString &path, DatabaseLease &lease) {
-    try {
-        path = context_->fileDialogs()->saveFile(this, title, fileName,
-                                                 {FileTypeGroup{kind.toUpper(), {kind}}});
-        if (path.isEmpty())
-            return false;
-        lease = context_->databaseProvider()->leaseWorker();
-        return true;
-    } catch (const std::exception &e) {
-        showExportError_(errorPrefix, QString::fromUtf8(e.what()));
-        emit exportFinished(false);
-        return false;
-    }
-}
-
-void FindsListDesktopScreen::exportCsv_() {
-    const AppLocalizations &t = context_->l10n();
-    QString path;
-    DatabaseLease lease;
-    if (!chooseExportTarget_(t.desktopFindsExport(), QStringLiteral("finds_export.csv"), QStringLiteral("csv"),
-                             t.exportCsvError(), path, lease))
-        return;
-    auto *watcher = new QFutureWatcher<ExportOutcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const ExportOutcome outcome = watcher->result();
-        watcher->deleteLater();
-        if (outcome.ok) {
-            if (MessageBar *bar = context_->messageBar())
-                bar->success(context_->l10n().exportCsvSuccess(outcome.count));
-        } else {
-            showExportError_(context_->l10n().exportCsvError(), outcome.error);
-        }
-        emit exportFinished(outcome.ok);
-    });
-    watcher->setFuture(QtConcurrent::run([lease, path]() mutable {
-        return ExportWorker::run(std::move(lease), [&](AppDatabase &db) { return ExportService::exportFindsToCsv(db, path); });
-    }));
-}
-
-void FindsListDesktopScreen::exportPdf_() {
-    const AppLocalizations &t = context_->l10n();
-    QString path;
-    DatabaseLease lease;
-    if (!chooseExportTarget_(t.desktopFindsExportPdf(), QStringLiteral("finds_export.pdf"), QStringLiteral("pdf"),
-                             t.exportPdfError(), path, lease))
-        return;
-    auto *dialog = new ProgressDialog(QStringLiteral("pdfProgressDialog"), context_->l10n().exportPdfProgress(), this);
-    pdfDialog_ = dialog;
-    dialog->open();
-
-    auto *watcher = new QFutureWatcher<ExportOutcome>(this);
-    // Qt throttles progress signals to a few dozen a second and always delivers the last one.
-    auto showProgress = [this, watcher] {
-        if (pdfDialog_)
-            pdfDialog_->setProgress(watcher->progressValue(), watcher->progressMaximum());
-    };
-    connect(watcher, &QFutureWatcherBase::progressValueChanged, this, showProgress);
-    connect(watcher, &QFutureWatcherBase::progressRangeChanged, this, showProgress);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const ExportOutcome outcome = watcher->result();
-        watcher->deleteLater();
-        if (pdfDialog_)
-            pdfDialog_->finish();
-        if (outcome.ok) {
-            if (MessageBar *bar = context_->messageBar())
-                bar->success(context_->l10n().exportPdfSuccess(outcome.count));
-        } else {
-            showExportError_(context_->l10n().exportPdfError(), outcome.error);
-        }
-        emit exportFinished(outcome.ok);
-    });
-    watcher->setFuture(QtConcurrent::run([lease, path](QPromise<ExportOutcome> &promise) mutable {
-        int knownTotal = -1;
-        promise.addResult(ExportWorker::run(std::move(lease), [&](AppDatabase &db) {
-            return ExportService::exportFindsToPdf(db, path, [&](int current, int total) {
-                if (total != knownTotal) {
-                    knownTotal = total;
-                    promise.setProgressRange(0, total);
-                }
-                promise.setProgressValue(current);
-            });
-        }));
-    }));
-}
-
 // ---------------------------------------------------------------- keys
 
 void FindsListDesktopScreen::keyPressEvent(QKeyEvent *event) {
@@ -729,11 +634,11 @@ QWidget *FindsListDesktopScreen::buildToolbar_() {
     row->addWidget(favoritesButton_);
 
     csvButton_ = iconButton(bar, QStringLiteral("exportCsvButton"));
-    connect(csvButton_, &QToolButton::clicked, this, &FindsListDesktopScreen::exportCsv_);
+    connect(csvButton_, &QToolButton::clicked, exporter_, &FindsExporter::exportCsv);
     row->addWidget(csvButton_);
 
     pdfButton_ = iconButton(bar, QStringLiteral("exportPdfButton"));
-    connect(pdfButton_, &QToolButton::clicked, this, &FindsListDesktopScreen::exportPdf_);
+    connect(pdfButton_, &QToolButton::clicked, exporter_, &FindsExporter::exportPdf);
     row->addWidget(pdfButton_);
     return bar;
 }

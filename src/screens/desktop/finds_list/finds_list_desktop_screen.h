@@ -31,7 +31,7 @@ class FindsProvider;
 class ActiveFilterChip;
 class FindCard;
 class MenuBoxButton;
-class ProgressDialog;
+class FindsExporter;
 class StatCard;
 class QHBoxLayout;
 class QLabel;
@@ -117,12 +117,6 @@ private:
     void onFilterChosen_(const QString &value);
     void openFind_(const Find &find);
     void toggleFavorite_(const Find &find);
-    void exportCsv_();
-    void exportPdf_();
-    // Asks where to save (kind: "csv" or "pdf"); false when cancelled or failed (failure shown).
-    bool chooseExportTarget_(const QString &title, const QString &fileName, const QString &kind,
-                             const QString &errorPrefix, QString &path, DatabaseLease &lease);
-    void showExportError_(const QString &prefix, const QString &text);
     QString getSortLabel_() const;
     QString getCategoryLabel_(const Find &find) const;
 
@@ -204,5 +198,5 @@ private:
     QPushButton *previousButton_;
     QLabel *pageLabel_;
     QPushButton *nextButton_;
-    QPointer<ProgressDialog> pdfDialog_;
+    FindsExporter *exporter_;
 };

@@ -15,7 +15,7 @@
 #include "l10n/app_localizations.h"
 #include "utils/implementation_settings.h"
 #include "widgets/desktop/app_context.h"
-#include "widgets/desktop/card_frame.h"
+#include "widgets/desktop/headed_card.h"
 #include "widgets/desktop/paragraph_label.h"
 #include "widgets/desktop/shell_icons.h"
 #include "screens/desktop/help/contact_link.h"
@@ -83,7 +83,7 @@ HelpDesktopScreen::HelpDesktopScreen(AppContext *context, QWidget *parent) : QWi
     column->addSpacing(8);
 
     for (int i = 0; i < int(std::size(kSections)); ++i) {
-        Section s = makeCard_(QString::fromLatin1(kSections[i].icon), columnWidget);
+        Section s{makeCard_(QString::fromLatin1(kSections[i].icon), columnWidget), nullptr};
         s.card->setObjectName(QStringLiteral("helpSection%1").arg(i));
         if (kSections[i].content) {
             s.text = new ExpandableText(context_, i == 0, s.card);
@@ -98,13 +98,13 @@ HelpDesktopScreen::HelpDesktopScreen(AppContext *context, QWidget *parent) : QWi
     }
 
     contact_ = makeCard_(QStringLiteral("contact_support"), columnWidget);
-    contact_.card->setObjectName(QStringLiteral("helpContactCard"));
-    contact_.description->hide();
+    contact_->setObjectName(QStringLiteral("helpContactCard"));
+    contact_->subtitleLabel()->hide();
     webLink_ = new ContactLink(context_, QStringLiteral("language"),
-                               QString::fromLatin1(ImplementationSettings::kWebSiteHost), contact_.card);
+                               QString::fromLatin1(ImplementationSettings::kWebSiteHost), contact_);
     webLink_->setObjectName(QStringLiteral("helpContactWeb"));
     mailLink_ = new ContactLink(context_, QStringLiteral("email_outlined"),
-                                QString::fromLatin1(ImplementationSettings::kSupportEmail), contact_.card);
+                                QString::fromLatin1(ImplementationSettings::kSupportEmail), contact_);
     mailLink_->setObjectName(QStringLiteral("helpContactEmail"));
     connect(webLink_, &QAbstractButton::clicked, this, [this] {
         context_->openUrl(QUrl(QString::fromLatin1(ImplementationSettings::kWebSiteUrl)));
@@ -112,9 +112,9 @@ HelpDesktopScreen::HelpDesktopScreen(AppContext *context, QWidget *parent) : QWi
     connect(mailLink_, &QAbstractButton::clicked, this, [this] {
         context_->openUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(ImplementationSettings::kSupportEmail)));
     });
-    contact_.card->layout()->addWidget(webLink_);
-    contact_.card->layout()->addWidget(mailLink_);
-    column->addWidget(contact_.card);
+    contact_->layout()->addWidget(webLink_);
+    contact_->layout()->addWidget(mailLink_);
+    column->addWidget(contact_);
     column->addStretch(1);
 
     connect(context_, &AppContext::languageChanged, this, &HelpDesktopScreen::retranslate);
@@ -127,26 +127,8 @@ ExpandableText *HelpDesktopScreen::expandable(int section) const {
     return section >= 0 && section < sections_.size() ? sections_[section].text : nullptr;
 }
 
-HelpDesktopScreen::Section HelpDesktopScreen::makeCard_(const QString &iconName, QWidget *parent) {
-    auto *card = new CardFrame(parent, 16);
-    card->setHoverShadow(false);
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(20, 20, 20, 16);
-    layout->setSpacing(12);
-    auto *head = new QHBoxLayout();
-    head->setSpacing(16);
-    auto *icon = new QLabel(card);
-    auto *texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    QLabel *title = plainLabel(card, 20, QFont::Bold);
-    QLabel *description = plainLabel(card, 14);
-    description->setWordWrap(true);
-    texts->addWidget(title);
-    texts->addWidget(description);
-    head->addWidget(icon, 0, Qt::AlignVCenter);
-    head->addLayout(texts, 1);
-    layout->addLayout(head);
-    return Section{card, icon, title, description, iconName, nullptr};
+HeadedCard *HelpDesktopScreen::makeCard_(const QString &iconName, QWidget *parent) {
+    return new HeadedCard(iconName, {QMargins(20, 20, 20, 16), Qt::AlignVCenter, true}, parent);
 }
 
 QWidget *HelpDesktopScreen::buildShortcutTable_(QWidget *parent) {
@@ -195,9 +177,7 @@ void HelpDesktopScreen::retranslate() {
     headerSubtitle_->setText(l.helpSubtitle());
     for (int i = 0; i < sections_.size(); ++i) {
         const SectionInfo &info = kSections[i];
-        sections_[i].title->setText((l.*info.title)());
-        sections_[i].description->setText((l.*info.description)());
-        sections_[i].card->setAccessibleName((l.*info.title)());
+        sections_[i].card->setTexts((l.*info.title)(), (l.*info.description)());
         if (sections_[i].text)
             sections_[i].text->setTexts((l.*info.title)(), (l.*info.content)());
     }
@@ -205,7 +185,7 @@ void HelpDesktopScreen::retranslate() {
     shortcutHeaders_[1]->setText(l.helpShortcutAction());
     for (int i = 0; i < shortcutActions_.size(); ++i)
         shortcutActions_[i]->setText((l.*kShortcuts[i].action)());
-    contact_.title->setText(l.helpContact());
+    contact_->setTexts(l.helpContact(), QString());
     webLink_->setLabel(l.helpContactWeb());
     mailLink_->setLabel(l.helpContactEmail());
 }
@@ -215,18 +195,12 @@ void HelpDesktopScreen::restyle() {
     headerIcon_->setPixmap(ShellIcons::pixmap(QStringLiteral("help_outline"), 32, c.primary));
     setTextColor(headerTitle_, c.onSurface);
     setTextColor(headerSubtitle_, c.greyText());
-    QList<Section *> all;
-    for (Section &s : sections_)
-        all.append(&s);
-    all.append(&contact_);
-    for (Section *s : all) {
-        s->card->setColors(c.sectionCard(), c.sectionBorder());
-        s->icon->setPixmap(ShellIcons::pixmap(s->iconName, 28, c.primary));
-        setTextColor(s->title, c.onSurface);
-        setTextColor(s->description, c.greyText());
-        if (s->text)
-            s->text->restyle();
+    for (Section &s : sections_) {
+        s.card->restyle(c);
+        if (s.text)
+            s.text->restyle();
     }
+    contact_->restyle(c);
     for (QLabel *h : shortcutHeaders_)
         setTextColor(h, c.onSurface);
     for (QLabel *a : shortcutActions_)

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class AppContext;
-class CardFrame;
+class HeadedCard;
 class ContactLink;
 class ExpandableText;
 class QLabel;
@@ -23,14 +23,10 @@ public:
 
 private:
     struct Section {
-        CardFrame *card;
-        QLabel *icon;
-        QLabel *title;
-        QLabel *description;
-        QString iconName;
+        HeadedCard *card;
         ExpandableText *text;  // null for the shortcut table
     };
-    Section makeCard_(const QString &iconName, QWidget *parent);
+    static HeadedCard *makeCard_(const QString &iconName, QWidget *parent);
     QWidget *buildShortcutTable_(QWidget *parent);
 
     AppContext *context_;
@@ -38,7 +34,7 @@ private:
     QLabel *headerTitle_;
     QLabel *headerSubtitle_;
     QList<Section> sections_;
-    Section contact_{};
+    HeadedCard *contact_ = nullptr;
     QLabel *contactTitle_ = nullptr;
     ContactLink *webLink_ = nullptr;
     ContactLink *mailLink_ = nullptr;

@@ -16,7 +16,7 @@
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "widgets/desktop/app_context.h"
-#include "widgets/desktop/card_frame.h"
+#include "widgets/desktop/headed_card.h"
 #include "widgets/desktop/flow_layout.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/shell_icons.h"
@@ -85,31 +85,31 @@ SettingsDesktopScreen::SettingsDesktopScreen(AppContext *context, QWidget *paren
     column->addLayout(header);
 
     // 1: languages
-    Section lang = addSection_(column, QStringLiteral("language"), QStringLiteral("languageSection"));
+    HeadedCard *lang = addSection_(column, QStringLiteral("language"), QStringLiteral("languageSection"));
     for (const LanguageInfo &info : kLanguages) {
         const QString code = QString::fromLatin1(info.code);
-        auto *option = new SettingsOption(context_, SettingsOption::Tint::Blue, lang.card);
+        auto *option = new SettingsOption(context_, SettingsOption::Tint::Blue, lang);
         option->setObjectName(QStringLiteral("languageOption_") + code);
         option->setLeading(new LanguageFlag(code));
         option->setTexts(QString::fromUtf8(info.name));
         connect(option, &QAbstractButton::clicked, this, [this, code] { pickLanguage_(code); });
-        lang.card->layout()->addWidget(option);
+        lang->layout()->addWidget(option);
         languageOptions_.append(option);
         languageCodes_.append(code);
     }
     // 2: theme modes
-    Section modes = addSection_(column, QStringLiteral("palette"), QStringLiteral("themeSection"));
+    HeadedCard *modes = addSection_(column, QStringLiteral("palette"), QStringLiteral("themeSection"));
     for (int i = 0; i < 3; ++i) {
-        auto *option = new SettingsOption(context_, SettingsOption::Tint::Purple, modes.card);
+        auto *option = new SettingsOption(context_, SettingsOption::Tint::Purple, modes);
         option->setObjectName(QStringLiteral("themeModeOption_") + QString::fromLatin1(kModes[i].key));
         option->setModeIcon(QString::fromLatin1(kModes[i].icon));
         connect(option, &QAbstractButton::clicked, this, [this, i] { pickMode_(i); });
-        modes.card->layout()->addWidget(option);
+        modes->layout()->addWidget(option);
         modeOptions_.append(option);
     }
     // 3: colour circles
-    Section colors = addSection_(column, QStringLiteral("color_lens"), QStringLiteral("colorSection"));
-    auto *circleBox = new QWidget(colors.card);
+    HeadedCard *colors = addSection_(column, QStringLiteral("color_lens"), QStringLiteral("colorSection"));
+    auto *circleBox = new QWidget(colors);
     auto *flow = new FlowLayout(circleBox, 0, 0);  // 64-wide cells: 48 circles 16 apart
     for (const ColorInfo &info : kColors) {
         const QString name = QString::fromLatin1(info.name);
@@ -118,29 +118,29 @@ SettingsDesktopScreen::SettingsDesktopScreen(AppContext *context, QWidget *paren
         flow->addWidget(circle);
         circles_.append(circle);
     }
-    colors.card->layout()->addWidget(circleBox);
+    colors->layout()->addWidget(circleBox);
     // 4: about
-    Section about = addSection_(column, QStringLiteral("info_outline"), QStringLiteral("aboutSection"));
+    HeadedCard *about = addSection_(column, QStringLiteral("info_outline"), QStringLiteral("aboutSection"));
     const QStringList values = {QStringLiteral("2.0.0"), QStringLiteral("Kelmora Desktop"), platformName()};
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
-            auto *divider = new QWidget(about.card);
+            auto *divider = new QWidget(about);
             divider->setFixedHeight(1);
             divider->setAttribute(Qt::WA_StyledBackground, true);
-            about.card->layout()->addWidget(divider);
+            about->layout()->addWidget(divider);
             aboutDividers_.append(divider);
         }
         auto *row = new QHBoxLayout();
         row->setContentsMargins(0, 8, 0, 8);
-        QLabel *label = plainLabel(about.card, 15, QFont::DemiBold);
-        QLabel *value = plainLabel(about.card, 15, QFont::Medium);
+        QLabel *label = plainLabel(about, 15, QFont::DemiBold);
+        QLabel *value = plainLabel(about, 15, QFont::Medium);
         value->setObjectName(QStringLiteral("aboutValue%1").arg(i));
         value->setText(values[i]);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(label);
         row->addStretch(1);
         row->addWidget(value);
-        static_cast<QVBoxLayout *>(about.card->layout())->addLayout(row);
+        static_cast<QVBoxLayout *>(about->layout())->addLayout(row);
         aboutLabels_.append(label);
         aboutValues_.append(value);
     }
@@ -169,31 +169,14 @@ QString SettingsDesktopScreen::platformName() {
 #endif
 }
 
-SettingsDesktopScreen::Section SettingsDesktopScreen::addSection_(QLayout *column, const QString &iconName,
-                                                                  const QString &objectName) {
-    auto *card = new CardFrame(nullptr, 16);
+HeadedCard *SettingsDesktopScreen::addSection_(QLayout *column, const QString &iconName,
+                                               const QString &objectName) {
+    auto *card = new HeadedCard(iconName, {QMargins(24, 24, 24, 24), Qt::AlignTop, false});
     card->setObjectName(objectName);
-    card->setHoverShadow(false);
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(12);
-    auto *head = new QHBoxLayout();
-    head->setSpacing(16);
-    auto *icon = new QLabel(card);
-    auto *texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    QLabel *title = plainLabel(card, 20, QFont::Bold);
-    QLabel *subtitle = plainLabel(card, 14);
-    texts->addWidget(title);
-    texts->addWidget(subtitle);
-    head->addWidget(icon, 0, Qt::AlignTop);
-    head->addLayout(texts, 1);
-    layout->addLayout(head);
-    layout->addSpacing(8);
+    static_cast<QVBoxLayout *>(card->layout())->addSpacing(8);
     column->addWidget(card);
-    Section s{card, icon, title, subtitle, iconName};
-    sections_.append(s);
-    return s;
+    sections_.append(card);
+    return card;
 }
 
 void SettingsDesktopScreen::retranslate() {
@@ -203,9 +186,7 @@ void SettingsDesktopScreen::retranslate() {
     const QString subtitles[4] = {l.settingsLanguageSubtitle(), l.settingsThemeSubtitle(),
                                   l.settingsColorThemeSubtitle(), l.settingsAboutSubtitle()};
     for (int i = 0; i < sections_.size(); ++i) {
-        sections_[i].title->setText(titles[i]);
-        sections_[i].subtitle->setText(subtitles[i]);
-        sections_[i].card->setAccessibleName(titles[i]);
+        sections_[i]->setTexts(titles[i], subtitles[i]);
     }
     for (int i = 0; i < modeOptions_.size(); ++i)
         modeOptions_[i]->setTexts((l.*kModes[i].title)(), (l.*kModes[i].subtitle)());
@@ -223,12 +204,8 @@ void SettingsDesktopScreen::restyle() {
     const ShellColors &c = context_->colors();
     headerIcon_->setPixmap(ShellIcons::pixmap(QStringLiteral("settings"), 32, c.primary));
     setTextColor(headerTitle_, c.onSurface);
-    for (Section &s : sections_) {
-        s.card->setColors(c.sectionCard(), c.sectionBorder());
-        s.icon->setPixmap(ShellIcons::pixmap(s.iconName, 28, c.primary));
-        setTextColor(s.title, c.onSurface);
-        setTextColor(s.subtitle, c.greyText());
-    }
+    for (HeadedCard *s : sections_)
+        s->restyle(c);
     for (SettingsOption *o : languageOptions_)
         o->restyle();
     for (SettingsOption *o : modeOptions_)

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class AppContext;
-class CardFrame;
+class HeadedCard;
 class QLabel;
 class QVariantAnimation;
 
@@ -29,14 +29,7 @@ public:
     void refresh();
 
 private:
-    struct Section {
-        CardFrame *card;
-        QLabel *icon;
-        QLabel *title;
-        QLabel *subtitle;
-        QString iconName;
-    };
-    Section addSection_(QLayout *column, const QString &iconName, const QString &objectName);
+    HeadedCard *addSection_(QLayout *column, const QString &iconName, const QString &objectName);
     void pickLanguage_(const QString &code);
     void pickMode_(int mode);
     void pickColor_(const QString &name);
@@ -45,7 +38,7 @@ private:
     AppContext *context_;
     QLabel *headerIcon_;
     QLabel *headerTitle_;
-    QList<Section> sections_;
+    QList<HeadedCard *> sections_;
     QList<SettingsOption *> languageOptions_;
     QStringList languageCodes_;
     QList<SettingsOption *> modeOptions_;

@@ -1,0 +1,92 @@
+#pragma once
+// The frame a screen test starts from: a shown window with a message bar and its own AppContext
+// on in-memory preferences. Header-only, so the support library needs no Qt Widgets of its own.
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <memory>
+
+#include "database/data_folder.h"
+#include "support/memory_preferences_store.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/file_dialogs.h"
+#include "widgets/desktop/message_bar.h"
+
+class ScreenHost {
+public:
+    struct Options {
+        QSize size{1000, 800};
+        QString language = QStringLiteral("en");
+        QString theme;                 // empty: the store's default
+        bool scriptedDialogs = false;  // answer file dialogs from a script instead of the desktop
+    };
+
+    explicit ScreenHost(const Options &options) {
+        store_.values.insert(QStringLiteral("language"), options.language);
+        if (!options.theme.isEmpty())
+            store_.values.insert(QStringLiteral("theme"), options.theme);
+        context_ = std::make_unique<AppContext>(&store_);
+        if (options.scriptedDialogs) {
+            auto dialogs = std::make_unique<ScriptedFileDialogs>();
+            dialogs_ = dialogs.get();
+            context_->setFileDialogs(std::move(dialogs));
+        }
+        context_->applyTheme();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(options.size);
+        layout_ = new QVBoxLayout(window_.get());
+        layout_->setContentsMargins(0, 0, 0, 0);
+        bar_ = new MessageBar(window_.get());
+        context_->setMessageBar(bar_);
+    }
+
+    // Dialogs a failed case left open would answer the next case's waits; workers still running
+    // would write into the next case's catalogue.
+    ~ScreenHost() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog *>(w))
+                delete w;
+        window_.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        context_.reset();
+        QDir(DataFolder::path()).removeRecursively();
+    }
+
+    ScreenHost(const ScreenHost &) = delete;
+    ScreenHost &operator=(const ScreenHost &) = delete;
+
+    MemoryPreferencesStore &store() { return store_; }
+    AppContext *context() const { return context_.get(); }
+    QWidget *window() const { return window_.get(); }
+    QVBoxLayout *layout() const { return layout_; }
+    MessageBar *bar() const { return bar_; }
+    ScriptedFileDialogs *dialogs() const { return dialogs_; }
+
+    // Shows the window; false when it never became exposed.
+    [[nodiscard]] bool show() {
+        window_->show();
+        return QTest::qWaitForWindowExposed(window_.get());
+    }
+
+    // True once the bar shows exactly that text.
+    [[nodiscard]] bool waitBar(const QString &text, int timeoutMs = 5000) const {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs && !(bar_->isShowing() && bar_->text() == text))
+            QTest::qWait(10);
+        return bar_->isShowing() && bar_->text() == text;
+    }
+
+private:
+    MemoryPreferencesStore store_;
+    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<QWidget> window_;
+    QVBoxLayout *layout_ = nullptr;
+    MessageBar *bar_ = nullptr;
+    ScriptedFileDialogs *dialogs_ = nullptr;
+};
