@@ -1,7 +1,7 @@
 // The find editor on the test's own catalogue: the entry checks through the real form (also in
 // a Czech interface with a Czech default locale), what a save writes and how it fails, the
-// category choice before, after and without its load, the discovery date dialog, the way back,
-// and the detail's edit button with its refresh.
+// category choice before, after and without its load, the discovery date dialog, the way back
+// (also after a photo was deleted), and the detail's edit button with its refresh.
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -23,9 +25,14 @@
 #include "screens/desktop/find_detail/find_detail_desktop_screen.h"
 #include "screens/desktop/find_editor/category_field.h"
 #include "screens/desktop/find_editor/edit_find_desktop_screen.h"
+#include "screens/desktop/find_editor/edit_find_photo_delete_button.h"
+#include "screens/desktop/find_editor/edit_find_photo_tile.h"
+#include "screens/desktop/find_editor/edit_find_photos_section.h"
 #include "screens/desktop/find_editor/outlined_field.h"
 #include "screens/desktop/find_editor/saving_button.h"
+#include "services/photo_service.h"
 #include "support/dialog_waits.h"
+#include "support/image_files.h"
 #include "support/memory_preferences_store.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
@@ -106,6 +113,20 @@ class FindEditorUiTest : public QObject {
     }
 
     Find stored(qint64 id) { return *db().getFindById(id); }
+
+    // A photo file in the photos folder with its row.
+    QString addPhoto(qint64 findId, const QString &name, const std::optional<QString> &type, QSize size = {320, 240}) {
+        const QString path = PhotoService::getPhotosDirectory() + QStringLiteral("/%1_%2").arg(findId).arg(name);
+        ImageFiles::write(path, ImageFiles::jpeg(size));
+        PhotosCompanion c;
+        c.findId = findId;
+        c.filename = name;
+        c.localPath = path;
+        c.photoType = type;
+        c.createdAt = QDateTime::currentDateTime();
+        db().insertPhoto(c);
+        return path;
+    }
 
     void open(qint64 id) {
         screen_ = new EditFindDesktopScreen(context_.get(), stored(id));
@@ -202,6 +223,7 @@ private slots:
         db().executeSql(QStringLiteral("DELETE FROM photos"));
         db().executeSql(QStringLiteral("DELETE FROM finds"));
         db().executeSql(QStringLiteral("DELETE FROM categories"));
+        QDir(PhotoService::getPhotosDirectory()).removeRecursively();
     }
 
     void cleanup() {
@@ -441,6 +463,25 @@ private slots:
         QCOMPARE(stored(id), before);
     }
 
+    void backAfterAPhotoDeleteAnswersNothing() {
+        const qint64 id = addFind();
+        const QString path = addPhoto(id, QStringLiteral("a.jpg"), QStringLiteral("field"));
+        open(id);
+        EditFindPhotosSection *photos = screen_->photosSection();
+        QTRY_COMPARE(photos->tiles().size(), 1);
+        QTest::mouseClick(photos->tiles().first()->deleteButton(), Qt::LeftButton);
+        QDialog *confirm = waitDialog(QStringLiteral("deletePhotoDialog"));
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        QTRY_VERIFY(photos->tiles().isEmpty());
+        QCOMPARE(bar_->text(), context_->l10n().editFindPhotoDeleted());
+        QVERIFY(db().getPhotosForFind(id).isEmpty());
+        QVERIFY(!QFile::exists(path));
+        QTest::mouseClick(child(QStringLiteral("backButton")), Qt::LeftButton);
+        QTRY_COMPARE(answers_, 1);
+        QCOMPARE(answer_, std::optional<bool>(false));
+    }
+
     // ------------------------------------------------------------ categories
 
     void categoryIsKeptUntilAPick() {
@@ -657,8 +698,26 @@ private slots:
         const qint64 id = addFind(FindsCompanion{.name = QStringLiteral("Denár Vratislava II."),
                                                  .notes = QStringLiteral("Nalezeno u staré cesty.\nDruhý řádek."),
                                                  .categoryId = all.at(1).id});
+        addPhoto(id, QStringLiteral("s1.jpg"), std::nullopt, QSize(800, 600));
+        addPhoto(id, QStringLiteral("s2.jpg"), QStringLiteral("cleaned"), QSize(600, 800));
+        addPhoto(id, QStringLiteral("s3.jpg"), QStringLiteral("home"), QSize(800, 800));
+        addPhoto(id, QStringLiteral("s4.jpg"), QStringLiteral("foo"), QSize(1200, 600));
+        addPhoto(id, QStringLiteral("s5.jpg"), QStringLiteral("field"), QSize(640, 480));
         open(id);
         grab(QStringLiteral("editor_form_%1.png").arg(tag));
+        // The photos at the end of the form, one tile hovered.
+        const QList<EditFindPhotoTile *> photoTiles = screen_->photosSection()->tiles();
+        QTRY_COMPARE(photoTiles.size(), 5);
+        for (EditFindPhotoTile *t : photoTiles)
+            QTRY_VERIFY(t->showsImage());
+        auto *scroll = child<QScrollArea>(QStringLiteral("editFindFormScroll"));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QEnterEvent hover(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QApplication::sendEvent(photoTiles.at(1), &hover);
+        grab(QStringLiteral("editor_photos_%1.png").arg(tag));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(photoTiles.at(1), &leave);
+        scroll->verticalScrollBar()->setValue(0);
 
         enter(QStringLiteral("name"), QString());
         enter(QStringLiteral("material"), QStringLiteral(" "));

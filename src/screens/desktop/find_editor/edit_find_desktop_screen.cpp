@@ -15,6 +15,7 @@
 #include "l10n/app_localizations.h"
 #include "screens/desktop/find_editor/category_field.h"
 #include "screens/desktop/find_editor/discovery_date_dialog.h"
+#include "screens/desktop/find_editor/edit_find_photos_section.h"
 #include "screens/desktop/find_editor/find_form_rules.h"
 #include "screens/desktop/find_editor/outlined_field.h"
 #include "screens/desktop/find_editor/saving_button.h"
@@ -192,11 +193,12 @@ void EditFindDesktopScreen::buildForm_(QVBoxLayout *column) {
     notesBox_->setIconAtTop(true);
     column->addWidget(notesBox_);
 
-    photosSlot_ = new QWidget(form);
-    photosSlot_->setObjectName(QStringLiteral("photosSlot"));
-    auto *slotLayout = new QVBoxLayout(photosSlot_);
-    slotLayout->setContentsMargins(0, 8, 0, 8);
-    column->addWidget(photosSlot_);
+    // Photo changes are stored at once; the section shows their outcome itself.
+    photosSection_ = new EditFindPhotosSection(context_, f.id, form);
+    photosSection_->setObjectName(QStringLiteral("editFindPhotosSection"));
+    column->addSpacing(8);
+    column->addWidget(photosSection_);
+    column->addSpacing(8);
 
     saveButton_ = new SavingButton(form);
     saveButton_->setObjectName(QStringLiteral("saveButton"));

@@ -1,7 +1,7 @@
 #pragma once
 // The find editor, a page pushed over the find detail: name, material, condition, category,
-// depth, discovery date, locality, position and notes of one find, saved in one write; the
-// find's photos are changed at once, apart from saving.
+// depth, discovery date, locality, position and notes of one find, saved in one write; its
+// photos section adds, retypes and deletes photos at once, apart from saving.
 //
 // Entries are checked only when saving; each message stays under its field until the next try.
 // A save closes the page answering true (PageStack::popPage); the back button answers false.
@@ -18,6 +18,7 @@
 class AppContext;
 class AppDatabase;
 class CategoryField;
+class EditFindPhotosSection;
 class OutlinedField;
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,7 @@ public:
     const QList<Category> &categories() const { return categories_; }
     std::optional<qint64> selectedCategoryId() const { return selectedCategoryId_; }
     QDateTime discoveryDate() const { return discoveryDate_; }
+    EditFindPhotosSection *photosSection() const { return photosSection_; }
 
     // Checks the entries and, when they pass, writes the find (the write follows on the next
     // turn of the event loop, so the saving state shows first).
@@ -108,6 +110,6 @@ private:
     OutlinedField *latitudeBox_;
     OutlinedField *longitudeBox_;
     OutlinedField *notesBox_;
-    QWidget *photosSlot_;
+    EditFindPhotosSection *photosSection_;
     SavingButton *saveButton_;
 };
