@@ -4,8 +4,11 @@
 //  editor-open-20-photos:    from the edit button's click to all 20 tiles showing their images,
 //                            against getPhotosForFind plus the 20 files decoded at width 300 one
 //                            after the other, in the same round.
-//  editor-open-first-frame:  from the click to the first paint of the editor, against a repaint
-//                            of the window without it (the detail).
+//  editor-open-first-frame:  from the click to the window's first frame after it (the slide-up
+//                            transition's first step, which still shows the detail under the
+//                            transparent page), against a repaint of the window without the editor.
+//  editor-open-first-paint:  from the click to the editor's own first paint (the transition's
+//                            next step), against the same repaint.
 #include "database/app_database.h"
 #include "database/data_folder.h"
 #include "database/database_provider.h"
@@ -50,15 +53,21 @@ void settle(int millis) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Notes when the editor (or any of its children) first paints after the click.
+// Notes the window's first paint once the editor is pushed, and the editor's own first paint.
 struct FirstPaint : QObject {
     QElapsedTimer *clock = nullptr;
-    double at = -1;
+    bool pushed = false;
+    double frame = -1;
+    double editor = -1;
     bool eventFilter(QObject *watched, QEvent *e) override {
-        if (at < 0 && e->type() == QEvent::Paint) {
+        if (e->type() != QEvent::Paint || !pushed)
+            return false;
+        if (frame < 0)
+            frame = ms(*clock);
+        if (editor < 0) {
             for (QObject *o = watched; o; o = o->parent()) {
                 if (qobject_cast<EditFindDesktopScreen *>(o)) {
-                    at = ms(*clock);
+                    editor = ms(*clock);
                     break;
                 }
             }
@@ -127,11 +136,11 @@ int main(int argc, char **argv) {
     settle(1500);  // its loads, thumbnails and map tiles
     auto *edit = detail->findChild<QAbstractButton *>(QStringLiteral("editButton"));
 
-    std::vector<double> ours, baseline, first, unchanged;
+    std::vector<double> ours, baseline, frames, first, unchanged;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer r;
         r.start();
-        window.repaint();
+        detail->repaint();
         unchanged.push_back(ms(r));
 
         QElapsedTimer t;
@@ -140,6 +149,7 @@ int main(int argc, char **argv) {
         app.installEventFilter(&painted);
         t.start();
         edit->click();
+        painted.pushed = true;
         QPointer<EditFindDesktopScreen> editor = qobject_cast<EditFindDesktopScreen *>(window.top());
         if (!editor) {
             std::fprintf(stderr, "the edit button opened no editor\n");
@@ -154,7 +164,8 @@ int main(int argc, char **argv) {
         }
         ours.push_back(ms(t));
         app.removeEventFilter(&painted);
-        first.push_back(painted.at);
+        frames.push_back(painted.frame);
+        first.push_back(painted.editor);
 
         AppDatabase bare(dbPath);
         QElapsedTimer b;
@@ -171,6 +182,7 @@ int main(int argc, char **argv) {
         settle(300);
     }
     report("editor-open-20-photos", median(ours), median(baseline));
-    report("editor-open-first-frame", median(first), median(unchanged));
+    report("editor-open-first-frame", median(frames), median(unchanged));
+    report("editor-open-first-paint", median(first), median(unchanged));
     return 0;
 }
