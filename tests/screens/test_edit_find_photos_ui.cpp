@@ -28,7 +28,7 @@
 #include "services/photo_service.h"
 #include "support/dialog_waits.h"
 #include "support/image_files.h"
-#include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
@@ -53,9 +53,9 @@ class EditFindPhotosUiTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<ScreenHost> host_;
+    AppContext *context_ = nullptr;
+    QWidget *window_ = nullptr;
     ScriptedFileDialogs *dialogs_ = nullptr;
     MessageBar *bar_ = nullptr;
     QVBoxLayout *column_ = nullptr;
@@ -104,7 +104,7 @@ class EditFindPhotosUiTest : public QObject {
     }
 
     void open() {
-        section_ = new EditFindPhotosSection(context_.get(), findId_);
+        section_ = new EditFindPhotosSection(context_, findId_);
         QSignalSpy loaded(section_.data(), &EditFindPhotosSection::photosLoaded);
         column_->insertWidget(1, section_);
         QVERIFY(loaded.wait(5000));
@@ -143,43 +143,30 @@ private slots:
     }
 
     void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        context_ = std::make_unique<AppContext>(store_.get());
-        auto dialogs = std::make_unique<ScriptedFileDialogs>();
-        dialogs_ = dialogs.get();
-        context_->setFileDialogs(std::move(dialogs));
-        context_->applyTheme();
-        window_ = std::make_unique<QWidget>();
-        window_->setObjectName(QStringLiteral("testWindow"));
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{
+            .size = {848, 800}, .language = QStringLiteral("en"), .theme = QStringLiteral("light"), .scriptedDialogs = true});
+        context_ = host_->context();
+        window_ = host_->window();
+        dialogs_ = host_->dialogs();
+        bar_ = host_->bar();
         // The editor's form: a scrolling column at most 800 px wide.
-        column_ = centredScrollColumn(window_.get(), QStringLiteral("form"), 800, 24);
-        QVBoxLayout *column = column_;
-        auto *before = new QPushButton(QStringLiteral("before"), window_.get());
+        auto *form = new QWidget(window_);
+        host_->layout()->addWidget(form);
+        column_ = centredScrollColumn(form, QStringLiteral("form"), 800, 24);
+        auto *before = new QPushButton(QStringLiteral("before"), form);
         before->setObjectName(QStringLiteral("before"));
-        column->addWidget(before);
-        column->addStretch(1);
-        window_->resize(848, 800);
-        bar_ = new MessageBar(window_.get());
-        context_->setMessageBar(bar_);
-        window_->show();
+        column_->addWidget(before);
+        column_->addStretch(1);
+        QVERIFY(host_->show());
         window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        db().executeSql(QStringLiteral("DELETE FROM photos"));
-        db().executeSql(QStringLiteral("DELETE FROM finds"));
-        QDir(PhotoService::getPhotosDirectory()).removeRecursively();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
         findId_ = addFind(QStringLiteral("Fibula"));
     }
 
-    void cleanup() {
-        window_.reset();
-        context_.reset();
-        store_.reset();
-    }
+    void cleanup() { host_.reset(); }
 
     void spinnerUntilLoadedThenEmptyState() {
-        section_ = new EditFindPhotosSection(context_.get(), findId_);
+        section_ = new EditFindPhotosSection(context_, findId_);
         column_->insertWidget(1, section_);
         // Nothing is read before the first frame.
         QCOMPARE(section_->state(), QStringLiteral("loading"));
