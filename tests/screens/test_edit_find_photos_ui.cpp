@@ -467,21 +467,34 @@ private slots:
     }
 
     void deleteButtonShowsOnHoverOrFocusAndTheShadowGrows() {
-        addPhotoRow(writeJpeg(QStringLiteral("h.jpg")));
+        addPhotoRow(writeJpeg(QStringLiteral("h1.jpg")));
+        addPhotoRow(writeJpeg(QStringLiteral("h2.jpg")));
         open();
         EditFindPhotoTile *t0 = tile(0);
         QVERIFY(!t0->deleteButton()->isShown());
         QCOMPARE(t0->hoverProgress(), 0.0);
-        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
-        QApplication::sendEvent(t0, &enter);
+        QTest::mouseMove(t0, t0->rect().center());
+        QTRY_VERIFY(t0->isHovered());
         QVERIFY(t0->deleteButton()->isShown());
         QTRY_COMPARE(t0->hoverProgress(), 1.0);
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(t0, &leave);
+        // Onto the tile's own badge: still the hovered tile.
+        QTest::mouseMove(t0->badge(), t0->badge()->rect().center());
+        QTest::qWait(20);
+        QVERIFY(t0->isHovered());
+        QVERIFY(t0->deleteButton()->isShown());
+        // Over to the next tile.
+        QTest::mouseMove(tile(1), tile(1)->rect().center());
+        QTRY_VERIFY(!t0->isHovered());
         QVERIFY(!t0->deleteButton()->isShown());
+        QVERIFY(tile(1)->deleteButton()->isShown());
         QTRY_COMPARE(t0->hoverProgress(), 0.0);
+        // The keyboard shows it too, from the badge on.
         t0->badge()->setFocus();
         QVERIFY(t0->deleteButton()->isShown());
+        t0->deleteButton()->setFocus();
+        QVERIFY(t0->deleteButton()->isShown());
+        section_->addButton(QStringLiteral("home"))->setFocus();
+        QVERIFY(!t0->deleteButton()->isShown());
     }
 
     void badgeAndDeleteAreReachedByTabAndPressedByTheirAction() {
