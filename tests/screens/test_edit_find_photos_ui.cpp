@@ -542,6 +542,20 @@ private slots:
         QTRY_VERIFY(!findDialog(QStringLiteral("deletePhotoDialog")));
         QCOMPARE(db().getPhotosForFind(findId_).size(), 2);
 
+        // Deleting the last photo by keyboard leaves the focus in the grid, then on the add buttons.
+        for (int left : {1, 0}) {
+            EditFindPhotoDeleteButton *last = section_->tiles().last()->deleteButton();
+            last->setFocus();
+            QTest::keyClick(last, Qt::Key_Space);
+            confirm = waitDialog(QStringLiteral("deletePhotoDialog"));
+            QVERIFY(confirm);
+            QTest::mouseClick(confirm->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+            QTRY_COMPARE(section_->tiles().size(), left);
+            QWidget *expected = left ? static_cast<QWidget *>(tile(0)->deleteButton())
+                                     : static_cast<QWidget *>(section_->addButton(QStringLiteral("field")));
+            QTRY_COMPARE(window_->focusWidget(), expected);
+        }
+
         // The add buttons say what they add.
         QCOMPARE(section_->addButton(QStringLiteral("cleaned"))->accessibleName(), QStringLiteral("Add photos: Cleaned"));
     }
