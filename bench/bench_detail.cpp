@@ -4,8 +4,11 @@
 //  detail-step-thumbnails:  from Right to every visible thumbnail of the new find painted,
 //                           against getPhotosForFind plus decoding those files at width 600
 //                           one after the other. Also prints peak resident memory.
-//  detail-step-first-paint: from Right to the first repaint of the window, against a repaint
-//                           of the unchanged detail.
+//  detail-step-first-paint: from Right (or Left) to the end of the window's first repaint,
+//                           against a repaint of every widget of the unchanged window: both
+//                           timed to when the window's update request has been painted and
+//                           flushed. What each painted (paint events, share of the window)
+//                           goes to stderr.
 #include "database/app_database.h"
 #include "database/data_folder.h"
 #include "database/database_provider.h"
@@ -47,11 +50,50 @@ void report(const char *name, double ours, double baseline) {
     std::fflush(stdout);
 }
 
+// The window: it notes when each of its repaints has been painted into the backing store and
+// flushed (the update request returns only then).
+class TimedStack : public PageStack {
+public:
+    TimedStack() { clock.start(); }
+    QElapsedTimer clock;
+    int repaints = 0;
+    qint64 lastRepaintNs = 0;
+
+protected:
+    bool event(QEvent *e) override {
+        const bool handled = PageStack::event(e);
+        if (e->type() == QEvent::UpdateRequest) {
+            ++repaints;
+            lastRepaintNs = clock.nsecsElapsed();
+        }
+        return handled;
+    }
+};
+
+// What the widgets of one window painted: paint events and the area they covered, in the
+// window's coordinates (a widget painted twice counts once).
 struct PaintCounter : QObject {
+    QWidget *window = nullptr;
     int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
+    QRegion painted;
+    void reset() {
+        paints = 0;
+        painted = QRegion();
+    }
+    qint64 area() const {
+        qint64 a = 0;
+        for (const QRect &r : painted)
+            a += qint64(r.width()) * r.height();
+        return a;
+    }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (w->window() == window) {
+                ++paints;
+                painted += static_cast<QPaintEvent *>(e)->region().translated(w->mapTo(window, QPoint(0, 0)));
+            }
+        }
         return false;
     }
 };
@@ -122,7 +164,7 @@ int main(int argc, char **argv) {
         }
     }
 
-    PageStack window;
+    TimedStack window;
     window.setHome(new QWidget);
     window.resize(1280, 800);
     context.setPageStack(&window);
@@ -142,10 +184,41 @@ int main(int argc, char **argv) {
         loop.exec();
     }
     PaintCounter counter;
-    screen->installEventFilter(&counter);
-    for (QWidget *w : screen->findChildren<QWidget *>())
-        w->installEventFilter(&counter);
+    counter.window = &window;
+    app.installEventFilter(&counter);
 
+    auto waitRepaint = [&](int before) {
+        QElapsedTimer guard;
+        guard.start();
+        while (window.repaints == before && guard.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (window.repaints == before)
+            std::fprintf(stderr, "warning: no repaint\n");
+    };
+    // update() of the window alone paints nothing: the opaque page covers it, and Qt leaves what
+    // lies under opaque children alone. Every shown widget is marked instead.
+    auto repaintWhole = [&] {
+        window.update();
+        for (QWidget *w : window.findChildren<QWidget *>())
+            if (w->isVisible())
+                w->update();
+    };
+    auto settle = [&] {
+        QElapsedTimer guard;
+        guard.start();
+        while (guard.elapsed() < 3000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (screen->isLoadingPhotos())
+                continue;
+            const QList<PhotoTile *> shown = visibleTiles(screen);
+            if (std::all_of(shown.begin(), shown.end(), [](PhotoTile *p) { return p->showsImage(); }))
+                break;
+        }
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
     // detail-step-thumbnails: nine steps, each cold.
     std::vector<double> ours, baseline;
     for (int step = 1; step < list.size(); ++step) {
@@ -167,7 +240,11 @@ int main(int argc, char **argv) {
                 break;
             }
         }
-        window.repaint();
+        // Until the shown tiles have been painted with their photos.
+        const int before = window.repaints;
+        for (PhotoTile *tile : shown)
+            tile->update();
+        waitRepaint(before);
         ours.push_back(ms(t));
 
         AppDatabase bare(dbPath);
@@ -184,30 +261,50 @@ int main(int argc, char **argv) {
     std::printf("bench detail-step-thumbnails: peak RSS %.0f MB\n", BenchMemory::peakMb());
     std::fflush(stdout);
 
-    // detail-step-first-paint: step back and forth on the list, key to the first repaint.
+    // detail-step-first-paint: the page walked to its ends and back, key to the end of the first
+    // repaint; then, once that find's loads and thumbnails have settled, the whole window
+    // repainted unchanged.
+    int loadedBeforePaint = 0;
+    qint64 stepPaints = 0, stepArea = 0, fullPaints = 0, fullArea = 0;
+    qint64 photosLoadedNs = 0;
+    QObject::connect(screen, &FindDetailDesktopScreen::photosLoaded, screen,
+                     [&] { photosLoadedNs = window.clock.nsecsElapsed(); });
     std::vector<double> first, unchanged;
+    int direction = 1;
+    settle();
     for (int i = 0; i < 40; ++i) {
-        const bool forward = screen->currentIndex() < list.size() - 1 && (i % 2 == 0);
-        const int before = counter.paints;
-        QElapsedTimer t;
-        t.start();
-        QKeyEvent press(QEvent::KeyPress, forward ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
-        QApplication::sendEvent(screen, &press);
-        for (int k = 0; k < 4 && counter.paints == before; ++k)
-            QCoreApplication::sendPostedEvents();
-        if (counter.paints == before)
-            window.repaint();
-        first.push_back(ms(t));
-        // Let the loads and decodes of that find settle before the next step.
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 150)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QElapsedTimer r;
-        r.start();
-        window.repaint();
-        unchanged.push_back(ms(r));
+        if (screen->currentIndex() + direction < 0 || screen->currentIndex() + direction >= list.size())
+            direction = -direction;
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : screen;
+        counter.reset();
+        photosLoadedNs = 0;
+        int before = window.repaints;
+        qint64 start = window.clock.nsecsElapsed();
+        QKeyEvent press(QEvent::KeyPress, direction > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        waitRepaint(before);
+        first.push_back(double(window.lastRepaintNs - start) / 1e6);
+        if (photosLoadedNs && photosLoadedNs < window.lastRepaintNs)
+            ++loadedBeforePaint;
+        stepPaints += counter.paints;
+        stepArea += counter.area();
+
+        settle();
+        counter.reset();
+        before = window.repaints;
+        start = window.clock.nsecsElapsed();
+        repaintWhole();
+        waitRepaint(before);
+        unchanged.push_back(double(window.lastRepaintNs - start) / 1e6);
+        fullPaints += counter.paints;
+        fullArea += counter.area();
     }
+    const double windowArea = double(window.width()) * window.height();
+    std::fprintf(stderr,
+                 "first paint: %.0f paint events, %.0f %% of the window on average; unchanged repaint: %.0f paint "
+                 "events, %.0f %%; photos loaded before the first paint: %d of 40\n",
+                 stepPaints / 40.0, 100.0 * stepArea / 40.0 / windowArea, fullPaints / 40.0,
+                 100.0 * fullArea / 40.0 / windowArea, loadedBeforePaint);
     report("detail-step-first-paint", median(first), median(unchanged));
     std::printf("bench detail-step-first-paint: peak RSS %.0f MB\n", BenchMemory::peakMb());
     std::fflush(stdout);

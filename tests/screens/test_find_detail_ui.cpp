@@ -123,11 +123,29 @@ class FindDetailUiTest : public QObject {
         return nullptr;
     }
 
+    // The shown cards of a section as the eye reads them: row by row, left to right.
+    QList<HoverInfoCard *> shownCards(const char *box) {
+        QList<HoverInfoCard *> out;
+        for (auto *card : child(box)->findChildren<HoverInfoCard *>())
+            if (card->isVisibleTo(screen_))
+                out << card;
+        std::sort(out.begin(), out.end(), [](HoverInfoCard *a, HoverInfoCard *b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        return out;
+    }
+
     QStringList cardLabels(const char *box) {
         QStringList out;
-        for (auto *card : child(box)->findChildren<HoverInfoCard *>())
+        for (HoverInfoCard *card : shownCards(box))
             out << card->label() + QStringLiteral("=") + card->value();
         return out;
+    }
+
+    void stepAndWait(int k) {
+        QSignalSpy loaded(screen_.data(), &FindDetailDesktopScreen::prospectionLoaded);
+        key(k);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
     }
 
 private slots:
@@ -217,6 +235,9 @@ private slots:
         QCOMPARE(screen_->currentIndex(), 1);
         QCOMPARE(screen_->currentFind().name, QStringLiteral("B"));
         QVERIFY(screen_->photos().isEmpty());
+        QVERIFY(screen_->photosPane()->tiles().isEmpty());
+        // The tile went away with A's photos; the keys still reach the page.
+        QVERIFY(QApplication::focusWidget() == screen_ || screen_->isAncestorOf(QApplication::focusWidget()));
         child("detailInfoScroll")->setFocus();  // a scroll area would take the arrows
         key(Qt::Key_Right);
         key(Qt::Key_Right);  // last of the page: nothing
@@ -224,6 +245,92 @@ private slots:
         key(Qt::Key_Left);
         QCOMPARE(screen_->currentIndex(), 1);
         QCOMPARE(closedCount_, 0);
+    }
+
+    // The cards stay from find to find: each step shows only the new find's cards, in their
+    // order and laid out, with accessible names that say what they show.
+    void stepsShowEachFindsOwnCards() {
+        const qint64 area = db().insertProspection(ProspectionsCompanion{
+            .name = QStringLiteral("Field"), .pointsJson = kArea, .pointCount = 3, .color = QStringLiteral("#3366CC")});
+        const qint64 category = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Spony")});
+        FindsCompanion full;
+        full.depth = 35;
+        full.localityType = QStringLiteral("pole");
+        full.detectorType = QStringLiteral("XP Deus");
+        full.gpsSource = QStringLiteral("Bluetooth");
+        full.gpsAccuracy = 45;
+        full.gpsSatellites = 9;
+        full.gpsHdop = 1.25;
+        full.notes = QStringLiteral("Near the edge.\nSecond line.");
+        full.categoryId = category;
+        full.prospectionId = area;
+        const qint64 a = addFind(QStringLiteral("Full"), full);
+        addPhoto(a, writeJpeg(QStringLiteral("k1.jpg")));
+        addPhoto(a, writeJpeg(QStringLiteral("k2.jpg")), QStringLiteral("cleaned"));
+        const qint64 b = addFind(QStringLiteral("Bare"));
+        FindsCompanion some;
+        some.localityType = QStringLiteral("");
+        some.detectorType = QStringLiteral("Minelab");
+        some.gpsSatellites = 4;
+        const QString longMaterial = QStringLiteral("A material name long enough to wrap onto a second line");
+        some.material = longMaterial;
+        const qint64 c = addFind(QStringLiteral("Some"), some);
+        open(allFinds({a, b, c}), 0);
+
+        const QStringList fullInfo{"Material=Bronz", "Condition=good", "Depth=35 cm", "Discovery Date=07.09.2024",
+                                   "Locality=pole", "Detector=XP Deus", "Category=Spony"};
+        const QStringList fullGps{"GPS Source=Bluetooth", "GPS Accuracy=45 cm", "Satellites=9", "HDOP=1.25"};
+        const QStringList bareInfo{"Material=Bronz", "Condition=good", "Discovery Date=07.09.2024"};
+        const QStringList someInfo{"Material=" + longMaterial, "Condition=good", "Discovery Date=07.09.2024",
+                                   "Detector=Minelab"};
+        auto expect = [&](const QString &name, const QStringList &info, const QStringList &gps, bool notes,
+                          bool hasArea, int photos) {
+            QCOMPARE(screen_->currentFind().name, name);
+            QCOMPARE(cardLabels("infoCards"), info);
+            QCOMPARE(cardLabels("gpsCards"), gps);
+            QCOMPARE(child("gpsSection")->isVisibleTo(screen_), !gps.isEmpty());
+            QCOMPARE(child("notesSection")->isVisibleTo(screen_), notes);
+            QCOMPARE(screen_->smallMap()->hasArea(), hasArea);
+            QCOMPARE(screen_->photosPane()->tiles().size(), photos);
+            for (const char *box : {"infoCards", "gpsCards"}) {
+                for (HoverInfoCard *card : shownCards(box)) {
+                    QCOMPARE(card->accessibleName(), card->label() + QStringLiteral(": ") + card->value());
+                    // Laid out for its value: a card never cuts its text off.
+                    QVERIFY(card->height() >= card->sizeHint().height());
+                }
+            }
+        };
+        auto grab = [&](const QString &name) {
+            for (PhotoTile *tile : screen_->photosPane()->tiles())
+                QTRY_VERIFY(tile->showsImage() || !tile->isVisible());
+            QTest::qWait(400);  // tiles from the local server
+            QVERIFY(stack_->grab().save(TestEnv::artifactPath(QStringLiteral("detail-step-%1.png").arg(name))));
+        };
+        expect(QStringLiteral("Full"), fullInfo, fullGps, true, true, 2);
+        grab(QStringLiteral("full"));
+        stepAndWait(Qt::Key_Right);
+        expect(QStringLiteral("Bare"), bareInfo, {}, false, false, 0);
+        grab(QStringLiteral("bare"));
+        stepAndWait(Qt::Key_Right);
+        expect(QStringLiteral("Some"), someInfo, {"Satellites=4"}, false, false, 0);
+        grab(QStringLiteral("some"));
+        stepAndWait(Qt::Key_Left);
+        stepAndWait(Qt::Key_Left);
+        expect(QStringLiteral("Full"), fullInfo, fullGps, true, true, 2);
+        grab(QStringLiteral("full-again"));
+
+        // Another language: the same cards say it in Czech, names included.
+        store_->values.insert(QStringLiteral("language"), QStringLiteral("cs"));
+        context_->applyLanguage();
+        const AppLocalizations &t = context_->l10n();
+        const QList<HoverInfoCard *> info = shownCards("infoCards");
+        QCOMPARE(info.size(), fullInfo.size());
+        QCOMPARE(info.first()->label(), t.desktopDetailMaterial());
+        QCOMPARE(info.last()->label(), t.desktopDetailCategory());
+        QCOMPARE(info.last()->accessibleName(), t.desktopDetailCategory() + QStringLiteral(": Spony"));
+        QCOMPARE(shownCards("gpsCards").last()->accessibleName(), t.desktopDetailGpsHdop() + QStringLiteral(": 1.25"));
+        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
+        context_->applyLanguage();
     }
 
     void aStepLeavesNothingOfThePreviousFind() {

@@ -99,7 +99,13 @@ DetailPhotosPane::DetailPhotosPane(AppContext *context, ThumbnailCache *cache, Q
 QString DetailPhotosPane::state() const {
     if (loading_)
         return QStringLiteral("loading");
-    return tiles_.isEmpty() ? QStringLiteral("empty") : QStringLiteral("grid");
+    return tiles().isEmpty() ? QStringLiteral("empty") : QStringLiteral("grid");
+}
+
+void DetailPhotosPane::clearForNextFind() {
+    stale_ = true;
+    loading_ = true;
+    showState_();
 }
 
 void DetailPhotosPane::setLoading(bool loading) {
@@ -109,6 +115,7 @@ void DetailPhotosPane::setLoading(bool loading) {
 
 void DetailPhotosPane::setPhotos(const QList<Photo> &photos) {
     const AppLocalizations &t = context_->l10n();
+    stale_ = false;
     // Tiles are reused: a step between finds with photos keeps the widgets.
     while (tiles_.size() > photos.size())
         delete tiles_.takeLast();
@@ -137,7 +144,7 @@ void DetailPhotosPane::showState_() {
     count_->setVisible(!loading_);
     if (loading_)
         stack_->setCurrentWidget(spinnerView_);
-    else if (tiles_.isEmpty())
+    else if (tiles().isEmpty())
         stack_->setCurrentWidget(emptyView_);
     else
         stack_->setCurrentWidget(scroll_);
@@ -166,7 +173,7 @@ void DetailPhotosPane::layoutTiles_() {
 }
 
 void DetailPhotosPane::updateWanted_() {
-    if (loading_ || tiles_.isEmpty()) {
+    if (loading_ || tiles().isEmpty()) {
         cache_->setWanted({});
         return;
     }

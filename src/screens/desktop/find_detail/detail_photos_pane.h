@@ -27,7 +27,11 @@ public:
     void setLoading(bool loading);
     bool isLoading() const { return loading_; }
     void setPhotos(const QList<Photo> &photos);
-    QList<PhotoTile *> tiles() const { return tiles_; }
+    // A step to another find: the spinner shows at once and no tile is offered any more; the
+    // tiles themselves stay, unseen, until setPhotos reuses them for the next find's photos, so
+    // the step's first frame neither deletes nor makes widgets.
+    void clearForNextFind();
+    QList<PhotoTile *> tiles() const { return stale_ ? QList<PhotoTile *>() : tiles_; }
     QLabel *countBadge() const { return count_; }
     QToolButton *addButton() const { return add_; }
     QScrollArea *grid() const { return scroll_; }
@@ -53,6 +57,7 @@ private:
     AppContext *context_;
     ThumbnailCache *cache_;
     bool loading_ = true;
+    bool stale_ = false;  // the tiles belong to the previous find
     QLabel *title_;
     QLabel *count_;
     QToolButton *add_;

@@ -87,11 +87,25 @@ void setTip(QWidget *w, const QString &text) {
     w->setAccessibleName(text);
 }
 
-void clearFlow(FlowLayout *flow) {
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
+// Posted at low priority by a step: it reaches the screen after the window's update request,
+// which the step has posted already, so the loads run once the new find is painted.
+class LoadEvent : public QEvent {
+public:
+    explicit LoadEvent(quint64 token) : QEvent(type()), token(token) {}
+    static QEvent::Type type() {
+        static const auto t = QEvent::Type(QEvent::registerEventType());
+        return t;
     }
+    const quint64 token;
+};
+
+void showCard(HoverInfoCard *card, const QString &label, const std::optional<QString> &value) {
+    card->setTexts(label, value.value_or(QString()));
+    card->setVisible(value.has_value());
+}
+
+std::optional<QString> nonEmpty(const std::optional<QString> &text) {
+    return text && !text->isEmpty() ? text : std::nullopt;
 }
 
 bool plainKey(const QKeyEvent *e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
@@ -260,20 +274,38 @@ QWidget *FindDetailDesktopScreen::buildInfoColumn_() {
         col->addWidget(w);
         return std::pair{w, l};
     };
-    auto cards = [&](QVBoxLayout *l, QWidget *&box, FlowLayout *&flow, const QString &name) {
+    FlowLayout *flow = nullptr;
+    auto cards = [&](QVBoxLayout *l, QWidget *&box, const QString &name) {
         box = new QWidget(l->parentWidget());
         box->setObjectName(name);
         flow = new FlowLayout(box, kCardGap, kCardGap);
         flow->setContentsMargins(-HoverInfoCard::kMargin, -HoverInfoCard::kMargin, 0, 0);
         l->addWidget(box);
     };
+    auto card = [&](QWidget *box, const QColor &accent, const QString &icon) {
+        auto *c = new HoverInfoCard(icon, QString(), QString(), accent, box);
+        flow->addWidget(c);
+        allCards_ << c;
+        return c;
+    };
 
     auto [info, infoLayout] = section(QStringLiteral("infoSection"), infoHeader_, QStringLiteral("info"), kBlue);
     Q_UNUSED(info);
-    cards(infoLayout, infoCards_, infoFlow_, QStringLiteral("infoCards"));
+    cards(infoLayout, infoCards_, QStringLiteral("infoCards"));
+    materialCard_ = card(infoCards_, kBlue, QStringLiteral("category"));
+    conditionCard_ = card(infoCards_, kGreen, QStringLiteral("info_outline"));
+    depthCard_ = card(infoCards_, kOrange, QStringLiteral("vertical_align_bottom"));
+    dateCard_ = card(infoCards_, kPurple, QStringLiteral("calendar_today"));
+    localityCard_ = card(infoCards_, kBrown, QStringLiteral("terrain"));
+    detectorCard_ = card(infoCards_, kIndigo, QStringLiteral("sensors"));
+    categoryCard_ = card(infoCards_, kDeepOrange, QStringLiteral("label"));
     auto [gps, gpsLayout] = section(QStringLiteral("gpsSection"), gpsHeader_, QStringLiteral("satellite_alt"), kTeal);
     gpsSection_ = gps;
-    cards(gpsLayout, gpsCards_, gpsFlow_, QStringLiteral("gpsCards"));
+    cards(gpsLayout, gpsCards_, QStringLiteral("gpsCards"));
+    gpsSourceCard_ = card(gpsCards_, kTeal, QStringLiteral("gps_fixed"));
+    gpsAccuracyCard_ = card(gpsCards_, kCyan, QStringLiteral("my_location"));
+    satellitesCard_ = card(gpsCards_, kDeepPurple, QStringLiteral("satellite_alt"));
+    hdopCard_ = card(gpsCards_, kBlueGrey, QStringLiteral("straighten"));
     auto [notes, notesLayout] = section(QStringLiteral("notesSection"), notesHeader_, QStringLiteral("notes"), kAmber);
     notesSection_ = notes;
     notes_ = new NotesBox(notes);
@@ -345,48 +377,30 @@ void FindDetailDesktopScreen::showFind_() {
 
 void FindDetailDesktopScreen::fillInfoCards_() {
     const AppLocalizations &t = context_->l10n();
-    clearFlow(infoFlow_);
-    const bool dark = context_->isDark();
-    auto add = [&](const QColor &accent, const QString &icon, const QString &label, const QString &value) {
-        auto *card = new HoverInfoCard(icon, label, value, accent, infoCards_);
-        card->setDark(dark);
-        infoFlow_->addWidget(card);
-    };
     const Find &f = currentFind_;
-    add(kBlue, QStringLiteral("category"), t.desktopDetailMaterial(), f.material);
-    add(kGreen, QStringLiteral("info_outline"), t.desktopDetailCondition(), f.condition);
-    if (f.depth)
-        add(kOrange, QStringLiteral("vertical_align_bottom"), t.desktopDetailDepth(),
-            QString::number(*f.depth) + QStringLiteral(" cm"));
-    add(kPurple, QStringLiteral("calendar_today"), t.desktopDetailDate(),
-        f.discoveryDate.toString(QStringLiteral("dd.MM.yyyy")));
-    if (f.localityType && !f.localityType->isEmpty())
-        add(kBrown, QStringLiteral("terrain"), t.desktopDetailLocality(), *f.localityType);
-    if (f.detectorType && !f.detectorType->isEmpty())
-        add(kIndigo, QStringLiteral("sensors"), t.desktopDetailDetector(), *f.detectorType);
-    if (categoryName_)
-        add(kDeepOrange, QStringLiteral("label"), t.desktopDetailCategory(), *categoryName_);
+    showCard(materialCard_, t.desktopDetailMaterial(), f.material);
+    showCard(conditionCard_, t.desktopDetailCondition(), f.condition);
+    showCard(depthCard_, t.desktopDetailDepth(),
+             f.depth ? std::optional(QString::number(*f.depth) + QStringLiteral(" cm")) : std::nullopt);
+    showCard(dateCard_, t.desktopDetailDate(), f.discoveryDate.toString(QStringLiteral("dd.MM.yyyy")));
+    showCard(localityCard_, t.desktopDetailLocality(), nonEmpty(f.localityType));
+    showCard(detectorCard_, t.desktopDetailDetector(), nonEmpty(f.detectorType));
+    showCard(categoryCard_, t.desktopDetailCategory(), categoryName_);
 }
 
 void FindDetailDesktopScreen::fillGpsCards_() {
     const AppLocalizations &t = context_->l10n();
-    clearFlow(gpsFlow_);
-    const bool dark = context_->isDark();
-    auto add = [&](const QColor &accent, const QString &icon, const QString &label, const QString &value) {
-        auto *card = new HoverInfoCard(icon, label, value, accent, gpsCards_);
-        card->setDark(dark);
-        gpsFlow_->addWidget(card);
-    };
     const Find &f = currentFind_;
-    if (f.gpsSource && !f.gpsSource->isEmpty())
-        add(kTeal, QStringLiteral("gps_fixed"), t.desktopDetailGpsSource(), gpsSourceText(*f.gpsSource, t));
-    if (f.gpsAccuracy)
-        add(kCyan, QStringLiteral("my_location"), t.desktopDetailGpsAccuracy(), formatGpsAccuracy(f.gpsAccuracy));
-    if (f.gpsSatellites && *f.gpsSatellites > 0)
-        add(kDeepPurple, QStringLiteral("satellite_alt"), t.desktopDetailGpsSatellites(),
-            QString::number(*f.gpsSatellites));
-    if (f.gpsHdop)
-        add(kBlueGrey, QStringLiteral("straighten"), t.desktopDetailGpsHdop(), QString::number(*f.gpsHdop, 'f', 2));
+    const std::optional<QString> source = nonEmpty(f.gpsSource);
+    showCard(gpsSourceCard_, t.desktopDetailGpsSource(),
+             source ? std::optional(gpsSourceText(*source, t)) : std::nullopt);
+    showCard(gpsAccuracyCard_, t.desktopDetailGpsAccuracy(),
+             f.gpsAccuracy ? std::optional(formatGpsAccuracy(f.gpsAccuracy)) : std::nullopt);
+    showCard(satellitesCard_, t.desktopDetailGpsSatellites(),
+             f.gpsSatellites && *f.gpsSatellites > 0 ? std::optional(QString::number(*f.gpsSatellites))
+                                                      : std::nullopt);
+    showCard(hdopCard_, t.desktopDetailGpsHdop(),
+             f.gpsHdop ? std::optional(QString::number(*f.gpsHdop, 'f', 2)) : std::nullopt);
 }
 
 void FindDetailDesktopScreen::updateArea_() {
@@ -431,9 +445,8 @@ void FindDetailDesktopScreen::restyle() {
         ->setStyleSheet(QStringLiteral("#mapCard{border:1px solid %1;border-radius:12px;}").arg(border));
     notes_->setTextColor(c.onSurface);
     photosPane_->restyle();
-    fillInfoCards_();
-    if (hasGpsInfo(currentFind_))
-        fillGpsCards_();
+    for (HoverInfoCard *card : std::as_const(allCards_))
+        card->setDark(c.dark);
 }
 
 void FindDetailDesktopScreen::resizeEvent(QResizeEvent *event) {
@@ -450,13 +463,23 @@ void FindDetailDesktopScreen::layoutOverlays_() {
 // ---------------------------------------------------------------- loads
 
 void FindDetailDesktopScreen::startLoads_() {
-    const quint64 token = ++step_;
     // After the frame that shows the new find: the loads then never delay the step's repaint.
-    QTimer::singleShot(0, this, [this, token] {
-        loadPhotos_(token);
-        loadCategoryName_(token);
-        loadProspection_(token);
-    });
+    QCoreApplication::postEvent(this, new LoadEvent(++step_), Qt::LowEventPriority);
+}
+
+bool FindDetailDesktopScreen::event(QEvent *event) {
+    if (event->type() == LoadEvent::type()) {
+        const quint64 token = static_cast<LoadEvent *>(event)->token;
+        try {
+            loadPhotos_(token);
+            loadCategoryName_(token);
+            loadProspection_(token);
+        } catch (const std::exception &e) {
+            qWarning("detail loads: %s", e.what());
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void FindDetailDesktopScreen::loadPhotos_(quint64 token) {
@@ -552,8 +575,7 @@ void FindDetailDesktopScreen::navigateToFind(int index) {
     categoryName_.reset();
     prospection_.reset();
     closeMapFullscreen();
-    photosPane_->setPhotos({});
-    photosPane_->setLoading(true);
+    photosPane_->clearForNextFind();
     showFind_();
     startLoads_();
     centerMapOnFind_();

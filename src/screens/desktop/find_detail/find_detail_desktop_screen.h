@@ -24,6 +24,7 @@ class AppLocalizations;
 class DetailMap;
 class DetailPhotosPane;
 class FlowLayout;
+class HoverInfoCard;
 class NotesBox;
 class PhotoViewerOverlay;
 class QLabel;
@@ -105,6 +106,7 @@ signals:
     void photosAdded(int stored);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -154,12 +156,23 @@ private:
     QScrollArea *infoScroll_;
     QLabel *heading_;
     SectionHeader *infoHeader_;
+    // The cards are made once, in their order; a step sets their texts and shows those that apply.
     QWidget *infoCards_;
-    FlowLayout *infoFlow_;
+    HoverInfoCard *materialCard_;
+    HoverInfoCard *conditionCard_;
+    HoverInfoCard *depthCard_;
+    HoverInfoCard *dateCard_;
+    HoverInfoCard *localityCard_;
+    HoverInfoCard *detectorCard_;
+    HoverInfoCard *categoryCard_;
     QWidget *gpsSection_;
     SectionHeader *gpsHeader_;
     QWidget *gpsCards_;
-    FlowLayout *gpsFlow_;
+    HoverInfoCard *gpsSourceCard_;
+    HoverInfoCard *gpsAccuracyCard_;
+    HoverInfoCard *satellitesCard_;
+    HoverInfoCard *hdopCard_;
+    QList<HoverInfoCard *> allCards_;
     QWidget *notesSection_;
     SectionHeader *notesHeader_;
     NotesBox *notes_;

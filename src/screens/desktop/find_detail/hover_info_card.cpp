@@ -36,7 +36,21 @@ HoverInfoCard::HoverInfoCard(const QString &iconName, const QString &label, cons
     });
 }
 
+void HoverInfoCard::setTexts(const QString &label, const QString &value) {
+    if (label == label_ && value == value_)
+        return;
+    const bool resized = value != value_;
+    label_ = label;
+    value_ = value;
+    setAccessibleName(label + QStringLiteral(": ") + value);
+    if (resized)
+        updateGeometry();  // a longer value may wrap onto another line
+    update();
+}
+
 void HoverInfoCard::setDark(bool dark) {
+    if (dark == dark_)
+        return;
     dark_ = dark;
     update();
 }

@@ -22,6 +22,8 @@ public:
     QString value() const { return value_; }
     QColor accent() const { return accent_; }
     bool isHovered() const { return hovered_; }
+    // The detail keeps its cards and only changes what they say.
+    void setTexts(const QString &label, const QString &value);
     void setDark(bool dark);
 
     QSize sizeHint() const override;
