@@ -90,6 +90,8 @@ int main(int argc, char **argv) {
         t.start();
         auto *section = new EditFindPhotosSection(&context, findId);
         column->insertWidget(0, section);
+        // The frame as it shows: laid out first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window.repaint();
         first.push_back(ms(t));
         while (!allShowing(section, kPhotos)) {

@@ -28,7 +28,7 @@
 #include "services/photo_service.h"
 #include "support/dialog_waits.h"
 #include "support/image_files.h"
-#include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
@@ -53,9 +53,9 @@ class EditFindPhotosUiTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<ScreenHost> host_;
+    AppContext *context_ = nullptr;
+    QWidget *window_ = nullptr;
     ScriptedFileDialogs *dialogs_ = nullptr;
     MessageBar *bar_ = nullptr;
     QVBoxLayout *column_ = nullptr;
@@ -104,7 +104,7 @@ class EditFindPhotosUiTest : public QObject {
     }
 
     void open() {
-        section_ = new EditFindPhotosSection(context_.get(), findId_);
+        section_ = new EditFindPhotosSection(context_, findId_);
         QSignalSpy loaded(section_.data(), &EditFindPhotosSection::photosLoaded);
         column_->insertWidget(1, section_);
         QVERIFY(loaded.wait(5000));
@@ -143,43 +143,30 @@ private slots:
     }
 
     void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        context_ = std::make_unique<AppContext>(store_.get());
-        auto dialogs = std::make_unique<ScriptedFileDialogs>();
-        dialogs_ = dialogs.get();
-        context_->setFileDialogs(std::move(dialogs));
-        context_->applyTheme();
-        window_ = std::make_unique<QWidget>();
-        window_->setObjectName(QStringLiteral("testWindow"));
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{
+            .size = {848, 800}, .language = QStringLiteral("en"), .theme = QStringLiteral("light"), .scriptedDialogs = true});
+        context_ = host_->context();
+        window_ = host_->window();
+        dialogs_ = host_->dialogs();
+        bar_ = host_->bar();
         // The editor's form: a scrolling column at most 800 px wide.
-        column_ = centredScrollColumn(window_.get(), QStringLiteral("form"), 800, 24);
-        QVBoxLayout *column = column_;
-        auto *before = new QPushButton(QStringLiteral("before"), window_.get());
+        auto *form = new QWidget(window_);
+        host_->layout()->addWidget(form);
+        column_ = centredScrollColumn(form, QStringLiteral("form"), 800, 24);
+        auto *before = new QPushButton(QStringLiteral("before"), form);
         before->setObjectName(QStringLiteral("before"));
-        column->addWidget(before);
-        column->addStretch(1);
-        window_->resize(848, 800);
-        bar_ = new MessageBar(window_.get());
-        context_->setMessageBar(bar_);
-        window_->show();
+        column_->addWidget(before);
+        column_->addStretch(1);
+        QVERIFY(host_->show());
         window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        db().executeSql(QStringLiteral("DELETE FROM photos"));
-        db().executeSql(QStringLiteral("DELETE FROM finds"));
-        QDir(PhotoService::getPhotosDirectory()).removeRecursively();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
         findId_ = addFind(QStringLiteral("Fibula"));
     }
 
-    void cleanup() {
-        window_.reset();
-        context_.reset();
-        store_.reset();
-    }
+    void cleanup() { host_.reset(); }
 
     void spinnerUntilLoadedThenEmptyState() {
-        section_ = new EditFindPhotosSection(context_.get(), findId_);
+        section_ = new EditFindPhotosSection(context_, findId_);
         column_->insertWidget(1, section_);
         // Nothing is read before the first frame.
         QCOMPARE(section_->state(), QStringLiteral("loading"));
@@ -480,21 +467,34 @@ private slots:
     }
 
     void deleteButtonShowsOnHoverOrFocusAndTheShadowGrows() {
-        addPhotoRow(writeJpeg(QStringLiteral("h.jpg")));
+        addPhotoRow(writeJpeg(QStringLiteral("h1.jpg")));
+        addPhotoRow(writeJpeg(QStringLiteral("h2.jpg")));
         open();
         EditFindPhotoTile *t0 = tile(0);
         QVERIFY(!t0->deleteButton()->isShown());
         QCOMPARE(t0->hoverProgress(), 0.0);
-        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
-        QApplication::sendEvent(t0, &enter);
+        QTest::mouseMove(t0, t0->rect().center());
+        QTRY_VERIFY(t0->isHovered());
         QVERIFY(t0->deleteButton()->isShown());
         QTRY_COMPARE(t0->hoverProgress(), 1.0);
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(t0, &leave);
+        // Onto the tile's own badge: still the hovered tile.
+        QTest::mouseMove(t0->badge(), t0->badge()->rect().center());
+        QTest::qWait(20);
+        QVERIFY(t0->isHovered());
+        QVERIFY(t0->deleteButton()->isShown());
+        // Over to the next tile.
+        QTest::mouseMove(tile(1), tile(1)->rect().center());
+        QTRY_VERIFY(!t0->isHovered());
         QVERIFY(!t0->deleteButton()->isShown());
+        QVERIFY(tile(1)->deleteButton()->isShown());
         QTRY_COMPARE(t0->hoverProgress(), 0.0);
+        // The keyboard shows it too, from the badge on.
         t0->badge()->setFocus();
         QVERIFY(t0->deleteButton()->isShown());
+        t0->deleteButton()->setFocus();
+        QVERIFY(t0->deleteButton()->isShown());
+        section_->addButton(QStringLiteral("home"))->setFocus();
+        QVERIFY(!t0->deleteButton()->isShown());
     }
 
     void badgeAndDeleteAreReachedByTabAndPressedByTheirAction() {
@@ -541,6 +541,20 @@ private slots:
         QTest::keyClick(confirm, Qt::Key_Escape);
         QTRY_VERIFY(!findDialog(QStringLiteral("deletePhotoDialog")));
         QCOMPARE(db().getPhotosForFind(findId_).size(), 2);
+
+        // Deleting the last photo by keyboard leaves the focus in the grid, then on the add buttons.
+        for (int left : {1, 0}) {
+            EditFindPhotoDeleteButton *last = section_->tiles().last()->deleteButton();
+            last->setFocus();
+            QTest::keyClick(last, Qt::Key_Space);
+            confirm = waitDialog(QStringLiteral("deletePhotoDialog"));
+            QVERIFY(confirm);
+            QTest::mouseClick(confirm->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+            QTRY_COMPARE(section_->tiles().size(), left);
+            QWidget *expected = left ? static_cast<QWidget *>(tile(0)->deleteButton())
+                                     : static_cast<QWidget *>(section_->addButton(QStringLiteral("field")));
+            QTRY_COMPARE(window_->focusWidget(), expected);
+        }
 
         // The add buttons say what they add.
         QCOMPARE(section_->addButton(QStringLiteral("cleaned"))->accessibleName(), QStringLiteral("Add photos: Cleaned"));

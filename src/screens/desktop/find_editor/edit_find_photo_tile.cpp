@@ -49,6 +49,7 @@ void EditFindPhotoTile::retranslate(const AppLocalizations &l10n) {
     delete_->setAccessibleName(l10n.editFindDeletePhotoTitle());
     delete_->setAccessibleDescription(photo_.filename);
     setToolTip(photo_.filename);
+    setAccessibleName(photo_.filename);
     placeButtons_();
 }
 

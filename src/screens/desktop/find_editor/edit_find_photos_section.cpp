@@ -275,10 +275,27 @@ void EditFindPhotosSection::deletePhoto_(qint64 photoId) {
         } catch (...) {
             self->showFailure_(QStringLiteral("Unknown error"));
         }
+        QWidget *focused = self->window()->focusWidget();
+        const bool focusWasInGrid = focused && self->grid_->isAncestorOf(focused);
         self->reload();
+        self->keepFocusInGrid_(focusWasInGrid);
         emit self->photosChanged();
     });
     dialog->open();
+}
+
+void EditFindPhotosSection::keepFocusInGrid_(bool focusWasInGrid) {
+    // A delete removes the grid's last tile; a keyboard user whose focus was on it stays in the
+    // grid (on the new last tile, or the add buttons when none is left) instead of starting over
+    // at the top of the window.
+    QWidget *focused = window()->focusWidget();
+    if (!focusWasInGrid || (focused && focused != window()))
+        return;
+    const QList<EditFindPhotoTile *> tiles = grid_->tiles();
+    if (!tiles.isEmpty())
+        tiles.last()->deleteButton()->setFocus(Qt::TabFocusReason);
+    else
+        addButtons_.first()->setFocus(Qt::TabFocusReason);
 }
 
 // ---------------------------------------------------------------- language and theme

@@ -64,6 +64,7 @@ private:
     void showFailure_(const QString &text);
     void showState_();
     void chainTabOrder_();
+    void keepFocusInGrid_(bool focusWasInGrid);
 
     AppContext *context_;
     qint64 findId_;
