@@ -1,6 +1,7 @@
 #include "screens/desktop/find_editor/category_field.h"
 
 #include <QMenu>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QVBoxLayout>
@@ -102,9 +103,11 @@ void CategoryField::showPopup() {
         if (marked)
             current = b;
     }
-    // The list is as wide as the field it opens from.
+    // The list is as wide as the field it opens from (its scroll bar included).
     QWidget *anchor = parentWidget() ? parentWidget() : this;
-    column->setMinimumWidth(std::max(anchor->width(), 240));
+    const bool scrolls = column->sizeHint().height() > kMenuMaxHeight;
+    const int bar = scrolls ? QScrollBar(Qt::Vertical).sizeHint().width() : 0;
+    column->setMinimumWidth(std::max(anchor->width() - bar, 240));
     WidgetMenu::setContent(menu_, column, kMenuMaxHeight);
     menu_->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
     if (!current && count() > 0)
