@@ -278,6 +278,7 @@ const FixedText kFixedTexts[] = {
     {"en", "editFindAddHomePhoto", QStringLiteral("Home")},
     {"en", "editFindCategory", QStringLiteral("Category")},
     {"en", "editFindCategoryNone", QStringLiteral("No category")},
+    {"en", "editFindChangePhotoType", QStringLiteral("Change type")},
     {"en", "editFindCondition", QStringLiteral("Condition")},
     {"en", "editFindConditionRequired", QStringLiteral("Condition is required")},
     {"en", "editFindDeletePhotoMessage", QStringLiteral("Are you sure you want to delete this photo? This action cannot be undone.")},
@@ -737,7 +738,7 @@ private slots:
         QStringList keys;
         for (const AppLocalizationsMessage &m : appLocalizationsMessages())
             keys << m.key;
-        QCOMPARE(keys.size(), 375);
+        QCOMPARE(keys.size(), 376);
         QCOMPARE(keys, english);
     }
 };

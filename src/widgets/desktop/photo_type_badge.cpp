@@ -1,6 +1,7 @@
 #include "widgets/desktop/photo_type_badge.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -119,6 +120,15 @@ void PhotoTypeBadge::mouseReleaseEvent(QMouseEvent *event) {
         return;
     }
     QAbstractButton::mouseReleaseEvent(event);
+}
+
+void PhotoTypeBadge::keyPressEvent(QKeyEvent *event) {
+    if (clickable_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 QSize PhotoTypeBadge::sizeHint() const { return sizeFor(text(), !iconName_.isEmpty()).toSize(); }

@@ -9,7 +9,7 @@
 //   auto *badge = new PhotoTypeBadge(tile);                    // as a widget
 //   badge->setType(photo.photoType, l10n); badge->setIconName("edit"); badge->setToolTip(...);
 //
-// The widget is a button: clickable (clicked(), Space, accessibility press) only after
+// The widget is a button: clickable (clicked(), Space, Enter, accessibility press) only after
 // setClickable(true); otherwise mouse presses fall through to what lies under it.
 #include <QAbstractButton>
 #include <QColor>
@@ -50,6 +50,7 @@ protected:
     bool hitButton(const QPoint &pos) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QColor color_{0x4C, 0xAF, 0x50};
