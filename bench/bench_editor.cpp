@@ -95,10 +95,7 @@ int main(int argc, char **argv) {
     setUpBenchApp(app);
     ImageDecode::raiseAllocationLimit();
 
-    const QString dbPath = DataFolder::databaseFilePath();
-    QDir().mkpath(QFileInfo(dbPath).absolutePath());
-    std::fprintf(stderr, "generating 100000 finds...\n");
-    SyntheticCatalogue::generate(dbPath);
+    const QString dbPath = SyntheticCatalogue::generateCatalogueFile();
 
     TileServer tiles;
     if (!tiles.start()) {

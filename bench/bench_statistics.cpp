@@ -146,10 +146,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     setUpBenchApp(app);
 
-    const QString dbPath = DataFolder::databaseFilePath();
-    QDir().mkpath(QFileInfo(dbPath).absolutePath());
-    std::fprintf(stderr, "generating 100000 finds and 100000 photos...\n");
-    SyntheticCatalogue::generate(dbPath);
+    const QString dbPath = SyntheticCatalogue::generateCatalogueFile();
     const std::string path = dbPath.toStdString();
 
     BenchPrefs prefs;

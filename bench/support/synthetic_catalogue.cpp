@@ -1,8 +1,12 @@
 #include "support/synthetic_catalogue.h"
 
 #include "database/app_database.h"
+#include "database/data_folder.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
 #include <random>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -205,6 +209,14 @@ Summary generate(const QString &path, const Options &o) {
     summary.finds = o.finds;
     summary.photos = o.photos;
     return summary;
+}
+
+QString generateCatalogueFile(const Options &options) {
+    const QString path = DataFolder::databaseFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    std::fprintf(stderr, "generating %d finds and %d photos...\n", options.finds, options.photos);
+    generate(path, options);
+    return path;
 }
 
 }  // namespace SyntheticCatalogue

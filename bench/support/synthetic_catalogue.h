@@ -31,6 +31,10 @@ struct Summary {
 // Creates the file at `path` (which must not exist yet) and fills it.
 Summary generate(const QString &path, const Options &options = {});
 
+// The same in the program's own catalogue file (under the bench's HOME), its folder made first,
+// saying on stderr what it generates; returns the file's path.
+QString generateCatalogueFile(const Options &options = {});
+
 // Some of the find names the generator uses, for search cases ("mince", "spona", ...).
 QStringList nameWords();
 

@@ -62,3 +62,12 @@ QToolButton *iconToolButton(QWidget *parent, const QString &objectName, int icon
     b->setIconSize(QSize(iconSize, iconSize));
     return b;
 }
+
+QString backButtonText(const QString &language) {
+    if (language == QLatin1String("cs")) return QStringLiteral("Zpět");
+    if (language == QLatin1String("de")) return QStringLiteral("Zurück");
+    if (language == QLatin1String("fr")) return QStringLiteral("Retour");
+    if (language == QLatin1String("pl")) return QStringLiteral("Wstecz");
+    if (language == QLatin1String("uk")) return QStringLiteral("Назад");
+    return QStringLiteral("Back");
+}

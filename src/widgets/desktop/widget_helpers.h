@@ -26,3 +26,5 @@ QToolButton *iconToolButton(QWidget *parent, const QString &objectName, int icon
 QFrame *divider(QWidget *parent);
 // What a message shows for e: the program's own display text, or what() of anything else.
 QString errorText(const std::exception &e);
+// A pushed page's back button tooltip (and accessible name), as the toolkit words it per language.
+QString backButtonText(const QString &language);

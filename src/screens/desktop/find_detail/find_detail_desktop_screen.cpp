@@ -60,15 +60,6 @@ const QColor kRed(0xF4, 0x43, 0x36);
 constexpr int kCardGap = 12 - 2 * HoverInfoCard::kMargin;
 constexpr int kMaxNameBytes = 255;
 
-// The back button's tooltip, as the toolkit words it in each language.
-QString backText(const QString &language) {
-    if (language == QLatin1String("cs")) return QStringLiteral("Zpět");
-    if (language == QLatin1String("de")) return QStringLiteral("Zurück");
-    if (language == QLatin1String("fr")) return QStringLiteral("Retour");
-    if (language == QLatin1String("pl")) return QStringLiteral("Wstecz");
-    if (language == QLatin1String("uk")) return QStringLiteral("Назад");
-    return QStringLiteral("Back");
-}
 
 QToolButton *barButton(QWidget *parent, const QString &objectName, const QString &icon, const QColor &color) {
     auto *b = new QToolButton(parent);
@@ -410,7 +401,7 @@ void FindDetailDesktopScreen::updateArea_() {
 
 void FindDetailDesktopScreen::retranslate() {
     const AppLocalizations &t = context_->l10n();
-    setTip(backButton_, backText(context_->languageCode()));
+    setTip(backButton_, backButtonText(context_->languageCode()));
     setTip(exportButton_, t.desktopDetailExport());
     setTip(editButton_, t.desktopDetailEdit());
     setTip(deleteButton_, t.desktopDetailDelete());

@@ -31,15 +31,6 @@
 namespace {
 const QString kDatePattern = QStringLiteral("dd.MM.yyyy");
 
-// The back button's tooltip, as the toolkit words it in each language.
-QString backText(const QString &language) {
-    if (language == QLatin1String("cs")) return QStringLiteral("Zpět");
-    if (language == QLatin1String("de")) return QStringLiteral("Zurück");
-    if (language == QLatin1String("fr")) return QStringLiteral("Retour");
-    if (language == QLatin1String("pl")) return QStringLiteral("Wstecz");
-    if (language == QLatin1String("uk")) return QStringLiteral("Назад");
-    return QStringLiteral("Back");
-}
 
 std::optional<QString> trimmedOrNone(const QString &text) {
     const QString t = text.trimmed();
@@ -211,7 +202,7 @@ void EditFindDesktopScreen::buildForm_(QVBoxLayout *column) {
 
 void EditFindDesktopScreen::retranslate() {
     const AppLocalizations &t = context_->l10n();
-    const QString back = backText(context_->languageCode());
+    const QString back = backButtonText(context_->languageCode());
     backButton_->setToolTip(back);
     backButton_->setAccessibleName(back);
     title_->setText(t.editFindTitle());
