@@ -16,6 +16,7 @@
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/message_bar.h"
+#include "widgets/desktop/slide_up_route.h"
 
 class ScreenHost {
 public:
@@ -24,6 +25,7 @@ public:
         QString language = QStringLiteral("en");
         QString theme;                 // empty: the store's default
         bool scriptedDialogs = false;  // answer file dialogs from a script instead of the desktop
+        bool pageStack = false;        // the window is a PageStack (pushed pages) instead of a plain box
     };
 
     explicit ScreenHost(const Options &options) {
@@ -37,10 +39,18 @@ public:
             context_->setFileDialogs(std::move(dialogs));
         }
         context_->applyTheme();
-        window_ = std::make_unique<QWidget>();
+        if (options.pageStack) {
+            auto stack = std::make_unique<PageStack>();
+            stack->setHome(new QWidget);
+            stack_ = stack.get();
+            context_->setPageStack(stack_);
+            window_ = std::move(stack);
+        } else {
+            window_ = std::make_unique<QWidget>();
+            layout_ = new QVBoxLayout(window_.get());
+            layout_->setContentsMargins(0, 0, 0, 0);
+        }
         window_->resize(options.size);
-        layout_ = new QVBoxLayout(window_.get());
-        layout_->setContentsMargins(0, 0, 0, 0);
         bar_ = new MessageBar(window_.get());
         context_->setMessageBar(bar_);
     }
@@ -63,7 +73,8 @@ public:
     MemoryPreferencesStore &store() { return store_; }
     AppContext *context() const { return context_.get(); }
     QWidget *window() const { return window_.get(); }
-    QVBoxLayout *layout() const { return layout_; }
+    QVBoxLayout *layout() const { return layout_; }  // null in page-stack mode
+    PageStack *stack() const { return stack_; }      // null unless in page-stack mode
     MessageBar *bar() const { return bar_; }
     ScriptedFileDialogs *dialogs() const { return dialogs_; }
 
@@ -87,6 +98,7 @@ private:
     std::unique_ptr<AppContext> context_;
     std::unique_ptr<QWidget> window_;
     QVBoxLayout *layout_ = nullptr;
+    PageStack *stack_ = nullptr;
     MessageBar *bar_ = nullptr;
     ScriptedFileDialogs *dialogs_ = nullptr;
 };

@@ -1,0 +1,138 @@
+// The pages pushed over the home screen (find detail, find editor), opened the way the program
+// opens them: every visible control has an accessible name in the UI language and can take the
+// keyboard focus by Tab.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "database/app_database.h"
+#include "database/database_provider.h"
+#include "database/tables/photo.h"
+#include "map/tile_provider.h"
+#include "screens/desktop/desktop_pages.h"
+#include "screens/desktop/find_detail/find_detail_desktop_screen.h"
+#include "screens/desktop/find_editor/edit_find_desktop_screen.h"
+#include "screens/desktop/find_editor/edit_find_photos_section.h"
+#include "support/image_files.h"
+#include "support/screen_host.h"
+#include "support/test_main.h"
+#include "support/tile_server.h"
+
+namespace {
+
+// The visible controls under root.
+QList<QWidget *> controls(QWidget *root) {
+    QList<QWidget *> out;
+    const QList<QWidget *> all = root->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+                             qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
+        if (control && w->isVisibleTo(root))
+            out << w;
+    }
+    return out;
+}
+
+// "objectName/Class" of each visible control under root that fails the check.
+template <typename Check>
+QStringList failing(QWidget *root, Check check) {
+    QStringList out;
+    for (QWidget *w : controls(root))
+        if (!check(w))
+            out << w->objectName() + QLatin1Char('/') + QLatin1String(w->metaObject()->className());
+    return out;
+}
+
+bool named(QWidget *w) {
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    return iface && !iface->text(QAccessible::Name).trimmed().isEmpty();
+}
+
+bool reachableByTab(QWidget *w) { return !w->isEnabled() || (w->focusPolicy() & Qt::TabFocus); }
+
+}  // namespace
+
+class PushedPagesAccessibilityTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    TileServer tiles_;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        QVERIFY(tiles_.start());
+    }
+
+    void everyControlNamedAndReachable_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("de") << QStringLiteral("de");
+    }
+    void everyControlNamedAndReachable() {
+        QFETCH(QString, language);
+        ScreenHost host({.size = {1280, 800}, .language = language, .scriptedDialogs = true, .pageStack = true});
+        AppContext *context = host.context();
+        context->setTileServices(MapTileServices::atAddress(tiles_.address()));
+        registerDesktopPages(*context);
+        QVERIFY(host.show());
+
+        AppDatabase &db = *context->databaseProvider()->database();
+        FindsCompanion f;
+        f.name = QStringLiteral("Fibula");
+        f.material = QStringLiteral("Bronz");
+        f.condition = QStringLiteral("good");
+        f.latitude = 50.0;
+        f.longitude = 14.4;
+        f.discoveryDate = QDateTime(QDate(2024, 5, 1), QTime(10, 0));
+        f.notes = QStringLiteral("by the oak");
+        const qint64 id = db.insertFind(f);
+        for (const char *type : {"field", "cleaned", "home"}) {
+            const QString path = dir_.filePath(QStringLiteral("%1.jpg").arg(QLatin1String(type)));
+            QVERIFY(ImageFiles::write(path, ImageFiles::jpeg(QSize(64, 48))));
+            PhotosCompanion p;
+            p.findId = id;
+            p.filename = QFileInfo(path).fileName();
+            p.localPath = path;
+            p.photoType = QString::fromLatin1(type);
+            p.createdAt = QDateTime::currentDateTime();
+            db.insertPhoto(p);
+        }
+        const Find find = db.getFindById(id).value();
+
+        context->openFindDetail(find, {find}, 0);
+        auto *detail = qobject_cast<FindDetailDesktopScreen *>(host.stack()->top());
+        QVERIFY(detail);
+        QSignalSpy photos(detail, &FindDetailDesktopScreen::photosLoaded);
+        QVERIFY(photos.wait(5000));
+        QApplication::processEvents();
+        QVERIFY(controls(detail).size() >= 8);  // app bar, badges, add and viewer buttons at least
+        QStringList unnamed = failing(detail, named);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("detail: ") + unnamed.join(QStringLiteral(", "))));
+        QStringList unreachable = failing(detail, reachableByTab);
+        QVERIFY2(unreachable.isEmpty(), qPrintable(QStringLiteral("detail: ") + unreachable.join(QStringLiteral(", "))));
+
+        auto *edit = detail->findChild<QAbstractButton *>(QStringLiteral("editButton"));
+        QVERIFY(edit);
+        edit->click();
+        auto *editor = qobject_cast<EditFindDesktopScreen *>(host.stack()->top());
+        QVERIFY(editor);
+        auto *section = editor->findChild<EditFindPhotosSection *>();
+        QVERIFY(section);
+        QSignalSpy tilesLoaded(section, &EditFindPhotosSection::photosLoaded);
+        QVERIFY(tilesLoaded.count() > 0 || tilesLoaded.wait(5000));
+        QApplication::processEvents();
+        QVERIFY(controls(editor).size() >= 20);  // nine fields, add buttons, three badges, save
+        unnamed = failing(editor, named);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("editor: ") + unnamed.join(QStringLiteral(", "))));
+        unreachable = failing(editor, reachableByTab);
+        QVERIFY2(unreachable.isEmpty(), qPrintable(QStringLiteral("editor: ") + unreachable.join(QStringLiteral(", "))));
+    }
+};
+
+KELMORA_TEST_MAIN_WIDGETS(PushedPagesAccessibilityTest)
+#include "test_pushed_pages_accessibility_ui.moc"
