@@ -34,7 +34,7 @@
 #include "services/photo_service.h"
 #include "support/dialog_waits.h"
 #include "support/image_files.h"
-#include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
 #include "widgets/desktop/app_context.h"
@@ -83,9 +83,9 @@ class FindEditorUiTest : public QObject {
     QTemporaryDir dir_;
     TileServer tiles_;
     QLocale startLocale_;
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<PageStack> stack_;
+    std::unique_ptr<ScreenHost> host_;
+    AppContext *context_ = nullptr;
+    PageStack *stack_ = nullptr;
     MessageBar *bar_ = nullptr;
     QPointer<EditFindDesktopScreen> screen_;
     std::optional<bool> answer_;
@@ -130,7 +130,7 @@ class FindEditorUiTest : public QObject {
     }
 
     void open(qint64 id) {
-        screen_ = new EditFindDesktopScreen(context_.get(), stored(id));
+        screen_ = new EditFindDesktopScreen(context_, stored(id));
         QSignalSpy loaded(screen_.data(), &EditFindDesktopScreen::categoriesLoaded);
         stack_->push(screen_, [this](bool r) {
             answer_ = r;
@@ -204,21 +204,13 @@ private slots:
     }
 
     void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        context_ = std::make_unique<AppContext>(store_.get());
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{
+            .size = {1280, 800}, .theme = QStringLiteral("light"), .scriptedDialogs = true, .pageStack = true});
+        context_ = host_->context();
+        stack_ = host_->stack();
+        bar_ = host_->bar();
         context_->setTileServices(MapTileServices::atAddress(tiles_.address()));
-        context_->setFileDialogs(std::make_unique<ScriptedFileDialogs>());
-        context_->applyTheme();
-        stack_ = std::make_unique<PageStack>();
-        stack_->setHome(new QWidget);
-        stack_->resize(1280, 800);
-        bar_ = new MessageBar(stack_.get());
-        context_->setMessageBar(bar_);
-        context_->setPageStack(stack_.get());
-        stack_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(stack_.get()));
+        QVERIFY(host_->show());
         answer_.reset();
         answers_ = 0;
         db().executeSql(QStringLiteral("DELETE FROM photos"));
@@ -228,9 +220,7 @@ private slots:
     }
 
     void cleanup() {
-        stack_.reset();
-        context_.reset();
-        store_.reset();
+        host_.reset();
         QLocale::setDefault(startLocale_);
     }
 
@@ -491,7 +481,7 @@ private slots:
             db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Fibula"), .parentId = metal});
         const qint64 id = addFind(FindsCompanion{.categoryId = fibula});
         // Before the load the list shows the empty choice; a save then still keeps the category.
-        screen_ = new EditFindDesktopScreen(context_.get(), stored(id));
+        screen_ = new EditFindDesktopScreen(context_, stored(id));
         stack_->push(screen_, [this](bool r) { answer_ = r; ++answers_; });
         QVERIFY(!screen_->hasLoadedCategories());
         QCOMPARE(categoryField()->currentIndex(), 0);
@@ -650,7 +640,7 @@ private slots:
         const qint64 id = addFind();
         const Find find = stored(id);
         registerDesktopPages(*context_);
-        auto *detail = new FindDetailDesktopScreen(context_.get(), find, {find}, 0);
+        auto *detail = new FindDetailDesktopScreen(context_, find, {find}, 0);
         QSignalSpy loaded(detail, &FindDetailDesktopScreen::prospectionLoaded);
         stack_->push(detail);
         QVERIFY(loaded.wait(5000));

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -58,9 +59,12 @@ public:
     // Dialogs a failed case left open would answer the next case's waits; workers still running
     // would write into the next case's catalogue.
     ~ScreenHost() {
+        QList<QPointer<QDialog>> dialogs;  // deleting one may delete another (a child dialog)
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog *>(w))
-                delete w;
+            if (auto *d = qobject_cast<QDialog *>(w))
+                dialogs << d;
+        for (const QPointer<QDialog> &d : dialogs)
+            delete d.data();
         window_.reset();
         QThreadPool::globalInstance()->waitForDone();
         context_.reset();
