@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "database/app_database.h"
@@ -48,6 +50,20 @@ std::optional<QString> typeOf(const QString &text) {
     return text.isNull() ? std::nullopt : std::optional<QString>(text);
 }
 }  // namespace
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget *w, int *count) : count_(count) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            ++*count_;
+        return false;
+    }
+
+private:
+    int *count_;
+};
 
 class EditFindPhotosUiTest : public QObject {
     Q_OBJECT
@@ -125,6 +141,20 @@ class EditFindPhotosUiTest : public QObject {
         QSignalSpy loaded(section_.data(), &EditFindPhotosSection::photosLoaded);
         action();
         return !loaded.isEmpty() || loaded.wait(5000);
+    }
+
+    // Files as large as camera pictures (their bytes need not be an image here).
+    QStringList bigFiles(int count) {
+        QDir().mkpath(dir_.filePath(QStringLiteral("picked")));
+        QStringList out;
+        for (int i = 0; i < count; ++i) {
+            out << dir_.filePath(QStringLiteral("picked/big%1.jpg").arg(i));
+            QFile f(out.last());
+            if (!f.open(QIODevice::WriteOnly))
+                return {};
+            f.write(QByteArray(8 * 1024 * 1024, char('a' + i)));
+        }
+        return out;
     }
 
     static void press(QWidget *w) {
@@ -322,6 +352,61 @@ private slots:
         QCOMPARE(bar_->text(), QStringLiteral("Error saving: Exception: Cannot save photo: Find with ID %1 does not exist")
                                    .arg(findId_));
         QCOMPARE(section_->state(), QStringLiteral("empty"));
+    }
+
+    // Large picked files: the window goes on handling events and painting while they are added,
+    // the three add buttons are disabled meanwhile, and no second add starts.
+    void addingRunsOffTheUiThreadOneAtATime() {
+        open();
+        dialogs_->openManyAnswers << bigFiles(6) << QStringList{writeJpeg(QStringLiteral("second.jpg"))};
+        QPushButton *field = section_->addButton(QStringLiteral("field"));
+        QPushButton *home = section_->addButton(QStringLiteral("home"));
+        field->setFocus();
+        QWidget *title = section_->findChild<QLabel *>(QStringLiteral("photosTitle"));
+        int ticks = 0;
+        int paints = 0;
+        PaintCounter counter(title, &paints);
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            ++ticks;
+            title->update();
+        });
+        ticker.start(0);
+        int ticksWhenDone = -1;
+        int paintsWhenDone = -1;
+        QSignalSpy changed(section_.data(), &EditFindPhotosSection::photosChanged);
+        connect(section_.data(), &EditFindPhotosSection::photosChanged, this, [&] {
+            ticksWhenDone = ticks;
+            paintsWhenDone = paints;
+        });
+        QTest::keyClick(field, Qt::Key_Space);
+        for (const QString &type : {QStringLiteral("field"), QStringLiteral("cleaned"), QStringLiteral("home")})
+            QVERIFY(!section_->addButton(type)->isEnabled());
+        QVERIFY(changed.isEmpty());
+        QTest::mouseClick(home, Qt::LeftButton);
+        QVERIFY(QAccessible::queryAccessibleInterface(home)->state().disabled);
+        QCOMPARE(dialogs_->calls.size(), 1);
+        QVERIFY(changed.wait(30000));
+        ticker.stop();
+        QVERIFY2(ticksWhenDone > 0 && paintsWhenDone > 0,
+                 qPrintable(QStringLiteral("%1 ticks, %2 paints").arg(ticksWhenDone).arg(paintsWhenDone)));
+        QCOMPARE(bar_->text(), QStringLiteral("6 photo(s) added"));
+        QCOMPARE(section_->tiles().size(), 6);
+        QCOMPARE(storedTypes(), QList<std::optional<QString>>(6, QStringLiteral("field")));
+        QVERIFY(field->isEnabled() && home->isEnabled());
+        QVERIFY(field->hasFocus());  // back where the keyboard user left it
+        QCOMPARE(dialogs_->openManyAnswers.size(), 1);  // the second answer was never asked for
+    }
+
+    void closingDuringAnAddStoresThePhotosAndReportsNothing() {
+        open();
+        dialogs_->openManyAnswers << bigFiles(3);
+        QTest::mouseClick(section_->addButton(QStringLiteral("cleaned")), Qt::LeftButton);
+        delete section_.data();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QVERIFY(!bar_->isShowing());
+        QCOMPARE(storedTypes(), QList<std::optional<QString>>(3, QStringLiteral("cleaned")));
     }
 
     void typeDialogMarksTheCurrentTypeAndWritesOnlyAChange_data() {
