@@ -2,7 +2,8 @@
 // at 1280 x 800; every photo row is a hard link to one of 16 distinct 4000 x 3000 JPEGs.
 //  gallery-open-100k:   from the page's creation to every visible thumbnail painted, against
 //                       decoding those same files at width 400 one after the other. Also prints
-//                       the longest stall of the UI thread during the load.
+//                       the longest stall of the UI thread during the load (the longest gap
+//                       between the ticks of a 5 ms UI timer, up to the last photo shown).
 //  gallery-scroll-100k: p95 of a scroll (300 scroll-bar jumps, then 300 wheel notches) to the
 //                       repainted viewport, against painting the same tiles from decoded images.
 //                       Also prints peak resident memory, the cache's peak bytes against its cap
@@ -145,7 +146,7 @@ int main(int argc, char **argv) {
     double longestStall = 0;
     QElapsedTimer tick;
     QTimer stallProbe;
-    stallProbe.setInterval(2);
+    stallProbe.setInterval(5);
     bool probing = false;  // counted from the first turn of the event loop, after the page is made
     QObject::connect(&stallProbe, &QTimer::timeout, [&] {
         if (probing)
@@ -163,14 +164,20 @@ int main(int argc, char **argv) {
     PhotoGridView *grid = screen->grid();
     double openMs = -1;
     double loadedMs = -1;
-    QObject::connect(screen, &GalleryDesktopScreen::photosLoaded, [&] { loadedMs = ms(open); });
     {
+        // The stall is watched until the last photo is in, which may come after the first screen.
         QEventLoop loop;
+        QObject::connect(screen, &GalleryDesktopScreen::photosLoaded, &loop, [&] {
+            loadedMs = ms(open);
+            if (openMs >= 0)
+                loop.quit();
+        });
         QObject::connect(grid, &PhotoGridView::painted, &loop, [&] {
-            if (screen->bodyState() == QLatin1String("gallery") && !grid->visibleRows().isEmpty() &&
+            if (openMs < 0 && screen->bodyState() == QLatin1String("gallery") && !grid->visibleRows().isEmpty() &&
                 grid->visibleTilesWithoutImage() == 0) {
                 openMs = ms(open);
-                loop.quit();
+                if (loadedMs >= 0)
+                    loop.quit();
             }
         });
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
@@ -183,8 +190,8 @@ int main(int argc, char **argv) {
     for (const Tile &t : firstTiles)
         ImageDecode::decodeAtWidth(t.path, GalleryDesktopScreen::kThumbnailWidth);
     const double serialMs = ms(serial);
-    std::fprintf(stderr, "open: photos shown after %.0f ms, %d visible tiles, longest UI stall %.1f ms\n", loadedMs,
-                 int(firstTiles.size()), longestStall);
+    std::fprintf(stderr, "open: visible thumbnails after %.0f ms, every photo in after %.0f ms, %d visible tiles, longest UI stall %.1f ms\n",
+                 openMs, loadedMs, int(firstTiles.size()), longestStall);
     report("gallery-open-100k", openMs, serialMs);
 
     // ---- scroll: a jump or a notch -> the repainted viewport

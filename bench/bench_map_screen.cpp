@@ -5,6 +5,9 @@
 //    against the same bare load.
 //  map-select-100k: a marker tap to the repainted card and red marker, against the same at
 //    1,000 finds.
+//  map-track-write-stall: the longest UI gap from a track's colour write until its reload has
+//    landed and the map is repainted (5 tracks of 20,000 points), against the same write with the
+//    reload on the UI thread.
 //  map-pan-stall: the longest UI gap while panning 20 view widths with tiles from a local tile
 //    server (in a child process) through the two-level store over 20,000 files in map_tiles,
 //    against the same pan through a memory-only store.
@@ -182,6 +185,30 @@ double panStall(MapDesktopScreen *screen) {
     return probe.stopMs();
 }
 
+// Writes a track's colour and waits for the provider's reload and a repaint; the longest UI
+// gap meanwhile.
+double trackWriteStall(AppContext &context, QWidget &window, bool reloadOnWorker, int round) {
+    TracksProvider *tracks = context.tracksProvider();
+    const qint64 id = tracks->tracks().first().id;
+    const QString colour = round % 2 ? QStringLiteral("#2196F3") : QStringLiteral("#F44336");
+    bool landed = false;
+    QMetaObject::Connection c = QObject::connect(tracks, &TracksProvider::changed, [&] { landed = true; });
+    StallProbe probe;
+    probe.start();
+    wait(20);
+    AppDatabase &db = *context.databaseProvider()->database();
+    if (reloadOnWorker)
+        tracks->updateColor(db, id, colour, context.databaseProvider()->leaseWorker());
+    else
+        tracks->updateColor(db, id, colour);
+    while (!landed)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    window.repaint();
+    wait(20);
+    QObject::disconnect(c);
+    return probe.stopMs();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -259,6 +286,16 @@ int main(int argc, char **argv) {
     const double bareMs = median(bare);
     line("map-open-100k", median(opens), bareMs);
     line("map-open-stall-100k", median(stalls), bareMs);
+
+    // ---- track write ----
+    {
+        std::vector<double> worker, uiThread;
+        for (int i = 0; i < 6; ++i) {
+            worker.push_back(trackWriteStall(context, window, true, i));
+            uiThread.push_back(trackWriteStall(context, window, false, i));
+        }
+        line("map-track-write-stall", median(worker), median(uiThread));
+    }
 
     // ---- select ----
     const QList<Find> all = context.findsProvider()->finds();

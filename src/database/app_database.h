@@ -37,6 +37,13 @@ struct FindQuery {
     bool ascending = false;
 };
 
+struct PhotoTypeCounts {
+    qint64 all = 0;
+    qint64 field = 0;  // "field" or no type
+    qint64 cleaned = 0;
+    qint64 home = 0;
+};
+
 class AppDatabase {
 public:
     static constexpr int schemaVersion = 10;
@@ -87,11 +94,28 @@ public:
     void updatePhotoType(qint64 photoId, const std::optional<QString> &photoType);
 
     // ---- gallery ----
-    // Every find that has at least one photo, by id (one statement).
-    QList<Find> getFindsWithPhotos();
-    // getAllPhotos' rows and order with id, find id, file name, path, size and type only (the
-    // times, a local-time conversion each, stay unset): the gallery's 100,000-photo load.
-    QList<Photo> getAllPhotosForGallery();
+    // The gallery reads the photos in getAllPhotos' order a few whole finds at a time, so its
+    // grid fills from the top while the rest still loads. Photos carry id, find id, file name,
+    // path, size and type only (the times, a local-time conversion each, stay unset).
+    //
+    //   db.readTransaction([&] {
+    //       const PhotoTypeCounts counts = db.getPhotoTypeCounts();
+    //       std::optional<qint64> after;
+    //       for (QList<Photo> page; !(page = db.getGalleryPhotos(after, 4096)).isEmpty(); after = page.last().findId)
+    //           ...;
+    //   });
+    //
+    // The photos of the finds after `afterFindId` (none: from the first), at least `minRows` of
+    // them unless the table ends first, always ending with the whole of the last find's photos.
+    QList<Photo> getGalleryPhotos(std::optional<qint64> afterFindId, int minRows);
+    // The photos by type as the gallery's filters count them: every photo, "field" or no type,
+    // "cleaned", "home" (types compared exactly).
+    PhotoTypeCounts getPhotoTypeCounts();
+    // The finds with these ids, by id; ids without a find are left out.
+    QList<Find> getFindsByIds(const QList<qint64> &ids);
+    // Runs `work` as one read of a single snapshot (a deferred transaction: writers on other
+    // connections go on meanwhile), ended when it returns or throws (passed on).
+    void readTransaction(const std::function<void()> &work);
 
     // ---- tracks ----
     qint64 insertTrack(const TracksCompanion &companion);

@@ -115,34 +115,6 @@ QList<Find> AppDatabase::getFindsForMap() {
     return readFinds(s);
 }
 
-QList<Find> AppDatabase::getFindsWithPhotos() {
-    Statement s(db(), QStringLiteral("SELECT * FROM finds WHERE id IN (SELECT find_id FROM photos) ORDER BY id"));
-    return readFinds(s);
-}
-
-QList<Photo> AppDatabase::getAllPhotosForGallery() {
-    Statement s(db(), QStringLiteral("SELECT id, find_id, filename, local_path, file_size, photo_type FROM photos "
-                                     "ORDER BY find_id ASC, id ASC"));
-    QList<Photo> out;
-    if (!s.step())
-        return out;
-    const int id = s.columnIndex("id"), findId = s.columnIndex("find_id"), filename = s.columnIndex("filename"),
-              path = s.columnIndex("local_path"), size = s.columnIndex("file_size"), type = s.columnIndex("photo_type");
-    do {
-        Photo p;
-        p.id = s.columnInt(id);
-        p.findId = s.columnInt(findId);
-        p.filename = s.columnText(filename);
-        p.localPath = s.columnText(path);
-        if (!s.isNull(size))
-            p.fileSize = s.columnInt(size);
-        if (!s.isNull(type))
-            p.photoType = s.columnText(type);
-        out.append(std::move(p));
-    } while (s.step());
-    return out;
-}
-
 qint64 AppDatabase::countFinds() {
     Statement s(db(), QStringLiteral("SELECT COUNT(id) AS c FROM finds"));
     return s.step() && !s.isNull(0) ? s.columnInt(0) : 0;

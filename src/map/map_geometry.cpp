@@ -78,15 +78,20 @@ QPoint tileAt(LatLng p, int zoom) {
 }
 
 CameraFit fitBounds(const LatLngBounds &bounds, QSizeF viewSize, double padding, double minZoom,
-                    double maxZoom) {
+                    double maxZoom, double rotationDegrees) {
     CameraFit fit;
     if (bounds.isEmpty())
         return {{0, 0}, minZoom};
     const QPointF a = toUnit(bounds.southWest());
     const QPointF b = toUnit(bounds.northEast());
     fit.center = fromUnit((a + b) / 2.0);
-    const double spanX = std::abs(b.x() - a.x()) * kTileSize;  // pixels at zoom 0
-    const double spanY = std::abs(b.y() - a.y()) * kTileSize;
+    const double w = std::abs(b.x() - a.x()) * kTileSize;  // pixels at zoom 0
+    const double h = std::abs(b.y() - a.y()) * kTileSize;
+    // The turned box's extent along the view's axes.
+    const double turn = normalizeRotation(rotationDegrees) * std::numbers::pi / 180.0;
+    const double c = std::abs(std::cos(turn)), s = std::abs(std::sin(turn));
+    const double spanX = w * c + h * s;
+    const double spanY = w * s + h * c;
     const double availW = viewSize.width() - 2 * padding;
     const double availH = viewSize.height() - 2 * padding;
     if (availW <= 0 || availH <= 0) {
@@ -101,6 +106,23 @@ CameraFit fitBounds(const LatLngBounds &bounds, QSizeF viewSize, double padding,
         zoom = std::log2(scale);
     fit.zoom = clampZoom(zoom, minZoom, maxZoom);
     return fit;
+}
+
+double normalizeRotation(double degrees) {
+    if (!std::isfinite(degrees))
+        return 0.0;
+    double r = std::fmod(degrees, 360.0);
+    if (r <= -180.0)
+        r += 360.0;
+    else if (r > 180.0)
+        r -= 360.0;
+    return r;
+}
+
+QPointF rotated(QPointF v, double degrees) {
+    const double a = degrees * std::numbers::pi / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    return {v.x() * c - v.y() * s, v.x() * s + v.y() * c};
 }
 
 QVector<QPointF> circleOffsets(int count, double radius) {
@@ -135,3 +157,18 @@ QVector<QPointF> spreadOffsets(int count) {
 }
 
 }  // namespace MapGeometry
+
+QRectF MapCamera::visibleUnitRect(double marginPx) const {
+    const double w = size.width(), h = size.height();
+    const QPointF corners[] = {{-marginPx, -marginPx}, {w + marginPx, -marginPx}, {-marginPx, h + marginPx},
+                               {w + marginPx, h + marginPx}};
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const QPointF &c : corners) {
+        const QPointF u = toUnit(c);
+        x0 = std::min(x0, u.x());
+        y0 = std::min(y0, u.y());
+        x1 = std::max(x1, u.x());
+        y1 = std::max(y1, u.y());
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}

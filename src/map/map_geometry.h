@@ -2,6 +2,7 @@
 // Web Mercator geometry of the map view: positions, boxes, the 256 px tile grid, camera fits
 // and the marker spread layouts. Pure functions, so they can be checked without a window.
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QVector>
 #include <optional>
@@ -62,8 +63,14 @@ struct CameraFit {
 };
 // The camera that shows a box inside a view of the given size with a margin on every side.
 // A box of zero size (or a view smaller than its margins) gives maxZoom (or minZoom), never NaN.
+// On a turned map the turned box has to fit, so the same box needs a lower zoom.
 CameraFit fitBounds(const LatLngBounds &bounds, QSizeF viewSize, double padding, double minZoom,
-                    double maxZoom);
+                    double maxZoom, double rotationDegrees = 0.0);
+
+// A turn in degrees brought into (-180, 180]; not finite gives 0.
+double normalizeRotation(double degrees);
+// A screen vector turned clockwise (y down) by an angle in degrees.
+QPointF rotated(QPointF v, double degrees);
 
 // Offsets from the centre, in pixels, of markers spread out around a cluster: a circle of
 // 40 px radius for up to 8 markers, a spiral for 9 or more.
@@ -72,21 +79,34 @@ QVector<QPointF> circleOffsets(int count, double radius);
 QVector<QPointF> spiralOffsets(int count, double distanceFactor);
 }  // namespace MapGeometry
 
-// What the view shows: a centre, a fractional zoom and the view's size in pixels.
+// What the view shows: a centre, a fractional zoom, a turn and the view's size in pixels.
+// The turn is clockwise in degrees: at 90 the map's north points to the view's right; the view
+// turns about its centre.
 struct MapCamera {
     LatLng center{50.0755, 14.4378};
     double zoom = 13.0;
     QSizeF size;
+    double rotation = 0.0;
 
     double scale() const { return MapGeometry::worldSize(zoom); }
     QPointF centerUnit() const { return MapGeometry::toUnit(center); }
+    QPointF viewCenter() const { return {size.width() / 2, size.height() / 2}; }
     // Unit-square point to view pixels, and back.
     QPointF toScreen(QPointF unit) const {
-        return (unit - centerUnit()) * scale() + QPointF(size.width() / 2, size.height() / 2);
+        const QPointF d = (unit - centerUnit()) * scale();
+        return (rotation == 0.0 ? d : MapGeometry::rotated(d, rotation)) + viewCenter();
     }
     QPointF toUnit(QPointF screen) const {
-        return (screen - QPointF(size.width() / 2, size.height() / 2)) / scale() + centerUnit();
+        const QPointF d = screen - viewCenter();
+        return (rotation == 0.0 ? d : MapGeometry::rotated(d, -rotation)) / scale() + centerUnit();
     }
     QPointF toScreen(LatLng p) const { return toScreen(MapGeometry::toUnit(p)); }
     LatLng toLatLng(QPointF screen) const { return MapGeometry::fromUnit(toUnit(screen)); }
+    // A screen offset (a drag) as an offset in the unit square.
+    QPointF unitDelta(QPointF screenDelta) const {
+        return (rotation == 0.0 ? screenDelta : MapGeometry::rotated(screenDelta, -rotation)) / scale();
+    }
+    // The smallest north-up box of the unit square holding the view grown by a margin on every
+    // side: what has to be drawn, whatever the turn.
+    QRectF visibleUnitRect(double marginPx = 0.0) const;
 };

@@ -1,17 +1,13 @@
 #include "map/map_view.h"
 
-#include <QMouseEvent>
-#include <QNativeGestureEvent>
 #include <QPainter>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 constexpr int kClusterAnimationMs = 500;
 constexpr double kClusterFitPadding = 50;
-constexpr double kTapSlop = 6;       // px a press may wander and still be a tap
-constexpr qint64 kTapMaxMs = 500;
 constexpr double kClusterBox = 40;
 constexpr double kQueryMarginPx = 48;
 constexpr int kTransitionMs = 500;
@@ -37,6 +33,8 @@ bool MapController::fitCamera(const LatLngBounds &bounds, double padding, double
     return view_ && view_->fitCamera(bounds, padding, maxZoom, minZoom);
 }
 
+bool MapController::rotate(double degrees) { return view_ && view_->setRotation(degrees); }
+
 bool MapController::animateTo(LatLng center, double zoom, int durationMs, const QEasingCurve &curve) {
     return view_ && view_->animateCamera(center, zoom, durationMs, curve);
 }
@@ -46,13 +44,15 @@ bool MapController::animateFit(const LatLngBounds &bounds, double padding, doubl
     if (!isReady() || bounds.isEmpty())
         return false;
     const auto fit = MapGeometry::fitBounds(bounds, view_->size(), padding, std::max(minZoom, view_->minZoom()),
-                                            std::min(maxZoom, view_->maxZoom()));
+                                            std::min(maxZoom, view_->maxZoom()), view_->rotation());
     return view_->animateCamera(fit.center, fit.zoom, durationMs, curve);
 }
 
 LatLng MapController::center() const { return view_ ? view_->center() : lastCenter_; }
 
 double MapController::zoom() const { return view_ ? view_->zoom() : lastZoom_; }
+
+double MapController::rotation() const { return view_ ? view_->rotation() : lastRotation_; }
 
 // ---- view ----
 
@@ -69,7 +69,9 @@ MapView::MapView(const MapViewOptions &options, MapController *controller, QWidg
     }
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
-    setFocusPolicy(Qt::ClickFocus);
+    // Reachable by Tab where it can be moved, so its keys can turn it.
+    setFocusPolicy(options_.interactive ? Qt::StrongFocus : Qt::ClickFocus);
+    setAttribute(Qt::WA_AcceptTouchEvents, options_.interactive);
     animTimer_.setInterval(16);
     connect(&animTimer_, &QTimer::timeout, this, &MapView::stepAnimation);
     transitionTimer_.setInterval(16);
@@ -116,7 +118,7 @@ bool MapView::fitCamera(const LatLngBounds &bounds, double padding, double maxZo
     if (!laidOut_ || bounds.isEmpty())
         return false;
     const auto fit = MapGeometry::fitBounds(bounds, size(), padding, std::max(minZoom, options_.minZoom),
-                                            std::min(maxZoom, options_.maxZoom));
+                                            std::min(maxZoom, options_.maxZoom), camera_.rotation);
     return moveCamera(fit.center, fit.zoom);
 }
 
@@ -151,6 +153,7 @@ void MapView::cameraUpdated() {
     if (controller_) {
         controller_->lastCenter_ = camera_.center;
         controller_->lastZoom_ = camera_.zoom;
+        controller_->lastRotation_ = camera_.rotation;
     }
     if (tileLayer_)
         tileLayer_->cameraChanged(camera_);
@@ -218,7 +221,7 @@ void MapView::stepAnimation() {
 void MapView::zoomAround(QPointF screenPos, double newZoom, bool animated) {
     newZoom = MapGeometry::clampZoom(newZoom, options_.minZoom, options_.maxZoom);
     const QPointF anchor = camera_.toUnit(screenPos);
-    const QPointF offset = screenPos - QPointF(width() / 2.0, height() / 2.0);
+    const QPointF offset = MapGeometry::rotated(screenPos - QPointF(width() / 2.0, height() / 2.0), -camera_.rotation);
     const QPointF newCenter = anchor - offset / MapGeometry::worldSize(newZoom);
     if (animated)
         startAnimation(newCenter, newZoom, 250, QEasingCurve::OutCubic, {}, false);
@@ -226,6 +229,30 @@ void MapView::zoomAround(QPointF screenPos, double newZoom, bool animated) {
         stopAnimation();
         setCameraUnit(newCenter, newZoom);
     }
+}
+
+bool MapView::setRotation(double degrees) {
+    if (!laidOut_ || !std::isfinite(degrees))
+        return false;
+    stopAnimation();
+    turnAround(camera_.viewCenter(), degrees);
+    return true;
+}
+
+void MapView::turnAround(QPointF screenPos, double newRotation) {
+    const QPointF anchor = camera_.toUnit(screenPos);
+    camera_.rotation = MapGeometry::normalizeRotation(newRotation);
+    if (screenPos == camera_.viewCenter()) {
+        cameraUpdated();  // the centre stays exactly where it is
+        return;
+    }
+    const QPointF offset = MapGeometry::rotated(screenPos - QPointF(width() / 2.0, height() / 2.0), -camera_.rotation);
+    setCameraUnit(anchor - offset / camera_.scale(), camera_.zoom);
+}
+
+void MapView::snapRotation() {
+    if (camera_.rotation != 0.0 && std::abs(camera_.rotation) < kRotationSnap)
+        turnAround(camera_.viewCenter(), 0.0);
 }
 
 // -- layers --
@@ -370,10 +397,18 @@ void MapView::paintEvent(QPaintEvent *) {
     if (tileLayer_)
         tileLayer_->paint(p, camera_);
 
-    const QRectF viewUnit(camera_.toUnit({-kQueryMarginPx, -kQueryMarginPx}),
-                          camera_.toUnit({width() + kQueryMarginPx, height() + kQueryMarginPx}));
+    const QRectF viewUnit = camera_.visibleUnitRect(kQueryMarginPx);
     const double scale = camera_.scale();
-    const QPointF origin = camera_.toScreen(QPointF(0, 0));
+    // Shapes are laid out north up and turned by the painter about the view's centre.
+    MapCamera flat = camera_;
+    flat.rotation = 0;
+    const QPointF origin = flat.toScreen(QPointF(0, 0));
+    p.save();
+    if (camera_.rotation != 0.0) {
+        p.translate(camera_.viewCenter());
+        p.rotate(camera_.rotation);
+        p.translate(-camera_.viewCenter());
+    }
     p.setRenderHint(QPainter::Antialiasing);
     QPolygonF poly;
     for (int i = 0; i < polygons_.size(); ++i) {
@@ -408,6 +443,7 @@ void MapView::paintEvent(QPaintEvent *) {
         else
             p.drawPolyline(poly);
     }
+    p.restore();
     p.setRenderHint(QPainter::Antialiasing, false);
     paintMarkers(p);
 }
@@ -444,9 +480,15 @@ void MapView::paintMarkers(QPainter &p) {
     if (markers_.isEmpty())
         return;
     const double scale = camera_.scale();
-    const QPointF origin = camera_.toScreen(QPointF(0, 0));
-    const QRectF viewUnit(camera_.toUnit({-kQueryMarginPx, -kQueryMarginPx}),
-                          camera_.toUnit({width() + kQueryMarginPx, height() + kQueryMarginPx}));
+    const QRectF viewUnit = camera_.visibleUnitRect(kQueryMarginPx);
+    // Positions turn with the map; the symbols and their hit boxes stay upright.
+    const QPointF centreUnit = camera_.centerUnit(), viewCentre = camera_.viewCenter();
+    const bool turned = camera_.rotation != 0.0;
+    const double turn = camera_.rotation * std::numbers::pi / 180.0, cosT = std::cos(turn), sinT = std::sin(turn);
+    auto toView = [&](QPointF u) {
+        const QPointF d = (u - centreUnit) * scale;
+        return turned ? QPointF(d.x() * cosT - d.y() * sinT, d.x() * sinT + d.y() * cosT) + viewCentre : d + viewCentre;
+    };
     struct Selected {
         int index;
         QPointF screen;
@@ -459,9 +501,9 @@ void MapView::paintMarkers(QPainter &p) {
             if (!viewUnit.contains(u))
                 continue;
             if (markers_[i].selected)
-                selected.push_back({i, origin + u * scale, 1.0});
+                selected.push_back({i, toView(u), 1.0});
             else
-                drawMarker(p, i, origin + u * scale);
+                drawMarker(p, i, toView(u));
         }
     } else {
         const int level = markerLevel();
@@ -481,7 +523,7 @@ void MapView::paintMarkers(QPainter &p) {
                     continue;  // the same group at both levels: drawn once below
                 const ClusterIndex::Node &n = clusters_.node(ref), &t = clusters_.node(to);
                 const QPointF from(n.x, n.y), into(t.x, t.y);
-                const QPointF screen = origin + (from + (into - from) * k) * scale;
+                const QPointF screen = toView(from + (into - from) * k);
                 if (n.count == 1 && n.pointIndex >= 0)
                     drawMarker(p, n.pointIndex, screen, 1.0 - k);
                 else
@@ -495,7 +537,7 @@ void MapView::paintMarkers(QPainter &p) {
             for (const ClusterIndex::Ref &ref : queryScratch_) {
                 const ClusterIndex::Node &n = clusters_.node(ref);
                 if (n.count > 1 && !clusters_.unchangedUpTo(ref, level))
-                    drawCluster(p, ref, origin + QPointF(n.x, n.y) * scale, 1.0 - k);
+                    drawCluster(p, ref, toView(QPointF(n.x, n.y)), 1.0 - k);
             }
             hits_.clear();
         }
@@ -514,7 +556,7 @@ void MapView::paintMarkers(QPainter &p) {
             } else if (merging && !clusters_.unchangedUpTo(ref, transition_.fromLevel)) {
                 opacity = k;
             }
-            const QPointF screen = origin + unit * scale;
+            const QPointF screen = toView(unit);
             if (n.count == 1 && n.pointIndex >= 0) {
                 if (markers_[n.pointIndex].selected)
                     selected.push_back({n.pointIndex, screen, opacity});
@@ -530,7 +572,7 @@ void MapView::paintMarkers(QPainter &p) {
     for (const Selected &s : selected)
         drawMarker(p, s.index, s.screen, s.opacity);
     if (spread_) {
-        const QPointF c = origin + spread_->centerUnit * scale;
+        const QPointF c = toView(spread_->centerUnit);
         const QVector<QPointF> offsets = MapGeometry::spreadOffsets(int(spread_->members.size()));
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(0, 0, 0, 90), 1.0));
@@ -620,7 +662,8 @@ void MapView::onClusterTap(ClusterIndex::Ref ref) {
         bounds.extend(markers_[i].position);
     const bool oneSpot = bounds.southWest() == bounds.northEast();
     const double maxZoom = options_.maxZoom;
-    const auto fit = MapGeometry::fitBounds(bounds, size(), kClusterFitPadding, options_.minZoom, maxZoom);
+    const auto fit = MapGeometry::fitBounds(bounds, size(), kClusterFitPadding, options_.minZoom, maxZoom,
+                                            camera_.rotation);
     if (!oneSpot && fit.zoom < maxZoom) {
         startAnimation(MapGeometry::toUnit(fit.center), fit.zoom, kClusterAnimationMs, fastOutSlowIn(), {}, true);
         return;
@@ -663,7 +706,7 @@ void MapView::onClusterTap(ClusterIndex::Ref ref) {
     startAnimation(centre, maxZoom, kClusterAnimationMs, fastOutSlowIn(), spreadOut, true);
 }
 
-// -- input --
+// -- size --
 
 void MapView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
@@ -671,115 +714,4 @@ void MapView::resizeEvent(QResizeEvent *event) {
     laidOut_ = !size().isEmpty();
     if (laidOut_)
         cameraUpdated();
-}
-
-void MapView::mousePressEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    if (anim_.active && !anim_.clusterMotion)
-        stopAnimation();  // a press catches a fling
-    pressed_ = true;
-    dragging_ = false;
-    pressPos_ = lastPos_ = event->position();
-    pressTime_ = qint64(event->timestamp());
-    samples_.clear();
-    samples_.push_back({event->position(), pressTime_});
-    event->accept();
-}
-
-void MapView::mouseMoveEvent(QMouseEvent *event) {
-    if (!pressed_)
-        return;
-    const QPointF pos = event->position();
-    if (!dragging_ && (pos - pressPos_).manhattanLength() > kTapSlop && options_.interactive) {
-        dragging_ = true;
-        if (anim_.active)
-            stopAnimation();
-    }
-    if (dragging_) {
-        const QPointF delta = pos - lastPos_;
-        setCameraUnit(camera_.centerUnit() - delta / camera_.scale(), camera_.zoom);
-        samples_.push_back({pos, qint64(event->timestamp())});
-        while (samples_.size() > 2 && samples_.back().t - samples_.front().t > 100)
-            samples_.erase(samples_.begin());
-    }
-    lastPos_ = pos;
-}
-
-void MapView::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton || !pressed_) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    pressed_ = false;
-    if (!dragging_) {
-        if (qint64(event->timestamp()) - pressTime_ <= kTapMaxMs)
-            tapAt(event->position());
-        return;
-    }
-    dragging_ = false;
-    // A short fling from the speed of the last 100 ms of the drag.
-    samples_.push_back({event->position(), qint64(event->timestamp())});
-    const Sample &a = samples_.front(), &b = samples_.back();
-    const double dt = std::max<qint64>(1, b.t - a.t) / 1000.0;
-    const QPointF v = (b.pos - a.pos) / dt;  // px/s
-    const double speed = std::hypot(v.x(), v.y());
-    if (speed > 300 && b.t - a.t > 0) {
-        const double travel = std::min(speed * 0.25, 1200.0);
-        const QPointF dir = v / speed;
-        startAnimation(camera_.centerUnit() - dir * travel / camera_.scale(), camera_.zoom, 600,
-                       QEasingCurve::OutCubic, {}, false);
-    }
-}
-
-void MapView::mouseDoubleClickEvent(QMouseEvent *event) {
-    if (!options_.interactive || event->button() != Qt::LeftButton) {
-        QWidget::mouseDoubleClickEvent(event);
-        return;
-    }
-    pressed_ = false;
-    zoomAround(event->position(), std::round(camera_.zoom) + 1, true);
-}
-
-void MapView::wheelEvent(QWheelEvent *event) {
-    if (!options_.interactive) {
-        event->ignore();
-        return;
-    }
-    const double steps = event->angleDelta().y() / 120.0;
-    if (steps == 0)
-        return;
-    zoomAround(event->position(), camera_.zoom + steps * 0.5, false);
-    event->accept();
-}
-
-bool MapView::event(QEvent *event) {
-    // Touchpad pinches arrive as native gestures (X11 XI 2.4, macOS, Windows precision pads).
-    if (event->type() == QEvent::NativeGesture && options_.interactive) {
-        auto *g = static_cast<QNativeGestureEvent *>(event);
-        switch (g->gestureType()) {
-        case Qt::ZoomNativeGesture: {
-            // value() is the change of scale since the last event (0.1 = 10 % larger).
-            const double factor = 1.0 + g->value();
-            if (factor > 0 && std::isfinite(factor))
-                zoomAround(g->position(), camera_.zoom + std::log2(factor), false);
-            g->accept();
-            return true;
-        }
-        case Qt::SmartZoomNativeGesture:
-            zoomAround(g->position(), std::round(camera_.zoom) + 1, true);
-            g->accept();
-            return true;
-        case Qt::BeginNativeGesture:
-        case Qt::EndNativeGesture:
-            pressed_ = dragging_ = false;  // a pinch is no drag or tap
-            g->accept();
-            return true;
-        default:
-            break;
-        }
-    }
-    return QWidget::event(event);
 }

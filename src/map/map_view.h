@@ -1,7 +1,10 @@
 #pragma once
 // The slippy-map view of the program: Web Mercator with 256 px tiles, fractional zoom 0..19,
-// drag with fling, wheel and double-click zoom, touchpad pinch (native gestures), taps; layers drawn in one paint: raster tiles,
-// polygons, polylines, and markers grouped into clusters. A screen drives its camera through a
+// drag with fling, wheel and double-click zoom, touchpad pinch and rotate (native gestures),
+// one-finger drag and two-finger pinch and turn on touch screens,
+// turning by right- or Ctrl-drag and by Shift+Left/Right (N turns north up again), taps; layers
+// drawn in one paint: raster tiles, polygons, polylines, and markers grouped into clusters.
+// Markers and clusters stay upright on a turned map; only their positions turn. A screen drives its camera through a
 // MapController, which turns into a no-op once its view is gone.
 //
 // A screen's use:
@@ -29,6 +32,7 @@
 #include <optional>
 
 class MapView;
+class QTouchEvent;
 
 struct MapPolygon {
     QVector<LatLng> points;
@@ -57,7 +61,7 @@ struct MapViewOptions {
     double minZoom = MapGeometry::kMinZoom;
     double maxZoom = MapGeometry::kMaxZoom;
     QColor background{0xE0, 0xE0, 0xE0};
-    bool interactive = true;      // drag, fling, wheel and double-click zoom
+    bool interactive = true;      // drag, fling, wheel and double-click zoom, turning
     bool clustering = true;       // markers grouped into clusters of 80 px
     bool centerOnMarkerTap = true;  // a marker tap glides the centre to it, keeping the zoom
 };
@@ -80,9 +84,12 @@ public:
     bool animateTo(LatLng center, double zoom, int durationMs, const QEasingCurve &curve = fastOutSlowIn());
     bool animateFit(const LatLngBounds &bounds, double padding, double maxZoom, double minZoom, int durationMs,
                     const QEasingCurve &curve = fastOutSlowIn());
+    // Turns the map to a clockwise angle in degrees about the view's centre.
+    bool rotate(double degrees);
     // The camera as last seen, also after the view has gone.
     LatLng center() const;
     double zoom() const;
+    double rotation() const;
 
 signals:
     void cameraChanged();
@@ -92,6 +99,7 @@ private:
     QPointer<MapView> view_;
     LatLng lastCenter_;
     double lastZoom_ = 0;
+    double lastRotation_ = 0;
 };
 
 class MapView : public QWidget {
@@ -105,6 +113,8 @@ public:
     const MapCamera &camera() const { return camera_; }
     LatLng center() const { return camera_.center; }
     double zoom() const { return camera_.zoom; }
+    // Clockwise, in degrees, within (-180, 180]; 0 is north up.
+    double rotation() const { return camera_.rotation; }
     bool isLaidOut() const { return laidOut_; }
     double minZoom() const { return options_.minZoom; }
     double maxZoom() const { return options_.maxZoom; }
@@ -117,6 +127,10 @@ public:
     bool isAnimating() const { return anim_.active; }
     // Places the camera also before the view is laid out (where moveCamera refuses).
     void resetCamera(LatLng center, double zoom);
+    // Turns the map about the view's centre (false while not laid out).
+    bool setRotation(double degrees);
+    static constexpr double kRotationKeyStep = 15.0;  // degrees per Shift+Left/Right
+    static constexpr double kRotationSnap = 7.0;      // a turn this near north ends north up
 
     // Tiles: a layer with another identity (style) replaces the current one and all its tiles;
     // the same identity keeps the tiles and takes the new provider.
@@ -168,6 +182,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -204,6 +219,14 @@ private:
     void startAnimation(QPointF toCenter, double toZoom, int durationMs, const QEasingCurve &curve,
                         std::function<void()> done, bool clusterMotion);
     void zoomAround(QPointF screenPos, double newZoom, bool animated);
+    // A press, move and release of one pointer: the mouse's left button or one finger.
+    void pointerPress(QPointF pos, qint64 time);
+    void pointerMove(QPointF pos, qint64 time);
+    void pointerRelease(QPointF pos, qint64 time);
+    bool touchEvent_(QTouchEvent *touch);
+    // Turns (and zooms) keeping the map point under a view position where it is.
+    void turnAround(QPointF screenPos, double newRotation);
+    void snapRotation();
     void tapAtUnguarded(QPointF pos);
     void onClusterTap(ClusterIndex::Ref ref);
     void onMarkerTap(int markerIndex);
@@ -249,6 +272,16 @@ private:
     // Pointer state.
     bool pressed_ = false;
     bool dragging_ = false;
+    bool turning_ = false;  // a right- or Ctrl-drag turns the map about the view's centre
+    double turnAngle_ = 0;  // pointer's angle about the centre at the last move, degrees
+    bool gestureTurned_ = false;
+    // Two fingers on a touch screen: the point between them, their distance and angle.
+    bool twoFingers_ = false;
+    bool touchWasPinch_ = false;
+    std::pair<int, int> pinchIds_{-1, -1};
+    QPointF pinchCentre_;
+    double pinchDistance_ = 1;
+    double pinchAngle_ = 0;
     QPointF pressPos_, lastPos_;
     qint64 pressTime_ = 0;  // event timestamps, ms
     struct Sample {

@@ -1,6 +1,7 @@
 #include "map/tile_layer.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -47,8 +48,10 @@ TileLayer::Range TileLayer::visibleRange(const MapCamera &camera, int z, int mar
     Range r;
     r.z = z;
     const double n = std::exp2(z);
-    const QPointF a = camera.toUnit({0, 0}) * n;
-    const QPointF b = camera.toUnit({camera.size.width(), camera.size.height()}) * n;
+    // The north-up box around the view: on a turned map it holds the corners' tiles too.
+    const QRectF box = camera.visibleUnitRect();
+    const QPointF a = box.topLeft() * n;
+    const QPointF b = box.bottomRight() * n;
     const int last = int(n) - 1;
     r.x0 = std::clamp(int(std::floor(a.x())) - margin, 0, last);
     r.y0 = std::clamp(int(std::floor(a.y())) - margin, 0, last);
@@ -171,16 +174,29 @@ void TileLayer::paint(QPainter &painter, const MapCamera &camera) const {
         return da != db ? da > db : a->z < b->z;
     });
     painter.save();
-    const bool scaled = std::abs(camera.zoom - std::round(camera.zoom)) > 1e-9 ||
+    // Tiles are laid out north up and turned by the painter about the view's centre, so
+    // neighbours keep sharing their rounded edges.
+    MapCamera flat = camera;
+    flat.rotation = 0.0;
+    QRectF within = view;
+    if (camera.rotation != 0.0) {
+        QTransform turn;
+        turn.translate(camera.viewCenter().x(), camera.viewCenter().y());
+        turn.rotate(camera.rotation);
+        turn.translate(-camera.viewCenter().x(), -camera.viewCenter().y());
+        painter.setTransform(turn, true);
+        within = turn.inverted().mapRect(view);
+    }
+    const bool scaled = camera.rotation != 0.0 || std::abs(camera.zoom - std::round(camera.zoom)) > 1e-9 ||
                         tileZoomFor(camera.zoom) != int(std::lround(camera.zoom));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
     for (const Tile *t : order) {
         const double n = std::exp2(t->z);
-        const QPointF a = camera.toScreen(QPointF(t->x / n, t->y / n));
-        const QPointF b = camera.toScreen(QPointF((t->x + 1) / n, (t->y + 1) / n));
+        const QPointF a = flat.toScreen(QPointF(t->x / n, t->y / n));
+        const QPointF b = flat.toScreen(QPointF((t->x + 1) / n, (t->y + 1) / n));
         const QRectF target(QPointF(std::round(a.x()), std::round(a.y())),
                             QPointF(std::round(b.x()), std::round(b.y())));
-        if (!target.intersects(view))
+        if (!target.intersects(within))
             continue;
         double opacity = 1.0;
         if (t->z == currentZoom_ && options_.fadeInMs > 0)

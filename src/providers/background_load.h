@@ -1,7 +1,9 @@
 #pragma once
-// A provider's catalogue-sized read on a worker with its own connection: the rows reach the UI
-// thread only while no later load has started (the provider's serial), else they are dropped.
+// A provider's catalogue-sized read on a worker with its own connection, taken through a worker
+// lease (so a restore waits for it): the rows reach the UI thread only while no later load has
+// started (the provider's serial), else they are dropped. The lease goes when the read ends.
 #include "database/app_database.h"
+#include "database/database_provider.h"
 #include "utils/errors.h"
 
 #include <QFutureWatcher>
@@ -11,8 +13,8 @@
 #include <optional>
 
 template <typename Rows, typename Read, typename Apply>
-void loadInBackground(QObject *owner, const quint64 *currentSerial, const QString &databasePath, Read read,
-                      Apply apply, std::function<void(const QString &)> onFailed) {
+void loadInBackground(QObject *owner, const quint64 *currentSerial, DatabaseLease lease, Read read, Apply apply,
+                      std::function<void(const QString &)> onFailed) {
     struct Outcome {
         Rows rows;
         std::optional<QString> error;
@@ -32,10 +34,13 @@ void loadInBackground(QObject *owner, const quint64 *currentSerial, const QStrin
                          }
                          apply(std::move(outcome.rows));
                      });
-    watcher->setFuture(QtConcurrent::run([databasePath, read]() {
+    watcher->setFuture(QtConcurrent::run([lease = std::move(lease), read]() mutable {
+        const DatabaseLease held = std::move(lease);
         Outcome outcome;
         try {
-            AppDatabase database(databasePath);
+            if (!held.isValid())
+                throw StateError(QStringLiteral("No database lease"));
+            AppDatabase database(held.filePath());
             outcome.rows = read(database);
             database.close();
         } catch (const KelmoraError &e) {

@@ -93,16 +93,16 @@ void FindsProvider::setMapLoader(MapLoader loader) {
         m_mapLoader = std::move(loader);
 }
 
-void FindsProvider::loadAllForMapInBackground(const QString &databasePath, MapPrepare prepare) {
+void FindsProvider::loadAllForMapInBackground(DatabaseLease lease, MapPrepare prepare) {
     if (!prepare) {
-        loadAllForMapInBackground(databasePath, MapBeside(), MapCombine());
+        loadAllForMapInBackground(std::move(lease), MapBeside(), MapCombine());
         return;
     }
-    loadAllForMapInBackground(databasePath, MapBeside(),
+    loadAllForMapInBackground(std::move(lease), MapBeside(),
                               [prepare](const QList<Find> &finds, std::any) { return prepare(finds); });
 }
 
-void FindsProvider::loadAllForMapInBackground(const QString &databasePath, MapBeside beside, MapCombine combine) {
+void FindsProvider::loadAllForMapInBackground(DatabaseLease lease, MapBeside beside, MapCombine combine) {
     const quint64 serial = ++m_loadSerial;
     m_isLoading = true;
     m_error.reset();
@@ -128,13 +128,17 @@ void FindsProvider::loadAllForMapInBackground(const QString &databasePath, MapBe
         emit changed();
     });
     MapLoader loader = m_mapLoader;
-    watcher->setFuture(QtConcurrent::run([loader, databasePath, beside, combine]() {
+    watcher->setFuture(QtConcurrent::run([loader, lease = std::move(lease), beside, combine]() mutable {
+        const DatabaseLease held = std::move(lease);  // released when this returns, the side job included
+        const QString databasePath = held.filePath();
         MapLoadOutcome outcome;
         // Its own thread, not the pool's: waiting for it from a pool thread cannot starve it.
         std::future<std::any> side;
         if (beside)
             side = std::async(std::launch::async, [beside, databasePath] { return beside(databasePath); });
         try {
+            if (!held.isValid())
+                throw StateError(QStringLiteral("No database lease"));
             outcome.finds = loader(databasePath);
             std::any besideResult;
             if (side.valid()) {

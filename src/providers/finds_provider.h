@@ -1,5 +1,6 @@
 #pragma once
 #include "database/app_database.h"
+#include "database/database_provider.h"
 
 #include <QList>
 #include <QObject>
@@ -48,12 +49,13 @@ public:
     void loadFinds(AppDatabase &database, const FindQuery &query);
     // Every find in table order; hasMore() is left as it was.
     void loadAllForMap(AppDatabase &database);
-    // The same on a worker with its own connection to the file; returns at once. The result is
-    // applied (and notified) on this object's thread unless a later load has started meanwhile.
-    void loadAllForMapInBackground(const QString &databasePath, MapPrepare prepare = {});
+    // The same on a worker with its own connection to the leased file; returns at once. The
+    // result is applied (and notified) on this object's thread unless a later load has started
+    // meanwhile. The lease is held until the worker is done, so a restore waits for it.
+    void loadAllForMapInBackground(DatabaseLease lease, MapPrepare prepare = {});
     // The same with a job beside the row load; combine gets the rows and what beside returned
     // (an empty any when beside failed).
-    void loadAllForMapInBackground(const QString &databasePath, MapBeside beside, MapCombine combine);
+    void loadAllForMapInBackground(DatabaseLease lease, MapBeside beside, MapCombine combine);
     // Replaces the worker's reading step (tests hold it back or make it fail).
     void setMapLoader(MapLoader loader);
 

@@ -6,30 +6,47 @@ ProspectionsProvider::ProspectionsProvider(QObject *parent) : QObject(parent) {}
 
 void ProspectionsProvider::loadProspections(AppDatabase &database) {
     ++m_loadSerial;  // a load still running on a worker is overtaken
+    m_loading = false;
     m_prospections = database.getAllProspections();
     emit changed();
 }
 
-void ProspectionsProvider::loadProspectionsInBackground(const QString &databasePath, std::function<void(const QString &)> onFailed) {
+void ProspectionsProvider::loadProspectionsInBackground(DatabaseLease lease, OnFailed onFailed) {
     ++m_loadSerial;
+    m_loading = true;
     loadInBackground<QList<Prospection>>(
-        this, &m_loadSerial, databasePath, [](AppDatabase &database) { return database.getAllProspections(); },
+        this, &m_loadSerial, std::move(lease), [](AppDatabase &database) { return database.getAllProspections(); },
         [this](QList<Prospection> &&rows) {
+            m_loading = false;
             m_prospections = std::move(rows);
             emit changed();
         },
-        std::move(onFailed));
+        [this, onFailed = std::move(onFailed)](const QString &error) {
+            m_loading = false;
+            if (onFailed)
+                onFailed(error);
+        });
 }
 
-void ProspectionsProvider::toggleVisibility(AppDatabase &database, qint64 id) {
+void ProspectionsProvider::writeVisibility_(AppDatabase &database, qint64 id) {
     for (const Prospection &p : std::as_const(m_prospections)) {
         if (p.id == id) {
             database.updateProspectionVisibility(id, !p.isVisible);
-            loadProspections(database);
             return;
         }
     }
     throw StateError::noElement();
+}
+
+void ProspectionsProvider::toggleVisibility(AppDatabase &database, qint64 id) {
+    writeVisibility_(database, id);
+    loadProspections(database);
+}
+
+void ProspectionsProvider::toggleVisibility(AppDatabase &database, qint64 id, DatabaseLease reload,
+                                            OnFailed onReloadFailed) {
+    writeVisibility_(database, id);
+    loadProspectionsInBackground(std::move(reload), std::move(onReloadFailed));
 }
 
 void ProspectionsProvider::updateColor(AppDatabase &database, qint64 id, const QString &color) {
@@ -37,7 +54,19 @@ void ProspectionsProvider::updateColor(AppDatabase &database, qint64 id, const Q
     loadProspections(database);
 }
 
+void ProspectionsProvider::updateColor(AppDatabase &database, qint64 id, const QString &color, DatabaseLease reload,
+                                       OnFailed onReloadFailed) {
+    database.updateProspectionColor(id, color);
+    loadProspectionsInBackground(std::move(reload), std::move(onReloadFailed));
+}
+
 void ProspectionsProvider::deleteProspection(AppDatabase &database, qint64 id) {
     database.deleteProspection(id);
     loadProspections(database);
+}
+
+void ProspectionsProvider::deleteProspection(AppDatabase &database, qint64 id, DatabaseLease reload,
+                                             OnFailed onReloadFailed) {
+    database.deleteProspection(id);
+    loadProspectionsInBackground(std::move(reload), std::move(onReloadFailed));
 }

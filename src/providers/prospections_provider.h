@@ -1,5 +1,6 @@
 #pragma once
 #include "database/app_database.h"
+#include "database/database_provider.h"
 
 #include <QList>
 #include <QObject>
@@ -9,24 +10,39 @@
 class ProspectionsProvider : public QObject {
     Q_OBJECT
 public:
+    using OnFailed = std::function<void(const QString &error)>;
+
     explicit ProspectionsProvider(QObject *parent = nullptr);
 
     const QList<Prospection> &prospections() const { return m_prospections; }
+    // A load on a worker is running whose rows will be applied (no later load overtook it).
+    bool isLoading() const { return m_loading; }
 
     void loadProspections(AppDatabase &database);
-    // The same on a worker with its own connection to the file; returns at once. The rows are
-    // applied on this object's thread unless another load or change started meanwhile; a
+    // The same on a worker with its own connection over the lease; returns at once. The rows
+    // are applied on this object's thread unless another load or change started meanwhile; a
     // failure leaves the list as it is and goes to onFailed with its text.
-    void loadProspectionsInBackground(const QString &databasePath, std::function<void(const QString &error)> onFailed = {});
+    void loadProspectionsInBackground(DatabaseLease lease, OnFailed onFailed = {});
+
+    // The changes write on the given connection, then reload: at once on that connection, or,
+    // given a lease, on a worker. A failed write passes on and starts no reload.
     // Throws StateError "No element" when the id is not in the loaded list.
     void toggleVisibility(AppDatabase &database, qint64 id);
+    void toggleVisibility(AppDatabase &database, qint64 id, DatabaseLease reload, OnFailed onReloadFailed = {});
     void updateColor(AppDatabase &database, qint64 id, const QString &color);
+    void updateColor(AppDatabase &database, qint64 id, const QString &color, DatabaseLease reload,
+                     OnFailed onReloadFailed = {});
+    // Also detaches the area's finds.
     void deleteProspection(AppDatabase &database, qint64 id);
+    void deleteProspection(AppDatabase &database, qint64 id, DatabaseLease reload, OnFailed onReloadFailed = {});
 
 signals:
     void changed();
 
 private:
+    void writeVisibility_(AppDatabase &database, qint64 id);
+
     QList<Prospection> m_prospections;
     quint64 m_loadSerial = 0;
+    bool m_loading = false;
 };

@@ -6,30 +6,46 @@ TracksProvider::TracksProvider(QObject *parent) : QObject(parent) {}
 
 void TracksProvider::loadTracks(AppDatabase &database) {
     ++m_loadSerial;  // a load still running on a worker is overtaken
+    m_loading = false;
     m_tracks = database.getAllTracks();
     emit changed();
 }
 
-void TracksProvider::loadTracksInBackground(const QString &databasePath, std::function<void(const QString &)> onFailed) {
+void TracksProvider::loadTracksInBackground(DatabaseLease lease, OnFailed onFailed) {
     ++m_loadSerial;
+    m_loading = true;
     loadInBackground<QList<Track>>(
-        this, &m_loadSerial, databasePath, [](AppDatabase &database) { return database.getAllTracks(); },
+        this, &m_loadSerial, std::move(lease), [](AppDatabase &database) { return database.getAllTracks(); },
         [this](QList<Track> &&rows) {
+            m_loading = false;
             m_tracks = std::move(rows);
             emit changed();
         },
-        std::move(onFailed));
+        [this, onFailed = std::move(onFailed)](const QString &error) {
+            m_loading = false;
+            if (onFailed)
+                onFailed(error);
+        });
 }
 
-void TracksProvider::toggleVisibility(AppDatabase &database, qint64 id) {
+void TracksProvider::writeVisibility_(AppDatabase &database, qint64 id) {
     for (const Track &t : std::as_const(m_tracks)) {
         if (t.id == id) {
             database.updateTrackVisibility(id, !t.isVisible);
-            loadTracks(database);
             return;
         }
     }
     throw StateError::noElement();
+}
+
+void TracksProvider::toggleVisibility(AppDatabase &database, qint64 id) {
+    writeVisibility_(database, id);
+    loadTracks(database);
+}
+
+void TracksProvider::toggleVisibility(AppDatabase &database, qint64 id, DatabaseLease reload, OnFailed onReloadFailed) {
+    writeVisibility_(database, id);
+    loadTracksInBackground(std::move(reload), std::move(onReloadFailed));
 }
 
 void TracksProvider::updateColor(AppDatabase &database, qint64 id, const QString &color) {
@@ -37,12 +53,29 @@ void TracksProvider::updateColor(AppDatabase &database, qint64 id, const QString
     loadTracks(database);
 }
 
+void TracksProvider::updateColor(AppDatabase &database, qint64 id, const QString &color, DatabaseLease reload,
+                                 OnFailed onReloadFailed) {
+    database.updateTrackColor(id, color);
+    loadTracksInBackground(std::move(reload), std::move(onReloadFailed));
+}
+
 void TracksProvider::updateStrokeWidth(AppDatabase &database, qint64 id, double strokeWidth) {
     database.updateTrackStrokeWidth(id, strokeWidth);
     loadTracks(database);
 }
 
+void TracksProvider::updateStrokeWidth(AppDatabase &database, qint64 id, double strokeWidth, DatabaseLease reload,
+                                       OnFailed onReloadFailed) {
+    database.updateTrackStrokeWidth(id, strokeWidth);
+    loadTracksInBackground(std::move(reload), std::move(onReloadFailed));
+}
+
 void TracksProvider::deleteTrack(AppDatabase &database, qint64 id) {
     database.deleteTrack(id);
     loadTracks(database);
+}
+
+void TracksProvider::deleteTrack(AppDatabase &database, qint64 id, DatabaseLease reload, OnFailed onReloadFailed) {
+    database.deleteTrack(id);
+    loadTracksInBackground(std::move(reload), std::move(onReloadFailed));
 }

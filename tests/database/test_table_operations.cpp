@@ -77,6 +77,61 @@ private slots:
         }
     }
 
+    // The gallery's pages: whole finds in getAllPhotos' order, at least the rows asked for;
+    // counts by the filters' types; finds by ids (missing left out, more than one statement's
+    // worth); a read snapshot that another connection's write does not reach.
+    void galleryPagesCountsAndFinds() {
+        for (int i = 1; i <= 700; ++i)
+            m_db->insertFind(findRow(QString::number(i)));
+        const std::optional<QString> types[] = {QString("field"), std::nullopt, QString("cleaned"), QString("home"),
+                                                QString("Cleaned")};
+        m_db->transaction([&] {
+            // Photos of find 3 go in last: their ids come after every other find's.
+            for (int i = 0; i < 40; ++i) {
+                const qint64 find = i < 30 ? 1 + i % 2 : 3;
+                const std::optional<QString> &t = types[i % 5];
+                m_db->insertPhoto(PhotosCompanion::insert(find, "a.jpg", "/p/a.jpg", {},
+                                                          t ? NullableValue<QString>(*t) : NullableValue<QString>()));
+            }
+        });
+        QList<qint64> all;
+        for (const Photo &p : m_db->getAllPhotos())
+            all.append(p.id);
+        for (int minRows : {1, 7, 15, 16, 40, 100}) {
+            QList<qint64> paged;
+            std::optional<qint64> after;
+            for (QList<Photo> page; !(page = m_db->getGalleryPhotos(after, minRows)).isEmpty(); after = page.last().findId) {
+                const bool more = paged.size() + page.size() < all.size();
+                QVERIFY2(!more || page.size() >= minRows, qPrintable(QString::number(minRows)));
+                for (const Photo &p : page)
+                    paged.append(p.id);
+                QVERIFY(page.first().findId > after.value_or(0));
+            }
+            QCOMPARE(paged, all);
+        }
+        const PhotoTypeCounts counts = m_db->getPhotoTypeCounts();
+        QCOMPARE(counts.all, 40);
+        QCOMPARE(counts.field, 16);  // "field" and none
+        QCOMPARE(counts.cleaned, 8);  // not "Cleaned"
+        QCOMPARE(counts.home, 8);
+
+        QList<qint64> ids{9999};
+        for (qint64 id = 700; id >= 1; --id)
+            ids.append(id);
+        const QList<Find> finds = m_db->getFindsByIds(ids);
+        QCOMPARE(finds.size(), 700);
+        QCOMPARE(finds.first().id, 1);
+        QCOMPARE(finds.last().id, 700);
+
+        AppDatabase other(m_db->filePath());
+        m_db->readTransaction([&] {
+            QCOMPARE(m_db->getPhotoTypeCounts().all, 40);
+            other.insertPhoto(PhotosCompanion::insert(4, "b.jpg", "/p/b.jpg"));
+            QCOMPARE(m_db->getPhotoTypeCounts().all, 40);
+        });
+        QCOMPARE(m_db->getPhotoTypeCounts().all, 41);
+    }
+
     void tracks() {
         const qint64 a = m_db->insertTrack(trackRow("a").copyWith({.createdAt = QDateTime::fromSecsSinceEpoch(100)}));
         const qint64 b = m_db->insertTrack(trackRow("b").copyWith({.createdAt = QDateTime::fromSecsSinceEpoch(200)}));

@@ -140,6 +140,100 @@ private slots:
         QVERIFY(w <= 800 + 1e-6 && h <= 600 + 1e-6);
     }
 
+    // A turned camera: view pixels and the unit square map onto each other both ways, north
+    // points where the turn says, and the north-up box around the view holds all its corners.
+    void turnedCameraRoundTrip_data() {
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<QPointF>("north");  // where a step north of the centre goes on screen
+        QTest::newRow("north up") << 0.0 << QPointF(0, -1);
+        QTest::newRow("quarter clockwise") << 90.0 << QPointF(1, 0);
+        QTest::newRow("half") << 180.0 << QPointF(0, 1);
+        QTest::newRow("quarter anticlockwise") << -90.0 << QPointF(-1, 0);
+        QTest::newRow("past a whole turn") << 450.0 << QPointF(1, 0);
+        QTest::newRow("30 degrees") << 30.0 << QPointF(0.5, -std::sqrt(3.0) / 2);
+        QTest::newRow("-135 degrees") << -135.0 << QPointF(-std::sqrt(0.5), std::sqrt(0.5));
+    }
+    void turnedCameraRoundTrip() {
+        QFETCH(double, rotation);
+        QFETCH(QPointF, north);
+        MapCamera cam;
+        cam.center = {49.2, 16.6};
+        cam.zoom = 14.3;
+        cam.size = QSizeF(800, 600);
+        cam.rotation = MapGeometry::normalizeRotation(rotation);
+        for (const QPointF screen : {QPointF(0, 0), QPointF(800, 600), QPointF(123.5, 456.25), QPointF(400, 300)}) {
+            const LatLng p = cam.toLatLng(screen);
+            QVERIFY2((cam.toScreen(p) - screen).manhattanLength() < 1e-6, qPrintable(QString::number(cam.toScreen(p).x())));
+        }
+        QVERIFY((cam.toScreen(cam.center) - QPointF(400, 300)).manhattanLength() < 1e-9);
+        const QPointF step = cam.toScreen(LatLng{cam.center.lat + 0.001, cam.center.lon}) - QPointF(400, 300);
+        const QPointF dir = step / std::hypot(step.x(), step.y());
+        QVERIFY2((dir - north).manhattanLength() < 1e-3, qPrintable(QStringLiteral("%1 %2").arg(dir.x()).arg(dir.y())));
+        // A drag moves the map point under the pointer with it.
+        const QPointF grab(600, 150), to(650, 190);
+        const LatLng under = cam.toLatLng(grab);
+        MapCamera moved = cam;
+        moved.center = MapGeometry::fromUnit(cam.centerUnit() - cam.unitDelta(to - grab));
+        QVERIFY((moved.toScreen(under) - to).manhattanLength() < 1e-6);
+        const QRectF box = cam.visibleUnitRect(10);
+        for (const QPointF corner : {QPointF(-10, -10), QPointF(810, -10), QPointF(-10, 610), QPointF(810, 610)}) {
+            const QPointF u = cam.toUnit(corner);
+            QVERIFY(box.adjusted(-1e-12, -1e-12, 1e-12, 1e-12).contains(u));
+        }
+    }
+
+    void rotationNormalized_data() {
+        QTest::addColumn<double>("in");
+        QTest::addColumn<double>("out");
+        QTest::newRow("inside") << 30.0 << 30.0;
+        QTest::newRow("half turn stays") << 180.0 << 180.0;
+        QTest::newRow("minus half turn") << -180.0 << 180.0;
+        QTest::newRow("past half") << 190.0 << -170.0;
+        QTest::newRow("many turns") << -725.0 << -5.0;
+        QTest::newRow("not finite") << double(INFINITY) << 0.0;
+        QTest::newRow("nan") << double(NAN) << 0.0;
+    }
+    void rotationNormalized() {
+        QFETCH(double, in);
+        QFETCH(double, out);
+        QCOMPARE(MapGeometry::normalizeRotation(in), out);
+    }
+
+    // On a turned map the fit holds the turned box: every corner inside the margins, one of
+    // them on a margin; a quarter turn fits a box as its side-swapped twin does north up.
+    void turnedFitHoldsTheBox_data() {
+        QTest::addColumn<double>("rotation");
+        QTest::newRow("0") << 0.0;
+        QTest::newRow("30") << 30.0;
+        QTest::newRow("90") << 90.0;
+        QTest::newRow("-135") << -135.0;
+    }
+    void turnedFitHoldsTheBox() {
+        QFETCH(double, rotation);
+        const LatLngBounds box({49.0, 16.0}, {49.05, 16.3});  // wide, low
+        const QSizeF view(800, 600);
+        const auto fit = MapGeometry::fitBounds(box, view, 50, 0, 19, rotation);
+        MapCamera cam;
+        cam.center = fit.center;
+        cam.zoom = fit.zoom;
+        cam.size = view;
+        cam.rotation = rotation;
+        double minGap = INFINITY;
+        for (const LatLng c : {box.southWest(), box.northEast(), LatLng{box.southWest().lat, box.northEast().lon},
+                               LatLng{box.northEast().lat, box.southWest().lon}}) {
+            const QPointF s = cam.toScreen(c);
+            QVERIFY2(s.x() >= 50 - 1e-6 && s.x() <= 750 + 1e-6 && s.y() >= 50 - 1e-6 && s.y() <= 550 + 1e-6,
+                     qPrintable(QStringLiteral("%1, %2").arg(s.x()).arg(s.y())));
+            minGap = std::min({minGap, s.x() - 50, 750 - s.x(), s.y() - 50, 550 - s.y()});
+        }
+        QVERIFY(std::abs(minGap) < 1e-6);
+        if (rotation == 90.0) {
+            const QPointF a = MapGeometry::toUnit(box.southWest()), b = MapGeometry::toUnit(box.northEast());
+            const double w = std::abs(b.x() - a.x()), h = std::abs(b.y() - a.y());
+            QVERIFY(std::abs(fit.zoom - std::log2(std::min(700 / (h * 256), 500 / (w * 256)))) < 1e-9);
+        }
+    }
+
     void boundsSkipNonFinite() {
         LatLngBounds b;
         b.extend({qQNaN(), 1});

@@ -317,6 +317,206 @@ private slots:
         QVERIFY((v.cam().toScreen(under) - at).manhattanLength() < 1e-6);
     }
 
+    // On a turned map markers and clusters are drawn and hit where their positions turned to,
+    // still upright; a tap on the bare map names the position under it.
+    void turnedMapHitsMarkersWhereTheyAreDrawn() {
+        View v;
+        const MapCamera north = v.cam();
+        const LatLng single = north.toLatLng({600, 150});
+        v.view.setMarkers({marker("find_1", single), marker("find_2", north.toLatLng({200, 450})),
+                           marker("find_3", north.toLatLng({204, 452}))});
+        QVERIFY(v.controller.rotate(90));
+        QCOMPARE(v.controller.rotation(), 90.0);
+        QCOMPARE(v.view.center(), north.center);  // turned about the view's centre
+        const QImage img = v.shot();
+        // (600, 150) is (200, -150) from the centre; a quarter turn clockwise takes it to (150, 200).
+        const QPointF at = v.cam().toScreen(single);
+        QVERIFY((at - QPointF(550, 500)).manhattanLength() < 1e-6);
+        QCOMPARE(v.view.hitTest(at).kind, MapView::HitResult::Marker);
+        QCOMPARE(v.view.hitTest(at + QPointF(7, -7)).kind, MapView::HitResult::Marker);  // upright 16 px box
+        QCOMPARE(v.view.hitTest(QPointF(600, 150)).kind, MapView::HitResult::None);
+        QVERIFY2(near(img.pixelColor(550, 500), kBlue), qPrintable(describe(img.pixelColor(550, 500))));
+        QVERIFY(near(img.pixelColor(600, 150), QColor(0xE0, 0xE0, 0xE0)));
+        const auto clusters = v.view.drawnClusters();
+        QCOMPARE(clusters.size(), 1);
+        // The pair's centre (202, 451) is (-198, 151) from the centre: turned, (-151, -198).
+        QVERIFY2((clusters[0].first - QPointF(249, 102)).manhattanLength() < 0.5,
+                 qPrintable(QStringLiteral("%1 %2").arg(clusters[0].first.x()).arg(clusters[0].first.y())));
+        QSignalSpy markers(&v.view, &MapView::markerTapped);
+        QSignalSpy map(&v.view, &MapView::mapTapped);
+        QTest::mouseClick(&v.view, Qt::LeftButton, {}, at.toPoint());
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(markers[0][0].toString(), "find_1");
+        QTRY_VERIFY(!v.view.isAnimating());
+        QVERIFY((v.cam().toScreen(single) - QPointF(400, 300)).manhattanLength() < 1);  // glided to the centre
+        QCOMPARE(v.view.rotation(), 90.0);
+        v.shot();
+        QTest::mouseClick(&v.view, Qt::LeftButton, {}, QPoint(100, 100));
+        QCOMPARE(map.size(), 1);
+        QVERIFY((v.cam().toScreen(map[0][0].value<LatLng>()) - QPointF(100, 100)).manhattanLength() < 1e-6);
+    }
+
+    // Right-drag and Ctrl-drag turn the map with the pointer about the centre, a turn ending
+    // near north snaps to it; Shift+Left/Right turn by steps and N brings north up; the
+    // touchpad's rotate gesture turns about the fingers.
+    void dragsKeysAndGesturesTurnTheMap() {
+        View v;
+        const LatLng centre = v.view.center();
+        QSignalSpy taps(&v.view, &MapView::mapTapped);
+        QTest::mousePress(&v.view, Qt::RightButton, {}, QPoint(600, 300));  // 0 degrees about the centre
+        QTest::mouseMove(&v.view, QPoint(541, 441), 10);                  // 45
+        QTest::mouseMove(&v.view, QPoint(400, 500), 10);                  // 90
+        QVERIFY(std::abs(v.view.rotation() - 90.0) < 1e-6);
+        QTest::mouseRelease(&v.view, Qt::RightButton, {}, QPoint(400, 500), 10);
+        QVERIFY(std::abs(v.view.rotation() - 90.0) < 1e-6);
+        QVERIFY((v.cam().toScreen(centre) - QPointF(400, 300)).manhattanLength() < 1e-6);
+
+        // Back by 85 degrees leaves 5: near enough to north to snap when the drag ends.
+        const double back = -85.0 * M_PI / 180.0;
+        QTest::mousePress(&v.view, Qt::LeftButton, Qt::ControlModifier, QPoint(600, 300));
+        QTest::mouseMove(&v.view, QPoint(400 + int(std::lround(200 * std::cos(back))), 300 + int(std::lround(200 * std::sin(back)))), 10);
+        QVERIFY(std::abs(v.view.rotation() - 5.0) < 0.5);
+        QTest::mouseRelease(&v.view, Qt::LeftButton, Qt::ControlModifier, QPoint(417, 101), 10);
+        QCOMPARE(v.view.rotation(), 0.0);
+        QCOMPARE(taps.size(), 0);  // turning is no tap
+
+        QCOMPARE(v.view.focusPolicy(), Qt::StrongFocus);
+        QTest::keyClick(&v.view, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(v.view.rotation(), MapView::kRotationKeyStep);
+        QTest::keyClick(&v.view, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(&v.view, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(v.view.rotation(), -MapView::kRotationKeyStep);
+        QTest::keyClick(&v.view, Qt::Key_N);
+        QCOMPARE(v.view.rotation(), 0.0);
+
+        const QPointF at(600, 150);
+        const LatLng under = v.cam().toLatLng(at);
+        auto gesture = [&](Qt::NativeGestureType type, double value) {
+            QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, at, at, v.view.mapToGlobal(at),
+                                  value, QPointF());
+            QApplication::sendEvent(&v.view, &e);
+            return e.isAccepted();
+        };
+        QVERIFY(gesture(Qt::BeginNativeGesture, 0));
+        QVERIFY(gesture(Qt::RotateNativeGesture, 20));
+        QVERIFY(gesture(Qt::RotateNativeGesture, 25));
+        QVERIFY(gesture(Qt::RotateNativeGesture, NAN));  // ignored
+        QVERIFY(gesture(Qt::EndNativeGesture, 0));
+        QVERIFY(std::abs(v.view.rotation() - 45.0) < 1e-9);
+        QVERIFY((v.cam().toScreen(under) - at).manhattanLength() < 1e-6);
+        // Dragging a turned map still moves the grabbed point with the pointer.
+        const LatLng grabbed = v.cam().toLatLng(QPointF(400, 300));
+        QTest::mousePress(&v.view, Qt::LeftButton, {}, QPoint(400, 300));
+        QTest::mouseMove(&v.view, QPoint(420, 310), 200);
+        QTest::mouseMove(&v.view, QPoint(440, 330), 200);
+        QVERIFY((v.cam().toScreen(grabbed) - QPointF(440, 330)).manhattanLength() < 1e-6);
+        QTest::mouseRelease(&v.view, Qt::LeftButton, {}, QPoint(440, 330), 200);
+        // A map that cannot be moved does not turn either.
+        View still(MapViewOptions{kCenter, 13, 0, 19, QColor(0xE0, 0xE0, 0xE0), false});
+        QTest::keyClick(&still.view, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::mousePress(&still.view, Qt::RightButton, {}, QPoint(600, 300));
+        QTest::mouseMove(&still.view, QPoint(400, 500), 10);
+        QTest::mouseRelease(&still.view, Qt::RightButton, {}, QPoint(400, 500), 10);
+        QCOMPARE(still.view.rotation(), 0.0);
+    }
+
+    // On a touch screen one finger drags and taps like the mouse; two pinch, turn and pan
+    // together, holding the map point between them, and end in no tap.
+    void touchScreenFingersDragPinchAndTurn() {
+        View v;
+        QVERIFY(QTest::qWaitForWindowExposed(&v.view));
+        QPointingDevice *screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+        const LatLng start = v.view.center();
+        QTest::touchEvent(&v.view, screen).press(0, QPoint(400, 300));
+        QTest::touchEvent(&v.view, screen).move(0, QPoint(430, 320));
+        QTest::touchEvent(&v.view, screen).move(0, QPoint(460, 330));
+        QVERIFY((v.cam().toScreen(start) - QPointF(460, 330)).manhattanLength() < 1e-6);
+        QTest::touchEvent(&v.view, screen).release(0, QPoint(460, 330));
+        QTRY_VERIFY(!v.view.isAnimating());
+
+        v.view.setMarkers({marker("find_9", v.cam().toLatLng({200, 150}))});
+        v.shot();
+        QSignalSpy markers(&v.view, &MapView::markerTapped);
+        QSignalSpy taps(&v.view, &MapView::mapTapped);
+        QTest::touchEvent(&v.view, screen).press(0, QPoint(201, 151));
+        QTest::touchEvent(&v.view, screen).release(0, QPoint(201, 151));
+        QCOMPARE(markers.size(), 1);
+        QTRY_VERIFY(!v.view.isAnimating());
+
+        const double zoom = v.view.zoom();
+        const LatLng between = v.cam().toLatLng({400, 300});
+        QTest::touchEvent(&v.view, screen).press(0, QPoint(300, 300));
+        // (A finger held still is sent as a move to where it is: QTest's stationary points carry
+        // no position.)
+        QTest::touchEvent(&v.view, screen).move(0, QPoint(300, 300)).press(1, QPoint(500, 300));
+        // Twice as far apart and a quarter turn clockwise about the same middle point.
+        QTest::touchEvent(&v.view, screen).move(0, QPoint(400, 100)).move(1, QPoint(400, 500));
+        QVERIFY(std::abs(v.view.zoom() - (zoom + 1)) < 1e-9);
+        QVERIFY(std::abs(v.view.rotation() - 90.0) < 1e-9);
+        QVERIFY((v.cam().toScreen(between) - QPointF(400, 300)).manhattanLength() < 1e-6);
+        // Both fingers moving on pan the map with them.
+        QTest::touchEvent(&v.view, screen).move(0, QPoint(450, 100)).move(1, QPoint(450, 500));
+        QVERIFY((v.cam().toScreen(between) - QPointF(450, 300)).manhattanLength() < 1e-6);
+        QTest::touchEvent(&v.view, screen).release(0, QPoint(450, 100)).move(1, QPoint(450, 500));
+        QTest::touchEvent(&v.view, screen).move(1, QPoint(470, 520));
+        QTest::touchEvent(&v.view, screen).release(1, QPoint(470, 520));
+        QVERIFY((v.cam().toScreen(between) - QPointF(450, 300)).manhattanLength() < 1e-6);  // the last finger alone moves nothing
+        QCOMPARE(taps.size(), 0);
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(v.view.rotation(), 90.0);
+    }
+
+    // The tiles under every corner of a turned view are fetched, also where the view reaches
+    // past the pan buffer of a north-up view of its size, and every pixel shows the tile the
+    // map point under it lies on.
+    void turnedMapDrawsTheRightTiles_data() {
+        QTest::addColumn<double>("rotation");
+        QTest::newRow("30") << 30.0;
+        QTest::newRow("90") << 90.0;
+        QTest::newRow("-135") << -135.0;
+    }
+    void turnedMapDrawsTheRightTiles() {
+        QFETCH(double, rotation);
+        const QSize size(1600, 200);
+        View v(MapViewOptions{kCenter, 13}, size);
+        auto provider = tileProvider();
+        v.view.setTileLayer(TileLayer::forStyle(MapTileStyle::osm, MapTileServices::atAddress(server_.address())), provider);
+        v.view.tileLayer()->setThrottleMs(0);
+        v.view.tileLayer()->setFadeInMs(0);
+        QVERIFY(v.view.setRotation(rotation));
+        const MapCamera cam = v.cam();
+        auto pathAt = [&](QPointF screen, QPointF *inTile = nullptr) {
+            const QPointF world = cam.toUnit(screen) * 8192.0;
+            if (inTile)
+                *inTile = (world - QPointF(std::floor(world.x()), std::floor(world.y()))) * 256.0;
+            return QStringLiteral("/13/%1/%2.png").arg(int(std::floor(world.x()))).arg(int(std::floor(world.y())));
+        };
+        QStringList corners;
+        for (const QPointF c : {QPointF(1, 1), QPointF(1598, 1), QPointF(1, 198), QPointF(1598, 198)})
+            corners << pathAt(c);
+        QTRY_VERIFY(v.view.tileLayer()->isSettled() && v.view.tileLayer()->loadedCount() > 0);
+        for (const QString &path : corners)
+            QVERIFY2(server_.paths().contains(path), qPrintable(path));
+        const QImage img = v.shot();
+        int compared = 0;
+        for (int y = 5; y < size.height(); y += 19)
+            for (int x = 7; x < size.width(); x += 53) {
+                QPointF inTile;
+                const QString path = pathAt(QPointF(x + 0.5, y + 0.5), &inTile);
+                // Away from the tile's grid lines and the name written across its middle.
+                const double gx = std::fmod(inTile.x(), 32.0), gy = std::fmod(inTile.y(), 32.0);
+                if (gx < 4 || gx > 28 || gy < 4 || gy > 28 || (inTile.y() > 96 && inTile.y() < 160))
+                    continue;
+                const QImage tile = QImage::fromData(TileServer::tilePng(path));
+                const QColor want = tile.pixelColor(int(inTile.x()), int(inTile.y()));
+                QVERIFY2(near(img.pixelColor(x, y), want, 12),
+                         qPrintable(QStringLiteral("(%1, %2) %3 instead of %4 of %5")
+                                        .arg(x).arg(y).arg(describe(img.pixelColor(x, y)), describe(want), path)));
+                ++compared;
+            }
+        QVERIFY(compared > 50);
+    }
+
     void newSelectionReusesTheClusterIndex() {
         View v;
         QVector<MapMarker> ms;

@@ -1,5 +1,6 @@
 // The four data providers: loading flags, errors, hasMore and reload after each change.
 #include "database/app_database.h"
+#include "database/database_provider.h"
 #include "providers/categories_provider.h"
 #include "providers/finds_provider.h"
 #include "providers/prospections_provider.h"
@@ -28,14 +29,22 @@ class TestDataProviders : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<AppDatabase> m_db;
     int m_fileNo = 0;
+    std::unique_ptr<DatabaseProvider> m_files;  // leases workers over m_db's file
+
+    DatabaseLease lease() { return m_files->leaseWorker(); }
 
 private slots:
     void init() {
         m_db = std::make_unique<AppDatabase>(m_dir.filePath(QStringLiteral("p%1.db").arg(++m_fileNo)));
         for (int i = 0; i < 8; ++i)
             m_db->insertFind(findRow(i));
+        m_files = std::make_unique<DatabaseProvider>(m_db->filePath());
     }
-    void cleanup() { m_db.reset(); }
+    void cleanup() {
+        QThreadPool::globalInstance()->waitForDone();
+        m_files.reset();
+        m_db.reset();
+    }
 
     void pageLoads_data() {
         QTest::addColumn<int>("limit");
@@ -116,7 +125,7 @@ private slots:
         QList<bool> loadingAtNotify;
         connect(&p, &FindsProvider::changed, this, [&] { loadingAtNotify.append(p.isLoading()); });
         const quint64 before = p.generation();
-        p.loadAllForMapInBackground(m_db->filePath(), [&](const QList<Find> &rows) -> std::any {
+        p.loadAllForMapInBackground(lease(), [&](const QList<Find> &rows) -> std::any {
             prepareThread = QThread::currentThread();
             return int(rows.size()) * 10;
         });
@@ -141,7 +150,7 @@ private slots:
             AppDatabase db(path);
             return db.getFindsForMap();
         });
-        p.loadAllForMapInBackground(m_db->filePath());
+        p.loadAllForMapInBackground(lease());
         p.loadFinds(*m_db, 3);
         QCOMPARE(p.finds().size(), 3);
         const quint64 generation = p.generation();
@@ -174,7 +183,8 @@ private slots:
             p.setMapLoader([](const QString &) -> QList<Find> { throw GeneralException(QStringLiteral("disk gone")); });
         }
         bool preparedRan = false;
-        p.loadAllForMapInBackground(path, [&](const QList<Find> &) -> std::any {
+        DatabaseProvider files(path);
+        p.loadAllForMapInBackground(files.leaseWorker(), [&](const QList<Find> &) -> std::any {
             preparedRan = true;
             return {};
         });
@@ -193,11 +203,84 @@ private slots:
             release.acquire();
             return QList<Find>();
         });
-        p->loadAllForMapInBackground(m_db->filePath());
+        p->loadAllForMapInBackground(lease());
         p.reset();
         release.release();
         QThreadPool::globalInstance()->waitForDone();
         QTest::qWait(20);  // nothing is delivered to the deleted provider
+    }
+
+    // A background load holds a worker lease until its worker is done, so a restore waits.
+    void restoreWaitsForABackgroundLoad() {
+        FindsProvider p;
+        QSemaphore release;
+        p.setMapLoader([&](const QString &path) {
+            release.acquire();
+            AppDatabase db(path);
+            return db.getFindsForMap();
+        });
+        p.loadAllForMapInBackground(lease());
+        QVERIFY(m_files->hasWorkerLeases());
+        QVERIFY_THROWS_EXCEPTION(StateError, m_files->beginRestore());
+        release.release();
+        QTRY_VERIFY(!p.isLoading());
+        QCOMPARE(p.finds().size(), 8);
+        QTRY_VERIFY(!m_files->hasWorkerLeases());
+        m_files->beginRestore();
+        m_files->endRestore(false);
+
+        TracksProvider tracks;
+        ProspectionsProvider areas;
+        tracks.loadTracksInBackground(lease());
+        areas.loadProspectionsInBackground(lease());
+        QTRY_VERIFY(!tracks.isLoading() && !areas.isLoading());
+        QTRY_VERIFY(!m_files->hasWorkerLeases());
+        // Without a lease nothing opens the file.
+        QString failure;
+        tracks.loadTracksInBackground(DatabaseLease(), [&](const QString &error) { failure = error; });
+        QTRY_VERIFY(!failure.isEmpty());
+        QVERIFY(!tracks.isLoading());
+    }
+
+    // With a lease, a change reloads on a worker: the list is unchanged until the reload lands,
+    // and of several changes in a row the last reload started decides.
+    void changesReloadInTheBackground() {
+        TracksProvider p;
+        const qint64 id = m_db->insertTrack({.name = QString("t"), .filename = QString("t.gpx"), .localPath = QString(),
+                                             .pointsJson = QString("[]"), .pointCount = qint64(0)});
+        p.loadTracks(*m_db);
+        QSignalSpy spy(&p, &TracksProvider::changed);
+        p.toggleVisibility(*m_db, id, lease());
+        QVERIFY(p.isLoading());
+        QCOMPARE(p.tracks().first().isVisible, true);
+        QCOMPARE(spy.count(), 0);
+        p.updateColor(*m_db, id, QStringLiteral("#111111"), lease());
+        p.updateStrokeWidth(*m_db, id, 6.5, lease());
+        QTRY_VERIFY(!p.isLoading());
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(p.tracks().first().isVisible, false);
+        QCOMPARE(p.tracks().first().color, QStringLiteral("#111111"));
+        QCOMPARE(p.tracks().first().strokeWidth, 6.5);
+        // A failed write starts no reload.
+        QVERIFY_THROWS_EXCEPTION(StateError, p.toggleVisibility(*m_db, id + 1, lease()));
+        QVERIFY(!p.isLoading());
+        p.deleteTrack(*m_db, id, lease());
+        QTRY_VERIFY(p.tracks().isEmpty());
+
+        ProspectionsProvider areas;
+        const qint64 area = m_db->insertProspection({.name = QString("a"), .pointsJson = QString("[]"), .pointCount = qint64(0)});
+        m_db->executeSql("UPDATE finds SET prospection_id = ?", {area});
+        areas.loadProspections(*m_db);
+        areas.toggleVisibility(*m_db, area, lease());
+        areas.updateColor(*m_db, area, QStringLiteral("#222222"), lease());
+        QTRY_VERIFY(!areas.isLoading());
+        QCOMPARE(areas.prospections().first().isVisible, false);
+        QCOMPARE(areas.prospections().first().color, QStringLiteral("#222222"));
+        areas.deleteProspection(*m_db, area, lease());
+        QTRY_VERIFY(areas.prospections().isEmpty());
+        QCOMPARE(m_db->countFinds(), 8);
     }
 
     void backgroundTrackLoadAndAWriteMeanwhile() {
@@ -205,11 +288,11 @@ private slots:
         const qint64 id = m_db->insertTrack({.name = QString("t"), .filename = QString("t.gpx"), .localPath = QString(),
                                              .pointsJson = QString("[]"), .pointCount = qint64(0)});
         QSignalSpy spy(&p, &TracksProvider::changed);
-        p.loadTracksInBackground(m_db->filePath());
+        p.loadTracksInBackground(lease());
         QTRY_COMPARE(spy.count(), 1);
         QCOMPARE(p.tracks().size(), 1);
         // A change started while a load runs: its own reload is what stays.
-        p.loadTracksInBackground(m_db->filePath());
+        p.loadTracksInBackground(lease());
         p.updateColor(*m_db, id, QStringLiteral("#795548"));
         QThreadPool::globalInstance()->waitForDone();
         QTest::qWait(50);
@@ -217,8 +300,8 @@ private slots:
         QCOMPARE(p.tracks().first().color, QStringLiteral("#795548"));
 
         QString failure;
-        p.loadTracksInBackground(m_dir.filePath(QStringLiteral("missing/dir/x.db")),
-                                 [&](const QString &error) { failure = error; });
+        DatabaseProvider missing(m_dir.filePath(QStringLiteral("missing/dir/x.db")));
+        p.loadTracksInBackground(missing.leaseWorker(), [&](const QString &error) { failure = error; });
         QTRY_VERIFY(!failure.isEmpty());
         QCOMPARE(p.tracks().size(), 1);
     }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -16,9 +17,12 @@
 #include "database/database_provider.h"
 #include "l10n/app_localizations.h"
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
+#include "screens/desktop/gallery/gallery_filter.h"
+#include "screens/desktop/gallery/gallery_loader.h"
 #include "support/image_files.h"
 #include "utils/app_colors.h"
 #include "utils/app_theme.h"
+#include "utils/errors.h"
 #include "utils/icon_font.h"
 #include "providers/theme_provider.h"
 #include "support/memory_preferences_store.h"
@@ -166,6 +170,80 @@ class GalleryScreenTest : public QObject {
         const QImage shot = screen_->grid()->viewport()->grab().toImage();
         const QRect r = screen_->grid()->visualRect(rowOf(photoName));
         return shot.pixelColor(QPoint(r.left() + 5, r.bottom() - 6) * shot.devicePixelRatio());
+    }
+
+
+    // A catalogue that loads in several chunks: find 1 has more photos than the first chunk
+    // holds, finds 700 and 701 do not exist, and the photo rows go in shuffled so that ids
+    // interleave across finds. No files: every tile is a placeholder. Returns the photo count.
+    int seedStreamed() {
+        QRandomGenerator rng(11);
+        QList<qint64> findOfRow(GalleryLoader::kFirstChunk + 44, 1);
+        for (qint64 f = 2; f <= 1800; ++f) {
+            const int n = 1 + int(rng.bounded(7));
+            for (int i = 0; i < n; ++i)
+                findOfRow << f;
+        }
+        for (qsizetype i = findOfRow.size() - 1; i > 0; --i)
+            std::swap(findOfRow[i], findOfRow[qsizetype(rng.bounded(quint32(i + 1)))]);
+        const std::optional<QString> types[] = {QStringLiteral("field"), std::nullopt, QStringLiteral("cleaned"),
+                                                QStringLiteral("home"), QStringLiteral("other")};
+        db().executeSql(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        db().transaction([&] {
+            for (qint64 f = 1; f <= 1800; ++f)
+                if (f != 700 && f != 701)
+                    addFind(f, QStringLiteral("Find %1").arg(f));
+            for (int i = 0; i < int(findOfRow.size()); ++i) {
+                const std::optional<QString> &type = types[i % 5];
+                db().insertPhoto(PhotosCompanion::insert(findOfRow[i], QStringLiteral("p%1.jpg").arg(i),
+                                                         photosDir() + QStringLiteral("/none_%1.jpg").arg(i), {},
+                                                         type ? NullableValue<QString>(*type) : NullableValue<QString>()));
+            }
+        });
+        db().executeSql(QStringLiteral("PRAGMA foreign_keys = ON"));
+        return int(findOfRow.size());
+    }
+
+    // What the grid shows: each group's title and photo ids, in order.
+    QStringList shownGroups() {
+        PhotoGridModel *m = screen_->grid()->gridModel();
+        QStringList out;
+        for (int g = 0; g < m->groupCount(); ++g) {
+            QStringList ids;
+            for (const Photo &p : m->group(g).photos)
+                ids << QString::number(p.id);
+            out << m->title(g) + QLatin1Char(':') + ids.join(QLatin1Char(','));
+        }
+        return out;
+    }
+
+    // The same from the whole table, read at once.
+    QStringList expectedGroups(const std::optional<QString> &filter) {
+        QStringList out;
+        for (const GalleryFilter::Group &g : GalleryFilter::grouped(GalleryFilter::filtered(db().getAllPhotos(), filter))) {
+            const std::optional<Find> find = db().getFindById(g.findId);
+            QStringList ids;
+            for (const Photo &p : g.photos)
+                ids << QString::number(p.id);
+            out << (find ? find->name : QStringLiteral("#%1").arg(g.findId)) + QLatin1Char(':') + ids.join(QLatin1Char(','));
+        }
+        return out;
+    }
+
+    // Opens the page and runs midLoad once, when the first rows after the first screenful
+    // come in; fails unless more rows still come in after it.
+    void openScreenWithin(const std::function<void()> &midLoad) {
+        screen_ = new GalleryDesktopScreen(context_.get(), host_.get());
+        screen_->setGeometry(0, 0, 1100, 800);
+        QSignalSpy loaded(screen_, &GalleryDesktopScreen::photosLoaded);
+        int inserts = 0;
+        connect(screen_->grid()->gridModel(), &QAbstractItemModel::rowsInserted, screen_, [&] {
+            if (inserts++ == 0)
+                midLoad();
+        });
+        screen_->show();
+        QVERIFY(loaded.wait(20000));
+        QVERIFY2(inserts >= 2, "the load came in too few chunks to act during it");
     }
 
 private slots:
@@ -502,6 +580,108 @@ private slots:
         QTest::mouseClick(screen_->stateView()->button(), Qt::LeftButton);
         QVERIFY(loaded.wait(10000));
         QCOMPARE(screen_->bodyState(), QStringLiteral("gallery"));
+    }
+
+    void streamedLoadKeepsOrderAndGroups_data() {
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("type");  // empty: no filter
+        QTest::newRow("all") << "galleryChipAll" << "";
+        QTest::newRow("field") << "galleryChipField" << "field";
+        QTest::newRow("cleaned") << "galleryChipCleaned" << "cleaned";
+        QTest::newRow("home") << "galleryChipHome" << "home";
+    }
+    void streamedLoadKeepsOrderAndGroups() {
+        QFETCH(QString, chip);
+        QFETCH(QString, type);
+        const std::optional<QString> filter = type.isEmpty() ? std::nullopt : std::optional<QString>(type);
+        const int total = seedStreamed();
+        openScreen();
+        QTest::mouseClick(child<FilterPill>(qPrintable(chip)), Qt::LeftButton);
+        const QStringList expected = expectedGroups(filter);
+        QCOMPARE(shownGroups(), expected);
+        int shown = 0;
+        for (const QString &g : expected)
+            shown += int(g.count(QLatin1Char(','))) + 1;
+        QCOMPARE(counter(), filter ? QStringLiteral("%1 / %2 photos").arg(shown).arg(total)
+                                   : QStringLiteral("%1 photos").arg(total));
+        // A refresh under the filter streams grouped under it from the start.
+        QSignalSpy loaded(screen_, &GalleryDesktopScreen::photosLoaded);
+        screen_->reload();
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(shownGroups(), expected);
+    }
+
+    void filterChangedDuringTheLoad() {
+        const int total = seedStreamed();
+        int cleaned = 0;
+        for (const Photo &p : db().getAllPhotos())
+            cleaned += p.photoType == std::optional<QString>(QStringLiteral("cleaned"));
+        QString counterBefore, counterAfter;
+        bool streaming = false;
+        openScreenWithin([&] {
+            streaming = screen_->isStreaming();
+            counterBefore = counter();  // the whole load's count, not the rows so far
+            QTest::mouseClick(child<FilterPill>("galleryChipCleaned"), Qt::LeftButton);
+            counterAfter = counter();
+        });
+        QVERIFY(streaming);
+        QCOMPARE(counterBefore, QStringLiteral("%1 photos").arg(total));
+        QCOMPARE(counterAfter, QStringLiteral("%1 / %2 photos").arg(cleaned).arg(total));
+        QVERIFY(!screen_->isStreaming());
+        QCOMPARE(shownGroups(), expectedGroups(QStringLiteral("cleaned")));
+        QCOMPARE(counter(), counterAfter);
+        // Back to all: every photo, in the grid's order.
+        QTest::mouseClick(child<FilterPill>("galleryChipAll"), Qt::LeftButton);
+        QCOMPARE(shownGroups(), expectedGroups(std::nullopt));
+    }
+
+    void restoreWaitsForTheLoad() {
+        seedStreamed();
+        DatabaseProvider *provider = context_->databaseProvider();
+        QString refused;
+        openScreenWithin([&] {
+            try {
+                provider->beginRestore();
+                provider->endRestore(false);
+            } catch (const StateError &e) {
+                refused = QString::fromUtf8(e.what());
+            }
+        });
+        QVERIFY2(!refused.isEmpty(), "a restore began while the gallery's worker was reading");
+        QTRY_VERIFY_WITH_TIMEOUT(!provider->hasWorkerLeases(), 5000);
+        provider->beginRestore();
+        provider->endRestore(false);
+    }
+
+    void pageGoneDuringTheLoadLetsTheRestoreIn() {
+        seedStreamed();
+        DatabaseProvider *provider = context_->databaseProvider();
+        QPointer<GalleryDesktopScreen> screen = new GalleryDesktopScreen(context_.get(), host_.get());
+        connect(screen->grid()->gridModel(), &QAbstractItemModel::modelReset, screen, [&] {
+            QVERIFY(provider->hasWorkerLeases());
+            screen->deleteLater();
+        });
+        screen->show();
+        QTRY_VERIFY_WITH_TIMEOUT(screen.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!provider->hasWorkerLeases(), 5000);
+        provider->beginRestore();
+        provider->endRestore(false);
+    }
+
+    void loadDuringARestoreShowsTheError() {
+        seed();
+        DatabaseProvider *provider = context_->databaseProvider();
+        provider->beginRestore();
+        openScreen();
+        QCOMPARE(screen_->bodyState(), QStringLiteral("error"));
+        QCOMPARE(screen_->stateView()->messageLabel()->text(),
+                 QStringLiteral("Error: Bad state: The catalogue is being restored from a backup"));
+        provider->endRestore(false);
+        QSignalSpy loaded(screen_, &GalleryDesktopScreen::photosLoaded);
+        QTest::mouseClick(screen_->stateView()->button(), Qt::LeftButton);
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(screen_->bodyState(), QStringLiteral("gallery"));
+        QCOMPARE(counter(), QStringLiteral("7 photos"));
     }
 
     void largeCatalogueStaysAFewWidgets() {

@@ -21,6 +21,8 @@
 #include "providers/prospections_provider.h"
 #include "providers/tracks_provider.h"
 #include "screens/desktop/map/color_dot_button.h"
+#include "screens/desktop/map/elided_label.h"
+#include "screens/desktop/map/map_list_row.h"
 #include "screens/desktop/map/map_desktop_screen.h"
 #include "screens/desktop/map/map_info_card.h"
 #include "screens/desktop/map/map_side_panel.h"
@@ -207,6 +209,30 @@ private slots:
         QVERIFY(screen_->mapView()->zoom() > 8);
     }
 
+    // On a turned map the fit button still brings every find inside the margins, and a
+    // marker tap selects as it does north up.
+    void fitAndSelectionOnATurnedMap() {
+        const QVector<LatLng> spots{{49.0, 16.0}, {49.02, 16.4}, {49.3, 16.1}, {49.25, 16.45}};
+        for (int i = 0; i < spots.size(); ++i)
+            addFind(QStringLiteral("F%1").arg(i), spots[i].lat, spots[i].lon);
+        openScreen();
+        MapView *view = screen_->mapView();
+        QVERIFY(screen_->controller()->rotate(45));
+        QTest::mouseClick(child<QToolButton>("fit_bounds"), Qt::LeftButton);
+        QCOMPARE(view->rotation(), 45.0);
+        for (const LatLng &p : spots) {
+            const QPointF at = view->camera().toScreen(p);
+            QVERIFY2(at.x() >= 50 - 1e-6 && at.x() <= view->width() - 50 + 1e-6 && at.y() >= 50 - 1e-6 &&
+                         at.y() <= view->height() - 50 + 1e-6,
+                     qPrintable(QStringLiteral("%1, %2").arg(at.x()).arg(at.y())));
+        }
+        screen_->controller()->move(spots[2], 17);
+        tapFind(spots[2].lat, spots[2].lon);
+        QVERIFY(screen_->selectedFindId());
+        QCOMPARE(screen_->infoCard()->rowTexts().last(), QStringLiteral("GPS: 49.300000, 16.100000"));
+        QCOMPARE(view->rotation(), 45.0);
+    }
+
     void cardShowsOnlyTheRowsThatApply_data() {
         QTest::addColumn<bool>("withDepthAndLocality");
         QTest::addColumn<QStringList>("rows");
@@ -338,7 +364,7 @@ private slots:
         QVERIFY(!r->visibilitySwitch()->isChecked());
         QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(r->width() / 2 - 20, r->height() / 2));
         QCOMPARE(db().getAllTracks().first().isVisible, true);  // saved, not only shown
-        QVERIFY(row(MapSidePanel::TracksTab, QStringLiteral("Walk"))->visibilitySwitch()->isChecked());
+        QTRY_VERIFY(row(MapSidePanel::TracksTab, QStringLiteral("Walk"))->visibilitySwitch()->isChecked());
         const LatLng c = screen_->mapView()->center();
         QVERIFY(std::abs(c.lat - 49.1) < 0.01 && std::abs(c.lon - 16.2) < 0.01);
         Q_UNUSED(id);
@@ -381,15 +407,26 @@ private slots:
             QTest::mouseClick(swatch, Qt::LeftButton);
             QCOMPARE(db().getAllTracks().first().color, QString::fromLatin1(text));
             QVERIFY(swatch->isSelected());
+            QTRY_COMPARE(context_->tracksProvider()->tracks().first().color, QString::fromLatin1(text));
         }
         QCOMPARE(reloads.count(), 3);
+        // Taps faster than the reloads: the last reload started is what the map keeps.
+        for (SwatchButton *s : dialog->swatches().mid(0, 3))
+            QTest::mouseClick(s, Qt::LeftButton);
+        const QString last = dialog->swatches().at(2)->colorText();
+        QCOMPARE(db().getAllTracks().first().color, last);
+        QTRY_VERIFY(!context_->tracksProvider()->isLoading());
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);  // overtaken reloads are delivered and dropped
+        QCOMPARE(context_->tracksProvider()->tracks().first().color, last);
         WidthSampleButton *widest = dialog->widthSamples().last();
         QCOMPARE(widest->accessibleName(), QStringLiteral("6.5"));
         QTest::mouseClick(widest, Qt::LeftButton);
         QCOMPARE(db().getAllTracks().first().strokeWidth, 6.5);
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
         QTRY_VERIFY(!screen_->findChild<MapStyleDialog *>(QStringLiteral("trackStyleDialog")));
-        QCOMPARE(db().getAllTracks().first().color, QStringLiteral("#795548"));
+        QCOMPARE(db().getAllTracks().first().color, last);
+        QTRY_COMPARE(context_->tracksProvider()->tracks().first().strokeWidth, 6.5);
     }
 
     void deletingAnAreaKeepsItsFinds() {
@@ -409,8 +446,54 @@ private slots:
         const QList<Find> finds = db().getFindsForMap();
         QCOMPARE(finds.size(), 1);
         QCOMPARE(finds.first().prospectionId, std::nullopt);
+        QTRY_VERIFY(screen_->sidePanel()->rows(MapSidePanel::AreasTab).isEmpty());
         QVERIFY(!screen_->areaPoints(area));
-        QVERIFY(screen_->sidePanel()->rows(MapSidePanel::AreasTab).isEmpty());
+    }
+
+    // A write's reload runs on a worker: the UI thread goes on at once, and a second toggle of
+    // the row before the reload lands is ignored (it would write the same flag again).
+    void secondToggleWhileTheReloadRunsIsIgnored() {
+        addFind(QStringLiteral("Coin"));
+        addTrack(QStringLiteral("Walk"), pointsText({{49.0, 16.0}}));
+        openScreen();
+        TracksProvider *tracks = context_->tracksProvider();
+        MapListRow *r = row(MapSidePanel::TracksTab, QStringLiteral("Walk"));
+        // Both toggles before the event loop runs again, as two quick clicks can be.
+        QMetaObject::invokeMethod(r, "visibilityToggled", Q_ARG(qint64, r->id()));
+        QVERIFY(tracks->isLoading());
+        QCOMPARE(tracks->tracks().first().isVisible, true);  // not reloaded on this thread
+        QMetaObject::invokeMethod(r, "visibilityToggled", Q_ARG(qint64, r->id()));
+        QCOMPARE(db().getAllTracks().first().isVisible, false);
+        QTRY_VERIFY(!tracks->isLoading());
+        QCOMPARE(tracks->tracks().first().isVisible, false);
+        QVERIFY(!row(MapSidePanel::TracksTab, QStringLiteral("Walk"))->visibilitySwitch()->isChecked());
+        // Once it has landed the row takes the next toggle.
+        QTest::mouseClick(row(MapSidePanel::TracksTab, QStringLiteral("Walk"))->visibilitySwitch(), Qt::LeftButton);
+        QCOMPARE(db().getAllTracks().first().isVisible, true);
+        QTRY_VERIFY(row(MapSidePanel::TracksTab, QStringLiteral("Walk"))->visibilitySwitch()->isChecked());
+    }
+
+    // Long names are cut with an ellipsis to the panel's width; the whole name stays the row's
+    // tooltip and the name screen readers hear.
+    void longNamesAreElidedWithTheWholeNameKept() {
+        addFind(QStringLiteral("Coin"));
+        const QString longName = QStringLiteral("Walk along the old abbey road to the northern field and back again");
+        addTrack(longName, pointsText({{49.0, 16.0}}));
+        addTrack(QStringLiteral("Road"), pointsText({{49.1, 16.1}}));
+        openScreen();
+        MapListRow *r = row(MapSidePanel::TracksTab, longName);
+        QVERIFY(r);
+        QTRY_VERIFY(r->nameLabel()->width() > 0);
+        ElidedLabel *name = r->nameLabel();
+        QVERIFY(name->isElided());
+        QVERIFY(name->text().endsWith(QChar(0x2026)));
+        QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width());
+        QCOMPARE(name->toolTip(), longName);
+        QCOMPARE(name->accessibleName(), longName);
+        QVERIFY(r->geometry().right() <= screen_->sidePanel()->width());
+        ElidedLabel *shortName = row(MapSidePanel::TracksTab, QStringLiteral("Road"))->nameLabel();
+        QVERIFY(!shortName->isElided());
+        QCOMPARE(shortName->text(), QStringLiteral("Road"));
     }
 
     void failingWriteLeavesTheSwitchAsTheProviderHasIt() {
@@ -459,6 +542,8 @@ private slots:
             addTrack(QStringLiteral("Abbey walk"), pointsText({{49.17, 16.56}, {49.18, 16.59}, {49.20, 16.60}, {49.22, 16.64}}),
                      QStringLiteral("#E91E63"), true, 4.0);
             addTrack(QStringLiteral("Road to the field"), pointsText({{49.16, 16.62}, {49.17, 16.66}}));
+            addTrack(QStringLiteral("Survey walk along the old abbey road to the northern field and back"),
+                     pointsText({{49.185, 16.55}, {49.19, 16.57}}), QStringLiteral("#FF9800"));
             addArea(QStringLiteral("North field"),
                     pointsText({{49.205, 16.57}, {49.215, 16.57}, {49.215, 16.59}, {49.205, 16.59}}), QStringLiteral("#3F51B5"));
             openScreen();
@@ -466,6 +551,11 @@ private slots:
             screen_->fitBounds();
             QTest::qWait(700);
             save(screen_, QStringLiteral("clusters"), dark);
+            screen_->controller()->rotate(30);
+            screen_->fitBounds();
+            QTest::qWait(700);
+            save(screen_, QStringLiteral("rotated"), dark);
+            screen_->controller()->rotate(0);
             screen_->controller()->move({49.19, 16.60}, 16);
             QTest::qWait(700);
             tapFind(49.19, 16.60);

@@ -1,8 +1,10 @@
 // The shared photo widgets: the type badge rule, the filter pill, the zoom-and-pan view's wheel
-// and pan, and the full-screen viewer's decode, keys, clicks and focus.
+// and pan, the full-screen viewer's decode, keys, clicks and focus, and the photo grid's layout
+// as groups stream in.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -13,11 +15,32 @@
 #include "support/test_main.h"
 #include "widgets/desktop/filter_pill.h"
 #include "widgets/desktop/find_link_button.h"
+#include "widgets/desktop/photo_grid_model.h"
+#include "widgets/desktop/photo_grid_view.h"
 #include "widgets/desktop/photo_type_badge.h"
 #include "widgets/desktop/photo_viewer_overlay.h"
 #include "widgets/desktop/zoom_pan_view.h"
 
 namespace {
+
+// Groups of 1 to 9 photos on finds 1, 2, ...: short and full rows at 4 columns.
+QList<PhotoGroup> photoGroups(int count, qint64 firstFind) {
+    QList<PhotoGroup> out;
+    qint64 id = firstFind * 100;
+    for (int g = 0; g < count; ++g) {
+        PhotoGroup group{firstFind + g, QStringLiteral("Find %1").arg(firstFind + g), {}};
+        for (int i = 0; i < 1 + (g * 5) % 9; ++i) {
+            Photo p;
+            p.id = ++id;
+            p.findId = group.findId;
+            p.filename = QStringLiteral("%1.jpg").arg(p.id);
+            p.localPath = QStringLiteral("/nowhere/%1.jpg").arg(p.id);
+            group.photos << p;
+        }
+        out << group;
+    }
+    return out;
+}
 
 void wheel(QWidget *w, QPoint delta) {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
@@ -309,6 +332,43 @@ private slots:
         viewer->closeViewer();
         viewer->showPhoto(a);
         QCOMPARE(viewer->zoomView()->scale(), 1.0);
+    }
+    // Groups appended in chunks lay out, hit-test and scroll as the same groups set at once.
+    void appendedGroupsLayOutAsIfSetAtOnce() {
+        PhotoGridModel whole, streamed;
+        whole.setGroups(photoGroups(30, 1));
+        streamed.setGroups(photoGroups(10, 1));
+        PhotoGridView a, b;
+        for (auto [view, model] : {std::pair{&a, &whole}, std::pair{&b, &streamed}}) {
+            view->setModel(model);
+            view->resize(700, 500);
+            view->show();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        b.verticalScrollBar()->setValue(200);
+        QSignalSpy inserted(&streamed, &QAbstractItemModel::rowsInserted);
+        QList<PhotoGroup> rest = photoGroups(30, 1).mid(10);
+        streamed.appendGroups(rest.mid(0, 7));
+        streamed.appendGroups({});
+        streamed.appendGroups(rest.mid(7));
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(inserted.first().at(1).toInt(), whole.groupStartRow(10));
+        QCOMPARE(b.verticalScrollBar()->value(), 200);  // rows added below leave the view where it was
+        QCOMPARE(streamed.rowCount(), whole.rowCount());
+        QCOMPARE(streamed.photoCount(), whole.photoCount());
+        QCOMPARE(b.contentHeight(), a.contentHeight());
+        QCOMPARE(b.verticalScrollBar()->maximum(), a.verticalScrollBar()->maximum());
+        a.verticalScrollBar()->setValue(200);
+        for (int row = 0; row < whole.rowCount(); ++row) {
+            QCOMPARE(b.visualRect(streamed.index(row)), a.visualRect(whole.index(row)));
+            QCOMPARE(streamed.data(streamed.index(row)), whole.data(whole.index(row)));
+        }
+        for (int y = 0; y < 500; y += 37)
+            for (int x = 0; x < 700; x += 53)
+                QCOMPARE(b.indexAt(QPoint(x, y)).row(), a.indexAt(QPoint(x, y)).row());
+        // A renamed group is found among the appended ones too.
+        streamed.setFindName(25, std::nullopt);
+        QCOMPARE(streamed.title(24), QStringLiteral("#25"));
     }
 };
 

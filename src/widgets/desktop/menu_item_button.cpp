@@ -64,11 +64,19 @@ void MenuItemButton::setLook(const QString &iconName, const QColor &iconColor, c
     iconColor_ = iconColor;
     setText(text);
     font_ = pixelFont(font(), pixelSize, weight);
+    font_.setItalic(italic_);
     textColor_ = textColor;
     marked_ = checked;
     checkColor_ = checkColor;
     indent_ = indent;
     setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void MenuItemButton::setItalic(bool italic) {
+    italic_ = italic;
+    font_.setItalic(italic);
     updateGeometry();
     update();
 }

@@ -14,6 +14,8 @@ public:
                  QFont::Weight weight, const QColor &textColor, bool checked, const QColor &checkColor,
                  int indent = 0);
     bool isMarked() const { return marked_; }
+    // Italic text (the "none" choice of a drop-down); kept across setLook.
+    void setItalic(bool italic);
     QSize sizeHint() const override;
 
 protected:
@@ -31,4 +33,5 @@ private:
     int indent_ = 0;
     bool marked_ = false;
     bool hover_ = false;
+    bool italic_ = false;
 };

@@ -18,6 +18,31 @@ void PhotoGridModel::setGroups(QList<PhotoGroup> groups) {
     endResetModel();
 }
 
+void PhotoGridModel::appendGroups(QList<PhotoGroup> groups) {
+    int added = 0;
+    for (const PhotoGroup &g : std::as_const(groups))
+        added += int(g.photos.size()) + (headers_ ? 1 : 0);
+    if (added == 0) {
+        // Empty groups add no rows but still count as groups (as setGroups keeps them).
+        if (groups.isEmpty())
+            return;
+        beginResetModel();
+        groups_.append(std::move(groups));
+        rebuildStarts_();
+        endResetModel();
+        return;
+    }
+    beginInsertRows(QModelIndex(), rows_, rows_ + added - 1);
+    for (PhotoGroup &g : groups) {
+        starts_.append(rows_);
+        groupOfFind_.insert(g.findId, int(groups_.size()));
+        rows_ += int(g.photos.size()) + (headers_ ? 1 : 0);
+        photoCount_ += int(g.photos.size());
+        groups_.append(std::move(g));
+    }
+    endInsertRows();
+}
+
 void PhotoGridModel::rebuildStarts_() {
     starts_.resize(groups_.size());
     groupOfFind_.clear();

@@ -4,6 +4,7 @@
 // see every header and tile as one row; the layout is PhotoGridView's.
 //
 //   model->setGroups({{findId, findName, photos}, ...});   // findName none: "#<id>", inert
+//   model->appendGroups(moreGroups);                       // a load that streams in
 //   model->setFindName(findId, std::nullopt);              // the find went: its header goes inert
 //
 // DisplayRole (and AccessibleTextRole) is what a screen reader reads: a header's title and photo
@@ -37,6 +38,9 @@ public:
     void setHeaders(bool on);
     bool hasHeaders() const { return headers_; }
     void setGroups(QList<PhotoGroup> groups);
+    // Adds groups after the last one (rows inserted at the end; the rows before keep their
+    // numbers). A group must not repeat a find id already shown.
+    void appendGroups(QList<PhotoGroup> groups);
     // Changes the name a group shows (none: "#" and the id, not clickable).
     void setFindName(qint64 findId, const std::optional<QString> &name);
     // The badge label of a type, for the accessible texts.

@@ -106,6 +106,35 @@ void PhotoGridView::relayout_() {
     viewport()->update();
 }
 
+void PhotoGridView::extendLayout_() {
+    const int groups = model_ ? model_->groupCount() : 0;
+    const int laidOut = int(groupTop_.size()) - 1;
+    if (laidOut < 0 || laidOut > groups) {
+        relayout_();
+        return;
+    }
+    int y = groupTop_[laidOut];
+    groupTop_.resize(groups + 1);
+    for (int g = laidOut; g < groups; ++g) {
+        groupTop_[g] = y;
+        y += groupHeight_(g);
+    }
+    groupTop_[groups] = y;
+    updateGeometries();
+    // Rows added below the view change only the scroll bar.
+    if (groupTop_[laidOut] < verticalOffset() + viewport()->height())
+        viewport()->update();
+}
+
+void PhotoGridView::rowsInserted(const QModelIndex &parent, int start, int end) {
+    QAbstractItemView::rowsInserted(parent, start, end);
+    // Only rows added after the last laid-out group leave the groups before them in place.
+    if (model_ && model_->groupOfRow(start) < int(groupTop_.size()) - 1)
+        relayout_();
+    else
+        extendLayout_();
+}
+
 int PhotoGridView::contentHeight() const {
     if (groupTop_.isEmpty() || groupTop_.size() == 1)
         return 0;

@@ -75,6 +75,7 @@ protected:
     void setSelection(const QRect &, QItemSelectionModel::SelectionFlags) override {}
     QRegion visualRegionForSelection(const QItemSelection &) const override { return {}; }
     void updateGeometries() override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -90,6 +91,8 @@ protected:
 
 private:
     void relayout_();
+    // Lays out the groups added at the end since the last layout.
+    void extendLayout_();
     QRect contentRect_(int row) const;  // in content coordinates
     int rowAtContent_(const QPoint &p) const;
     int groupAtY_(int y) const;

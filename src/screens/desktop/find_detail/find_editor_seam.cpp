@@ -3,12 +3,18 @@
 #include <QtGlobal>
 
 #include "database/tables/find.h"
+#include "screens/desktop/find_editor/edit_find_desktop_screen.h"
 #include "widgets/desktop/app_context.h"
+#include "widgets/desktop/slide_up_route.h"
 
 void pushFindEditor(AppContext *context, const Find &find, std::function<void(bool saved)> done) {
-    // The editor page is not part of this build yet; once it is, this pushes
-    // EditFindDesktopScreen(context, find) with done as its result callback.
-    Q_UNUSED(context);
-    Q_UNUSED(done);
-    qWarning("find editor for find %lld is not available", static_cast<long long>(find.id));
+    PageStack *stack = context->pageStack();
+    if (!stack) {
+        qWarning("find editor for find %lld: no page stack", static_cast<long long>(find.id));
+        return;
+    }
+    stack->push(new EditFindDesktopScreen(context, find), [done = std::move(done)](bool saved) {
+        if (done)
+            done(saved);
+    });
 }

@@ -115,7 +115,7 @@ GalleryDesktopScreen::GalleryDesktopScreen(AppContext *context, QWidget *parent)
     rebuild_();
 }
 
-GalleryDesktopScreen::~GalleryDesktopScreen() = default;
+GalleryDesktopScreen::~GalleryDesktopScreen() { load_.cancel(); }
 
 void GalleryDesktopScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
@@ -145,83 +145,113 @@ void GalleryDesktopScreen::loadPhotos_() {
     error_.reset();
     findCache_.clear();
     columnCount_ = kDefaultColumns;
+    counts_.reset();
+    streaming_ = false;
+    selectionPending_ = false;
+    load_.cancel();  // an overtaken load stops reading
     thumbnails_->clear();  // files may have changed since the last load
     rebuild_();
     const quint64 generation = ++loadGeneration_;
-    QString file;
+    DatabaseLease lease;
     try {
-        AppDatabase *db = database_();
-        // The worker opens its own connection on the file the UI thread's database uses.
-        if (db->filePath().isEmpty())
-            db->connection();
-        file = db->filePath();
+        // The worker's own connection, under a lease so a restore waits until it is done.
+        lease = context_->databaseProvider()->leaseWorker();
     } catch (const std::exception &e) {
-        GalleryLoadResult failed;
+        GalleryChunk failed;
+        failed.ok = false;
+        failed.last = true;
         failed.error = QString::fromUtf8(e.what());
         QTimer::singleShot(0, this, [this, generation, failed] {
             if (generation == loadGeneration_)
-                loaded_(failed);
+                chunkArrived_(failed);
         });
         return;
     }
-    // The watcher belongs to the page: a page that is gone never sees the result. The worker
-    // first hands over the paths of the first photos, whose thumbnails decode meanwhile.
-    auto *watcher = new QFutureWatcher<GalleryLoadResult>(this);
-    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher, generation](int index) {
-        if (generation != loadGeneration_)
-            return;
-        const GalleryLoadResult early = watcher->resultAt(index);
-        if (!early.early)
-            return;
-        for (const QString &path : early.firstPaths)
-            thumbnails_->request(path);
-    });
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        if (generation != loadGeneration_)
-            return;  // overtaken by a newer load
-        try {
-            const QList<GalleryLoadResult> results = watcher->future().results();
-            if (!results.isEmpty())
-                loaded_(results.last());
-        } catch (const std::exception &e) {
-            qWarning("gallery: %s", e.what());
+    // The watcher belongs to the page: a page that is gone never sees a chunk (and its
+    // destructor cancels the worker).
+    auto *watcher = new QFutureWatcher<GalleryChunk>(this);
+    connect(watcher, &QFutureWatcherBase::resultsReadyAt, this, [this, watcher, generation](int begin, int end) {
+        for (int i = begin; i < end && generation == loadGeneration_; ++i) {
+            try {
+                chunkArrived_(watcher->resultAt(i));
+            } catch (const std::exception &e) {
+                qWarning("gallery: %s", e.what());
+            }
         }
     });
-    const std::optional<QString> filter = typeFilter_;
-    watcher->setFuture(QtConcurrent::run([file, filter](QPromise<GalleryLoadResult> &promise) {
-        GalleryLoadResult result = GalleryLoader::load(file, filter, [&promise](const QStringList &paths) {
-            GalleryLoadResult early;
-            early.early = true;
-            early.firstPaths = paths;
-            promise.addResult(early);
-        });
-        promise.addResult(std::move(result));
-    }));
+    connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+    loadFilter_ = typeFilter_;
+    load_ = QtConcurrent::run([lease = std::move(lease), filter = loadFilter_](QPromise<GalleryChunk> &promise) mutable {
+        const DatabaseLease held = std::move(lease);
+        AppDatabase db(held.filePath());
+        GalleryLoader::stream(
+            db, filter, [&promise](GalleryChunk &&chunk) { promise.addResult(std::move(chunk)); },
+            [&promise] { return promise.isCanceled(); });
+    });
+    watcher->setFuture(load_);
 }
 
-void GalleryDesktopScreen::loaded_(const GalleryLoadResult &result) {
-    isLoading_ = false;
-    if (!result.ok) {
-        error_ = result.error;
+void GalleryDesktopScreen::chunkArrived_(const GalleryChunk &chunk) {
+    if (!chunk.ok) {
+        isLoading_ = false;
+        error_ = chunk.error;
+        selectionPending_ = false;
+        loadEnded_();
         rebuild_();
         emit photosLoaded();
         return;
     }
-    photos_ = result.photos;
-    findCache_.replace(result.finds);
-    if (selectedPhoto_) {
-        // The viewer stays on its photo when it is still there (a refresh from an open viewer).
-        const qint64 id = selectedPhoto_->id;
-        selectedPhoto_.reset();
-        for (const Photo &p : std::as_const(photos_))
-            if (p.id == id)
-                selectedPhoto_ = p;
+    const bool first = isLoading_;
+    if (first) {
+        isLoading_ = false;
+        photos_ = chunk.photos;
+        findCache_.replace(chunk.finds);
+        // The viewer stays on its photo when it comes in again (a refresh from an open viewer).
+        selectionPending_ = selectedPhoto_.has_value();
+        model_->setGroups(groupsOf_(chunk));
+    } else {
+        photos_.append(chunk.photos);
+        findCache_.merge(chunk.finds);
+        model_->appendGroups(groupsOf_(chunk));
     }
-    model_->setGroups(result.groups);
+    if (chunk.counts) {
+        counts_ = chunk.counts;
+        // Room for the whole load at once: no large copy of the list while the last chunks come in.
+        photos_.reserve(qsizetype(counts_->all));
+    }
+    if (selectionPending_) {
+        for (const Photo &p : chunk.photos)
+            if (p.id == selectedPhoto_->id) {
+                selectedPhoto_ = p;
+                selectionPending_ = false;
+                break;
+            }
+        if (selectionPending_ && chunk.last) {
+            selectedPhoto_.reset();
+            selectionPending_ = false;
+        }
+    }
+    streaming_ = !chunk.last;
+    if (chunk.last)
+        loadEnded_();
     rebuild_();
-    grid_->setFocus(Qt::OtherFocusReason);
-    emit photosLoaded();
+    if (first)
+        grid_->setFocus(Qt::OtherFocusReason);
+    if (chunk.last)
+        emit photosLoaded();
+}
+
+QList<PhotoGroup> GalleryDesktopScreen::groupsOf_(const GalleryChunk &chunk) const {
+    // The worker grouped under the filter of the load's start; a filter chosen since regroups.
+    if (loadFilter_ == typeFilter_)
+        return chunk.groups;
+    return GalleryLoader::groups(chunk.photos, typeFilter_, findCache_.all());
+}
+
+void GalleryDesktopScreen::loadEnded_() {
+    streaming_ = false;
+    // The future's copies of the chunks go with it.
+    load_ = QFuture<GalleryChunk>();
 }
 
 void GalleryDesktopScreen::rebuildGrid_() {
@@ -246,14 +276,19 @@ void GalleryDesktopScreen::rebuild_() {
         return;
     }
     stack_->setCurrentWidget(galleryPage_);
-    toolbar_->display(int(model_->photoCount()), int(photos_.size()), typeFilter_, columnCount_, kMinColumns,
-                      kMaxColumns);
+    // While photos still come in, the counts of the whole load (blank until they are known).
+    int shown = int(model_->photoCount()), total = int(photos_.size());
+    if (streaming_) {
+        shown = counts_ ? int(GalleryLoader::shownBy(*counts_, typeFilter_)) : -1;
+        total = counts_ ? int(counts_->all) : -1;
+    }
+    toolbar_->display(shown, total, typeFilter_, columnCount_, kMinColumns, kMaxColumns);
     grid_->setColumnCount(columnCount_);
     updateViewer_();
 }
 
 void GalleryDesktopScreen::updateViewer_() {
-    if (!selectedPhoto_ || bodyState() != QLatin1String("gallery")) {
+    if (!selectedPhoto_ || selectionPending_ || bodyState() != QLatin1String("gallery")) {
         if (viewer_->isOpen()) {
             viewer_->closeViewer();
             grid_->setFocus(Qt::OtherFocusReason);

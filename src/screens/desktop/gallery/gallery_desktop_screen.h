@@ -3,6 +3,7 @@
 // type filter, 2 to 8 columns, a full-screen zoomable viewer and links to the find detail. Made
 // anew each time the page is shown; it loads its photos on a worker and keeps nothing between
 // visits.
+#include <QFuture>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -10,6 +11,7 @@
 
 #include "database/tables/photo.h"
 #include "screens/desktop/gallery/gallery_find_cache.h"
+#include "screens/desktop/gallery/gallery_loader.h"
 
 class AppContext;
 class AppDatabase;
@@ -21,7 +23,6 @@ class PhotoViewerOverlay;
 class QStackedWidget;
 class Spinner;
 class ThumbnailCache;
-struct GalleryLoadResult;
 
 class GalleryDesktopScreen : public QWidget {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
 
     // "loading", "error", "empty" or "gallery".
     QString bodyState() const;
+    // The gallery shows while later finds' photos are still coming in.
+    bool isStreaming() const { return streaming_; }
     int columnCount() const { return columnCount_; }
     std::optional<QString> typeFilter() const { return typeFilter_; }
     std::optional<Photo> selectedPhoto() const { return selectedPhoto_; }
@@ -57,7 +60,7 @@ public:
     void showPreviousPhoto();
 
 signals:
-    // A load ended (photos shown, or the error page).
+    // A load ended (every photo shown, or the error page).
     void photosLoaded();
 
 protected:
@@ -66,7 +69,9 @@ protected:
 
 private:
     void loadPhotos_();
-    void loaded_(const GalleryLoadResult &result);
+    void chunkArrived_(const GalleryChunk &chunk);
+    void loadEnded_();
+    QList<PhotoGroup> groupsOf_(const GalleryChunk &chunk) const;
     void rebuild_();
     void rebuildGrid_();
     void updateViewer_();
@@ -95,6 +100,13 @@ private:
     std::optional<QString> typeFilter_;
     int columnCount_ = kDefaultColumns;
     std::optional<Photo> selectedPhoto_;
+    // The photo counts of the load, known shortly after its first photos.
+    std::optional<PhotoTypeCounts> counts_;
+    bool streaming_ = false;
+    // After a reload from an open viewer: its photo has not come in again yet.
+    bool selectionPending_ = false;
+    QFuture<GalleryChunk> load_;
+    std::optional<QString> loadFilter_;
     quint64 loadGeneration_ = 0;
     bool started_ = false;
 };

@@ -17,3 +17,9 @@ std::optional<Find> GalleryFindCache::lookup(qint64 findId, AppDatabase *db) {
         return std::nullopt;
     }
 }
+
+void GalleryFindCache::merge(const QHash<qint64, std::optional<Find>> &finds) {
+    for (auto it = finds.constBegin(); it != finds.constEnd(); ++it)
+        if (!finds_.contains(it.key()))
+            finds_.insert(it.key(), it.value());
+}

@@ -13,6 +13,8 @@ class GalleryFindCache {
 public:
     void clear() { finds_.clear(); }
     void replace(QHash<qint64, std::optional<Find>> finds) { finds_ = std::move(finds); }
+    // Adds the finds of ids not held yet (what a lookup or a deletion stored stays).
+    void merge(const QHash<qint64, std::optional<Find>> &finds);
     bool contains(qint64 findId) const { return finds_.contains(findId); }
     // The find held for the id (none when unknown or held as none); never reads.
     std::optional<Find> cached(qint64 findId) const { return finds_.value(findId, std::nullopt); }

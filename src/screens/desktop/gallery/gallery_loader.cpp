@@ -1,67 +1,109 @@
 #include "screens/desktop/gallery/gallery_loader.h"
 
-#include "database/app_database.h"
 #include "screens/desktop/gallery/gallery_filter.h"
 
 QList<PhotoGroup> GalleryLoader::groups(const QList<Photo> &photos, const std::optional<QString> &filter,
                                         const QHash<qint64, std::optional<Find>> &finds) {
+    // GalleryFilter's filter and grouping in one pass: a filter change regroups every photo of
+    // the catalogue on the UI thread.
     QList<PhotoGroup> out;
-    for (GalleryFilter::Group &g : GalleryFilter::grouped(GalleryFilter::filtered(photos, filter))) {
-        std::optional<QString> name;
-        if (const auto it = finds.constFind(g.findId); it != finds.constEnd() && it->has_value())
-            name = (*it)->name;
-        out.append(PhotoGroup{g.findId, name, std::move(g.photos)});
+    QHash<qint64, qsizetype> at;
+    for (const Photo &p : photos) {
+        if (filter && !GalleryFilter::matches(p, filter))
+            continue;
+        qsizetype g = out.size() - 1;
+        if (out.isEmpty() || out.last().findId != p.findId) {
+            const auto it = at.constFind(p.findId);
+            if (it == at.constEnd()) {
+                std::optional<QString> name;
+                if (const auto f = finds.constFind(p.findId); f != finds.constEnd() && f->has_value())
+                    name = (*f)->name;
+                at.insert(p.findId, out.size());
+                out.append(PhotoGroup{p.findId, std::move(name), {}});
+                g = out.size() - 1;
+            } else {
+                g = *it;
+            }
+        }
+        out[g].photos.append(p);
     }
     return out;
 }
 
-GalleryLoadResult GalleryLoader::load(const QString &databaseFile, const std::optional<QString> &filter,
-                                      const std::function<void(const QStringList &)> &firstPaths) {
-    GalleryLoadResult result;
+qint64 GalleryLoader::shownBy(const PhotoTypeCounts &counts, const std::optional<QString> &filter) {
+    if (!filter)
+        return counts.all;
+    if (*filter == QLatin1String("field"))
+        return counts.field;
+    if (*filter == QLatin1String("cleaned"))
+        return counts.cleaned;
+    if (*filter == QLatin1String("home"))
+        return counts.home;
+    return 0;
+}
+
+namespace {
+
+QHash<qint64, std::optional<Find>> findsOf(AppDatabase &db, const QList<Photo> &photos) {
+    QList<qint64> ids;
+    for (const Photo &p : photos)
+        if (ids.isEmpty() || ids.last() != p.findId)
+            ids.append(p.findId);
+    QHash<qint64, std::optional<Find>> out;
+    out.reserve(ids.size());
+    for (qint64 id : std::as_const(ids))
+        out.insert(id, std::nullopt);
+    for (Find &f : db.getFindsByIds(ids))
+        out.insert(f.id, std::move(f));
+    return out;
+}
+
+}  // namespace
+
+void GalleryLoader::stream(AppDatabase &db, const std::optional<QString> &filter,
+                           const std::function<void(GalleryChunk &&)> &deliver, const std::function<bool()> &cancelled) {
     try {
-        AppDatabase db(databaseFile);
-        if (firstPaths) {
-            // The same order and filter as the grid; the SQL text is one of three fixed forms.
-            QString where;
-            SqlArgs args;
-            if (filter && *filter == QLatin1String("field")) {
-                where = QStringLiteral(" WHERE photo_type IS NULL OR photo_type = ?");
-                args.append(*filter);
-            } else if (filter) {
-                where = QStringLiteral(" WHERE photo_type = ?");
-                args.append(*filter);
+        db.readTransaction([&] {
+            std::optional<qint64> after;
+            int want = kFirstChunk;
+            bool first = true;
+            while (!cancelled()) {
+                GalleryChunk chunk;
+                chunk.photos = db.getGalleryPhotos(after, want);
+                chunk.last = chunk.photos.size() < want;
+                chunk.finds = findsOf(db, chunk.photos);
+                chunk.groups = groups(chunk.photos, filter, chunk.finds);
+                if (!chunk.photos.isEmpty())
+                    after = chunk.photos.last().findId;
+                const bool last = chunk.last;
+                if (first && !last) {
+                    // The first photos go at once; the counts, a pass over every row, follow.
+                    deliver(std::move(chunk));
+                    if (cancelled())
+                        return;
+                    chunk = GalleryChunk();
+                    chunk.counts = db.getPhotoTypeCounts();
+                } else if (first) {
+                    chunk.counts = db.getPhotoTypeCounts();
+                }
+                first = false;
+                want = kChunk;
+                deliver(std::move(chunk));
+                if (last)
+                    return;
             }
-            args.append(qint64(kFirstPaths));
-            QStringList paths;
-            for (const Row &row : db.querySql(QStringLiteral("SELECT local_path FROM photos") + where +
-                                                  QStringLiteral(" ORDER BY find_id, id LIMIT ?"),
-                                              args))
-                paths << row.readString(QStringLiteral("local_path"));
-            firstPaths(paths);
-        }
-        QList<Find> finds;
-        db.transaction([&] {
-            result.photos = db.getAllPhotosForGallery();
-            finds = db.getFindsWithPhotos();
         });
-        QHash<qint64, Find> byId;
-        byId.reserve(finds.size());
-        for (const Find &f : std::as_const(finds))
-            byId.insert(f.id, f);
-        for (const Photo &p : std::as_const(result.photos)) {
-            if (result.finds.contains(p.findId))
-                continue;
-            const auto it = byId.constFind(p.findId);
-            result.finds.insert(p.findId, it == byId.constEnd() ? std::nullopt : std::optional<Find>(*it));
-        }
-        result.groups = groups(result.photos, filter, result.finds);
-        result.ok = true;
     } catch (const std::exception &e) {
-        result = GalleryLoadResult();
-        result.error = QString::fromUtf8(e.what());
+        GalleryChunk failed;
+        failed.ok = false;
+        failed.last = true;
+        failed.error = QString::fromUtf8(e.what());
+        deliver(std::move(failed));
     } catch (...) {
-        result = GalleryLoadResult();
-        result.error = QStringLiteral("Exception: unknown error");
+        GalleryChunk failed;
+        failed.ok = false;
+        failed.last = true;
+        failed.error = QStringLiteral("Exception: unknown error");
+        deliver(std::move(failed));
     }
-    return result;
 }

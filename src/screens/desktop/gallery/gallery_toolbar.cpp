@@ -86,6 +86,10 @@ void GalleryToolbar::display(int filtered, int total, const std::optional<QStrin
 }
 
 void GalleryToolbar::updateCounter_() {
+    if (total_ < 0) {
+        counter_->clear();
+        return;
+    }
     const QString tail = QLatin1Char(' ') + countNoun_;
     counter_->setText(filteredView_ ? QString::number(filtered_) + QStringLiteral(" / ") + QString::number(total_) + tail
                                     : QString::number(total_) + tail);

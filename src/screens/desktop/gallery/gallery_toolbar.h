@@ -15,7 +15,8 @@ class GalleryToolbar : public QWidget {
 public:
     explicit GalleryToolbar(QWidget *parent = nullptr);
 
-    // What the toolbar shows: counts, the filter and the column count.
+    // What the toolbar shows: counts (total < 0: not known yet, no counter), the filter and the
+    // column count.
     void display(int filtered, int total, const std::optional<QString> &filter, int columns, int minColumns,
               int maxColumns);
     void retranslate(const AppLocalizations &l10n);

@@ -90,12 +90,16 @@ MapDesktopScreen::MapDesktopScreen(AppContext *context, QWidget *parent, const M
         }
     });
     connect(context_->tracksProvider(), &TracksProvider::changed, this, [this] {
+        if (!context_->tracksProvider()->isLoading())
+            busyTracks_.clear();  // the reload after every write so far has landed
         syncPointCaches_();
         refreshOverlayLayers_();
         refreshPanelRows_();
         refreshBody_();
     });
     connect(context_->prospectionsProvider(), &ProspectionsProvider::changed, this, [this] {
+        if (!context_->prospectionsProvider()->isLoading())
+            busyAreas_.clear();
         syncPointCaches_();
         refreshOverlayLayers_();
         refreshPanelRows_();
@@ -300,9 +304,9 @@ void MapDesktopScreen::loadFinds() {
     isLoading_ = true;
     localError_.reset();
     FindsProvider *provider = context_->findsProvider();
-    QString path;
+    DatabaseLease lease;
     try {
-        path = context_->databaseProvider()->filePath();
+        lease = context_->databaseProvider()->leaseWorker();  // refused while a restore runs
     } catch (const std::exception &e) {
         localError_ = errorText(e);
         isLoading_ = false;
@@ -317,7 +321,7 @@ void MapDesktopScreen::loadFinds() {
     // The markers and their cluster index are built from a light query beside the full one;
     // should the two disagree (a write in between), they are built again from the full rows.
     provider->loadAllForMapInBackground(
-        path,
+        std::move(lease),
         [style, selected](const QString &databasePath) -> std::any {
             AppDatabase database(databasePath);
             auto markers = std::make_shared<MapFindMarkers>(
@@ -435,12 +439,8 @@ void MapDesktopScreen::loadTracks_() {
     // A load decodes every list again (on a worker, through the provider's notification).
     forgetPointCaches_(true);
     try {
-        context_->tracksProvider()->loadTracksInBackground(
-            context_->databaseProvider()->filePath(), [self = QPointer<MapDesktopScreen>(this)](const QString &error) {
-                qWarning("map: tracks not loaded: %s", qPrintable(error));
-                if (self)
-                    self->syncPointCaches_();
-            });
+        context_->tracksProvider()->loadTracksInBackground(context_->databaseProvider()->leaseWorker(),
+                                                           reloadFailed_(true, "tracks not loaded"));
     } catch (const std::exception &e) {
         qWarning("map: tracks not loaded: %s", e.what());
         syncPointCaches_();
@@ -450,16 +450,24 @@ void MapDesktopScreen::loadTracks_() {
 void MapDesktopScreen::loadProspections_() {
     forgetPointCaches_(false);
     try {
-        context_->prospectionsProvider()->loadProspectionsInBackground(
-            context_->databaseProvider()->filePath(), [self = QPointer<MapDesktopScreen>(this)](const QString &error) {
-                qWarning("map: areas not loaded: %s", qPrintable(error));
-                if (self)
-                    self->syncPointCaches_();
-            });
+        context_->prospectionsProvider()->loadProspectionsInBackground(context_->databaseProvider()->leaseWorker(),
+                                                                       reloadFailed_(false, "areas not loaded"));
     } catch (const std::exception &e) {
         qWarning("map: areas not loaded: %s", e.what());
         syncPointCaches_();
     }
+}
+
+std::function<void(const QString &)> MapDesktopScreen::reloadFailed_(bool tracks, const char *what) {
+    return [self = QPointer<MapDesktopScreen>(this), tracks, what](const QString &error) {
+        qWarning("map: %s: %s", what, qPrintable(error));
+        if (!self)
+            return;
+        // The rows keep what they showed; their switches may be used again.
+        (tracks ? self->busyTracks_ : self->busyAreas_).clear();
+        self->syncPointCaches_();
+        self->refreshPanelRows_();
+    };
 }
 
 // ---- body and layers ----
@@ -741,13 +749,18 @@ const Prospection *MapDesktopScreen::area_(qint64 id) const {
 }
 
 template <typename Call>
-void MapDesktopScreen::guardedWrite_(const char *what, Call &&call) {
+bool MapDesktopScreen::guardedWrite_(const char *what, Call &&call) {
+    // The write runs here, in order with the others; the reload that follows runs on a worker
+    // over its own lease, and the last one started decides what is shown.
     try {
-        const auto db = context_->databaseProvider()->database();
-        call(*db);
+        DatabaseProvider *files = context_->databaseProvider();
+        const auto db = files->database();
+        call(*db, files->leaseWorker());
+        return true;
     } catch (const std::exception &e) {
         qWarning("map: %s failed: %s", what, e.what());
     }
+    return false;
 }
 
 void MapDesktopScreen::flyToTrack_(qint64 id) {
@@ -785,21 +798,24 @@ void MapDesktopScreen::flyToArea_(qint64 id) {
 }
 
 void MapDesktopScreen::toggleTrack_(qint64 id) {
-    if (busyRows_.contains(id))
+    if (busyTracks_.contains(id))
         return;  // a second toggle while the first one's write and reload run
-    busyRows_.insert(id);
-    guardedWrite_("track visibility", [&](AppDatabase &db) { context_->tracksProvider()->toggleVisibility(db, id); });
-    busyRows_.remove(id);
+    busyTracks_.insert(id);
+    if (!guardedWrite_("track visibility", [&](AppDatabase &db, DatabaseLease lease) {
+            context_->tracksProvider()->toggleVisibility(db, id, std::move(lease), reloadFailed_(true, "tracks not reloaded"));
+        }))
+        busyTracks_.remove(id);
     refreshPanelRows_();
 }
 
 void MapDesktopScreen::toggleArea_(qint64 id) {
-    const qint64 key = -id - 1;  // areas and tracks share the busy set
-    if (busyRows_.contains(key))
+    if (busyAreas_.contains(id))
         return;
-    busyRows_.insert(key);
-    guardedWrite_("area visibility", [&](AppDatabase &db) { context_->prospectionsProvider()->toggleVisibility(db, id); });
-    busyRows_.remove(key);
+    busyAreas_.insert(id);
+    if (!guardedWrite_("area visibility", [&](AppDatabase &db, DatabaseLease lease) {
+            context_->prospectionsProvider()->toggleVisibility(db, id, std::move(lease), reloadFailed_(false, "areas not reloaded"));
+        }))
+        busyAreas_.remove(id);
     refreshPanelRows_();
 }
 
@@ -811,10 +827,14 @@ void MapDesktopScreen::showTrackStyle_(qint64 id) {
                                       context_->colors(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &MapStyleDialog::colorChosen, this, [this, id](const QString &colour) {
-        guardedWrite_("track colour", [&](AppDatabase &db) { context_->tracksProvider()->updateColor(db, id, colour); });
+        guardedWrite_("track colour", [&](AppDatabase &db, DatabaseLease lease) {
+            context_->tracksProvider()->updateColor(db, id, colour, std::move(lease), reloadFailed_(true, "tracks not reloaded"));
+        });
     });
     connect(dialog, &MapStyleDialog::widthChosen, this, [this, id](double width) {
-        guardedWrite_("track width", [&](AppDatabase &db) { context_->tracksProvider()->updateStrokeWidth(db, id, width); });
+        guardedWrite_("track width", [&](AppDatabase &db, DatabaseLease lease) {
+            context_->tracksProvider()->updateStrokeWidth(db, id, width, std::move(lease), reloadFailed_(true, "tracks not reloaded"));
+        });
     });
     dialog->adjustSize();
     dialog->move(mapToGlobal(rect().center()) - QPoint(dialog->width() / 2, dialog->height() / 2));
@@ -829,7 +849,9 @@ void MapDesktopScreen::showAreaColor_(qint64 id) {
                                       context_->colors(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &MapStyleDialog::colorChosen, this, [this, id](const QString &colour) {
-        guardedWrite_("area colour", [&](AppDatabase &db) { context_->prospectionsProvider()->updateColor(db, id, colour); });
+        guardedWrite_("area colour", [&](AppDatabase &db, DatabaseLease lease) {
+            context_->prospectionsProvider()->updateColor(db, id, colour, std::move(lease), reloadFailed_(false, "areas not reloaded"));
+        });
     });
     dialog->adjustSize();
     dialog->move(mapToGlobal(rect().center()) - QPoint(dialog->width() / 2, dialog->height() / 2));
@@ -846,8 +868,9 @@ void MapDesktopScreen::confirmDeleteTrack_(qint64 id) {
                  l.mapTrackDeleteCancel(), l.mapTrackDeleteConfirm(), [self, id] {
                      if (!self)
                          return;
-                     self->guardedWrite_("track delete", [&](AppDatabase &db) {
-                         self->context_->tracksProvider()->deleteTrack(db, id);
+                     self->guardedWrite_("track delete", [&](AppDatabase &db, DatabaseLease lease) {
+                         self->context_->tracksProvider()->deleteTrack(db, id, std::move(lease),
+                                                                       self->reloadFailed_(true, "tracks not reloaded"));
                          self->trackPoints_.remove(id);
                      });
                  });
@@ -864,8 +887,9 @@ void MapDesktopScreen::confirmDeleteArea_(qint64 id) {
                  l.mapProspectionDeleteConfirm(), [self, id] {
                      if (!self)
                          return;
-                     self->guardedWrite_("area delete", [&](AppDatabase &db) {
-                         self->context_->prospectionsProvider()->deleteProspection(db, id);
+                     self->guardedWrite_("area delete", [&](AppDatabase &db, DatabaseLease lease) {
+                         self->context_->prospectionsProvider()->deleteProspection(db, id, std::move(lease),
+                                                                                   self->reloadFailed_(false, "areas not reloaded"));
                          self->areaPoints_.remove(id);
                      });
                  });

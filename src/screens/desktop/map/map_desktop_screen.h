@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -104,9 +105,12 @@ private:
     void confirmDeleteArea_(qint64 id);
     const Track *track_(qint64 id) const;
     const Prospection *area_(qint64 id) const;
-    // Runs a provider write; a failure is logged and the lists keep what they show.
+    // Runs a provider write with the UI thread's connection and a lease for its reload; a
+    // failure is logged and the lists keep what they show (false).
     template <typename Call>
-    void guardedWrite_(const char *what, Call &&call);
+    bool guardedWrite_(const char *what, Call &&call);
+    // Logs a failed reload and frees the rows of that kind for another toggle.
+    std::function<void(const QString &)> reloadFailed_(bool tracks, const char *what);
 
     AppContext *context_;
     MapTileServices services_;
@@ -134,7 +138,8 @@ private:
     QSet<qint64> pendingTracks_;  // being decoded
     QSet<qint64> pendingAreas_;
     quint64 decodeSerial_ = 0;
-    QSet<qint64> busyRows_;  // rows whose write and reload are running
+    QSet<qint64> busyTracks_;  // rows whose write and reload are running
+    QSet<qint64> busyAreas_;
 
     QStackedLayout *body_;
     Spinner *spinner_;

@@ -1,6 +1,7 @@
 #include "screens/desktop/map/map_info_card.h"
 
 #include "l10n/app_localizations.h"
+#include "screens/desktop/map/elided_label.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/shell_colors.h"
 
@@ -11,28 +12,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-// A value label that cuts its text with an ellipsis to the width it gets.
-class ElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    void setFullText(const QString &text) {
-        full_ = text;
-        refresh();
-    }
-    QSize minimumSizeHint() const override { return {10, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent *e) override {
-        QLabel::resizeEvent(e);
-        refresh();
-    }
-
-private:
-    void refresh() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(10, width()))); }
-    QString full_;
-};
-}  // namespace
 
 MapInfoCard::MapInfoCard(QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("mapInfoCard"));
@@ -83,8 +62,6 @@ MapInfoCard::InfoRow &MapInfoCard::row_(int i) {
         r.label = new QLabel(r.box);
         r.label->setTextFormat(Qt::PlainText);
         r.value = new ElidedLabel(r.box);
-        r.value->setTextFormat(Qt::PlainText);
-        r.value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(r.icon);
         line->addWidget(r.label);
         line->addWidget(r.value, 1);
@@ -128,7 +105,7 @@ void MapInfoCard::showFind(const Find &find, const AppLocalizations &t, const Sh
         r.label->setText(lines[i].label + QStringLiteral(": "));
         r.label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 500;"));
         r.value->setStyleSheet(QStringLiteral("font-size: 13px;"));
-        static_cast<ElidedLabel *>(r.value)->setFullText(lines[i].value);
+        r.value->setFullText(lines[i].value);
         r.fullValue = lines[i].value;
         r.value->setToolTip(lines[i].value);
         r.box->show();

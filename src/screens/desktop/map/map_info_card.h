@@ -6,6 +6,7 @@
 #include <QFrame>
 
 class AppLocalizations;
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -31,7 +32,7 @@ private:
         QWidget *box;
         QLabel *icon;
         QLabel *label;
-        QLabel *value;
+        ElidedLabel *value;
         QString fullValue;
     };
     InfoRow &row_(int i);

@@ -1,6 +1,7 @@
 #include "screens/desktop/map/map_list_row.h"
 
 #include "screens/desktop/map/color_dot_button.h"
+#include "screens/desktop/map/elided_label.h"
 #include "screens/desktop/map/toggle_switch.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/shell_colors.h"
@@ -23,11 +24,10 @@ MapListRow::MapListRow(QWidget *parent) : QFrame(parent) {
     row->addWidget(dot_);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    name_ = new QLabel(this);
-    name_->setTextFormat(Qt::PlainText);
+    name_ = new ElidedLabel(this);
+    name_->setObjectName(QStringLiteral("mapListRowName"));
     name_->setStyleSheet(QStringLiteral("font-size: 13px;"));
     name_->setMinimumWidth(20);
-    name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     points_ = new QLabel(this);
     points_->setTextFormat(Qt::PlainText);
     texts->addWidget(name_);
@@ -54,7 +54,7 @@ void MapListRow::setItem(const MapListItem &item, const QString &dotHint) {
     item_ = item;
     dot_->setColor(item.color);
     dot_->setHint(dotHint);
-    name_->setText(item.name);
+    name_->setFullText(item.name);
     name_->setToolTip(item.name);
     points_->setText(item.pointsText);
     switch_->setChecked(item.visible);

@@ -7,6 +7,7 @@
 #include <QString>
 
 class ColorDotButton;
+class ElidedLabel;
 class QLabel;
 class QToolButton;
 class ToggleSwitch;
@@ -31,7 +32,7 @@ public:
     ColorDotButton *dot() const { return dot_; }
     ToggleSwitch *visibilitySwitch() const { return switch_; }
     QToolButton *deleteButton() const { return delete_; }
-    QLabel *nameLabel() const { return name_; }
+    ElidedLabel *nameLabel() const { return name_; }
 
 signals:
     void styleRequested(qint64 id);
@@ -49,7 +50,7 @@ protected:
 private:
     MapListItem item_;
     ColorDotButton *dot_;
-    QLabel *name_;
+    ElidedLabel *name_;
     QLabel *points_;
     ToggleSwitch *switch_;
     QToolButton *delete_;

@@ -1,0 +1,25 @@
+#pragma once
+// The discovery date's calendar dialog: any day from 1 January 1900 to today. A stored date
+// outside that range opens at the nearest bound, and nothing changes unless a day is picked
+// (a click on OK, a double click or Enter on a day); Escape and Cancel change nothing.
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace DiscoveryDateDialog {
+inline QDate firstDay() { return QDate(1900, 1, 1); }
+// The day the calendar starts at for a stored day (invalid: today).
+QDate initialDay(const QDate &stored, const QDate &today);
+
+struct Texts {
+    QString title;
+    QString cancel;
+    QString confirm;
+};
+
+// Opens the dialog (objectName "discoveryDateDialog") over parent; picked runs with the chosen day.
+QDialog *open(QWidget *parent, const QDate &stored, const Texts &texts, std::function<void(const QDate &day)> picked);
+}  // namespace DiscoveryDateDialog
