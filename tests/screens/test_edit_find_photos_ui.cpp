@@ -38,6 +38,7 @@
 #include "widgets/desktop/menu_item_button.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/photo_type_badge.h"
+#include "widgets/desktop/slide_up_route.h"
 #include "widgets/desktop/thumbnail_cache.h"
 
 namespace {
@@ -398,15 +399,47 @@ private slots:
         QCOMPARE(dialogs_->openManyAnswers.size(), 1);  // the second answer was never asked for
     }
 
+    // The editor closed during an add: at once, or by its page sliding away while the outcome
+    // arrives. The photos are stored either way; nothing is reported.
+    void closingDuringAnAddStoresThePhotosAndReportsNothing_data() {
+        QTest::addColumn<bool>("popped");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("page popped") << true;
+    }
+
     void closingDuringAnAddStoresThePhotosAndReportsNothing() {
-        open();
+        QFETCH(bool, popped);
+        PageStack stack;
+        if (popped) {
+            stack.setHome(new QWidget);
+            stack.resize(848, 800);
+            context_->setPageStack(&stack);
+            auto *page = new QWidget;
+            auto *column = new QVBoxLayout(page);
+            section_ = new EditFindPhotosSection(context_, findId_);
+            QSignalSpy loaded(section_.data(), &EditFindPhotosSection::photosLoaded);
+            column->addWidget(section_);
+            stack.push(page);
+            stack.show();
+            QVERIFY(loaded.wait(5000));
+        } else {
+            open();
+        }
         dialogs_->openManyAnswers << bigFiles(3);
         QTest::mouseClick(section_->addButton(QStringLiteral("cleaned")), Qt::LeftButton);
-        delete section_.data();
+        if (popped)
+            QVERIFY(stack.pop());
+        else
+            delete section_.data();
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(50);
+        if (popped) {
+            QVERIFY(section_);  // still sliding away when the outcome arrives
+            QTRY_VERIFY(!section_);
+        }
+        QTest::qWait(20);
         QVERIFY(!bar_->isShowing());
         QCOMPARE(storedTypes(), QList<std::optional<QString>>(3, QStringLiteral("cleaned")));
+        context_->setPageStack(nullptr);
     }
 
     void typeDialogMarksTheCurrentTypeAndWritesOnlyAChange_data() {
