@@ -384,6 +384,7 @@ private slots:
         for (const QString &type : {QStringLiteral("field"), QStringLiteral("cleaned"), QStringLiteral("home")})
             QVERIFY(!section_->addButton(type)->isEnabled());
         QVERIFY(changed.isEmpty());
+        section_->grab().save(TestEnv::artifactPath(QStringLiteral("editor-photos-adding.png")));
         QTest::mouseClick(home, Qt::LeftButton);
         QVERIFY(QAccessible::queryAccessibleInterface(home)->state().disabled);
         QCOMPARE(dialogs_->calls.size(), 1);

@@ -545,6 +545,7 @@ private slots:
         });
         QTest::keyClick(add, Qt::Key_Space);
         QVERIFY(!add->isEnabled());
+        screen_->photosPane()->grab().save(TestEnv::artifactPath(QStringLiteral("detail-photos-adding.png")));
         QVERIFY(added.isEmpty());
         QTest::mouseClick(add, Qt::LeftButton);
         screen_->addPhotos();

@@ -363,8 +363,11 @@ void EditFindPhotosSection::restyle() {
         b->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;color:%2;padding:6px 16px;border-radius:16px;}"
                                         "QPushButton:hover{background-color:%3;}"
                                         "QPushButton:pressed{background-color:%4;}"
-                                        "QPushButton:focus{border:2px solid %2;padding:5px 15px;}")
-                             .arg(rgba(color, 0.5), color.name(), rgba(color, 0.08), rgba(color, 0.16)));
+                                        "QPushButton:focus{border:2px solid %2;padding:5px 15px;}"
+                                        // While an add runs: faded, as Material draws a disabled button.
+                                        "QPushButton:disabled{border:1px solid %5;color:%6;padding:6px 16px;}")
+                             .arg(rgba(color, 0.5), color.name(), rgba(color, 0.08), rgba(color, 0.16),
+                                  rgba(color, 0.2), rgba(color, 0.38)));
     }
     setLabelIcon(emptyIcon_, QStringLiteral("photo_library"), 48, c.greyText());
     setTextColor(emptyText_, c.greyText());
