@@ -15,6 +15,7 @@
 #include "screens/desktop/find_detail/find_detail_desktop_screen.h"
 #include "screens/desktop/find_editor/edit_find_desktop_screen.h"
 #include "screens/desktop/find_editor/edit_find_photo_tile.h"
+#include "screens/desktop/desktop_pages.h"
 #include "screens/desktop/find_editor/edit_find_photos_section.h"
 #include "support/bench_app.h"
 #include "support/bench_photos.h"
@@ -130,6 +131,7 @@ int main(int argc, char **argv) {
     window.setHome(new QWidget);
     window.resize(1280, 800);
     context.setPageStack(&window);
+    registerDesktopPages(context);
     window.show();
     auto *detail = new FindDetailDesktopScreen(&context, find, {find}, 0);
     window.push(detail);

@@ -22,6 +22,7 @@
 #include "l10n/app_localizations.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
+#include "screens/desktop/desktop_pages.h"
 #include "screens/desktop/find_detail/find_detail_desktop_screen.h"
 #include "screens/desktop/find_editor/category_field.h"
 #include "screens/desktop/find_editor/edit_find_desktop_screen.h"
@@ -648,6 +649,7 @@ private slots:
     void editButtonOpensTheEditorAndASaveRefreshesTheDetail() {
         const qint64 id = addFind();
         const Find find = stored(id);
+        registerDesktopPages(*context_);
         auto *detail = new FindDetailDesktopScreen(context_.get(), find, {find}, 0);
         QSignalSpy loaded(detail, &FindDetailDesktopScreen::prospectionLoaded);
         stack_->push(detail);

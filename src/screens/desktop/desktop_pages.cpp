@@ -3,6 +3,7 @@
 #include "screens/desktop/categories/categories_desktop_screen.h"
 #include "screens/desktop/database_admin/database_admin_screen.h"
 #include "screens/desktop/find_detail/find_detail_desktop_screen.h"
+#include "screens/desktop/find_editor/edit_find_desktop_screen.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
 #include "screens/desktop/help/help_desktop_screen.h"
@@ -28,4 +29,8 @@ void registerDesktopPages(AppContext &context) {
             if (PageStack *stack = c->pageStack())
                 stack->push(new FindDetailDesktopScreen(c, find, list, index), std::move(onClosed));
         });
+    context.setFindEditorOpener([](AppContext *c, const Find &find, AppContext::ResultCallback onClosed) {
+        if (PageStack *stack = c->pageStack())
+            stack->push(new EditFindDesktopScreen(c, find), std::move(onClosed));
+    });
 }

@@ -137,6 +137,11 @@ void AppContext::openFindDetail(const Find &find, const QList<Find> &list, int i
         findDetailOpener_(this, find, list, index, std::move(onClosed));
 }
 
+void AppContext::openFindEditor(const Find &find, ResultCallback onClosed) {
+    if (findEditorOpener_)
+        findEditorOpener_(this, find, std::move(onClosed));
+}
+
 std::shared_ptr<TileProvider> AppContext::detailTileProvider() {
     if (!detailTileProvider_)
         detailTileProvider_ = TileProviders::forDetailMap(QString::fromLatin1(ImplementationSettings::kUserAgentClientName),

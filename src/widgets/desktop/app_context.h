@@ -42,6 +42,8 @@ public:
     // index the find's place in it. onClosed gets true after a delete.
     using FindDetailOpener = std::function<void(AppContext *context, const Find &find, const QList<Find> &list,
                                                 int index, ResultCallback onClosed)>;
+    // Pushes the find editor for find; onClosed gets true after a save.
+    using FindEditorOpener = std::function<void(AppContext *context, const Find &find, ResultCallback onClosed)>;
 
     // prefs: the preferences store, kept by the caller for the context's life.
     explicit AppContext(PreferencesStore *prefs, QObject *parent = nullptr);
@@ -90,6 +92,9 @@ public:
     void setFindDetailOpener(FindDetailOpener opener) { findDetailOpener_ = std::move(opener); }
     // Does nothing while no opener is set.
     void openFindDetail(const Find &find, const QList<Find> &list, int index, ResultCallback onClosed = {});
+    void setFindEditorOpener(FindEditorOpener opener) { findEditorOpener_ = std::move(opener); }
+    // Does nothing while no opener is set.
+    void openFindEditor(const Find &find, ResultCallback onClosed = {});
 
     // Where map tiles are fetched (tests point every style at 127.0.0.1).
     const MapTileServices &tileServices() const { return tileServices_; }
@@ -137,6 +142,7 @@ private:
     ExitHook exitHook_;
     std::array<PageFactory, kPageCount> pages_;
     FindDetailOpener findDetailOpener_;
+    FindEditorOpener findEditorOpener_;
     MapTileServices tileServices_ = MapTileServices::defaults();
     std::shared_ptr<TileProvider> detailTileProvider_;
 };

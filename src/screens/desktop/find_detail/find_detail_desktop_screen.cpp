@@ -23,7 +23,6 @@
 #include "map/map_view.h"
 #include "screens/desktop/find_detail/detail_map.h"
 #include "screens/desktop/find_detail/detail_photos_pane.h"
-#include "screens/desktop/find_detail/find_editor_seam.h"
 #include "screens/desktop/find_detail/hover_info_card.h"
 #include "screens/desktop/find_detail/notes_box.h"
 #include "screens/desktop/find_detail/photo_tile.h"
@@ -170,7 +169,7 @@ FindDetailDesktopScreen::FindDetailDesktopScreen(AppContext *context, const Find
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     editorOpener_ = [this](const Find &f, std::function<void(bool)> done) {
-        pushFindEditor(context_, f, std::move(done));
+        context_->openFindEditor(f, std::move(done));
     };
 
     auto *column = new QVBoxLayout(this);

@@ -74,7 +74,7 @@ public:
     void exportFind();
     void addPhotos();
 
-    // Replaces how the editor is opened (tests); the default pushes the find editor.
+    // Replaces how the editor is opened (tests); the default asks AppContext::openFindEditor.
     void setEditorOpener(EditorOpener opener) { editorOpener_ = std::move(opener); }
 
     DetailMap *smallMap() const { return smallMap_; }
