@@ -58,7 +58,11 @@ bool PhotoImportBatch::save(qint64 findId, const QString &ownName, const QString
     p.targetPath = target;
     QFile file(p.tempPath);
     try {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        constexpr QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+        // Another batch that ended meanwhile removes the folder when it is empty.
+        if (!file.open(mode) && QDir().mkpath(m_tempFolder))
+            file.open(mode);
+        if (!file.isOpen())
             throw GeneralException(QStringLiteral("Cannot write photo file %1: %2").arg(target, file.errorString()));
         const int number = ++m_written;
         write(file);
@@ -78,6 +82,14 @@ bool PhotoImportBatch::save(qint64 findId, const QString &ownName, const QString
     m_pending.push_back(p);
     m_pendingBytes += p.bytes;
     return true;
+}
+
+QString PhotoImportBatch::pendingFile(const QString &targetPath) const {
+    const QString wanted = PhotoService::normalizePath(targetPath);
+    for (const Pending &p : m_pending)
+        if (!p.renamed && PhotoService::normalizePath(p.targetPath) == wanted)
+            return p.tempPath;
+    return {};
 }
 
 void PhotoImportBatch::remove_(const Pending &p) {

@@ -8,8 +8,9 @@
 // any moment no committed row names a missing or partial file and no partial file carries a
 // final name. The duplicate tests are savePhoto's.
 //
-// Use from the import's own thread and connection, only while its transaction is open (the
-// write lock it holds is what makes the clean-up of stale temporary files safe).
+// Use from the caller's own thread and connection (the archive import, the add of picked files),
+// only while its transaction is open (the write lock it holds is what makes the clean-up of stale
+// temporary files safe). Two batches may run one after the other from different threads.
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -31,6 +32,9 @@ public:
     // nothing of that photo is left then. `source` names the photo in makeFinal's reports.
     bool save(qint64 findId, const QString &ownName, const QString &photoType, const QString &source,
               const std::function<void(QIODevice &)> &write);
+
+    // The temporary file of a pending photo whose final path is targetPath; empty when none.
+    QString pendingFile(const QString &targetPath) const;
 
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
     qint64 pendingBytes() const { return m_pendingBytes; }

@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "database/data_folder.h"
 #include "database/photo_file_deletion.h"
+#include "services/photo_import_batch.h"
 #include "utils/errors.h"
 
 #include <QDebug>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <exception>
 
 namespace {
 
@@ -118,20 +120,21 @@ bool PhotoService::savePhoto(qint64 findId, const QString &fileName, const QByte
     return true;
 }
 
-bool PhotoService::copyPhoto(qint64 findId, const QString &sourcePath, const QString &photoType) {
-    const QFileInfo source(sourcePath);
-    if (!source.isFile())
+QByteArray PhotoService::readSource_(const QString &sourcePath) {
+    if (!QFileInfo(sourcePath).isFile())
         throw GeneralException(QStringLiteral("Source file does not exist: ") + sourcePath);
     QFile file(sourcePath);
     if (!file.open(QIODevice::ReadOnly))
         throw GeneralException(QStringLiteral("Cannot read file %1: %2").arg(sourcePath, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw GeneralException(QStringLiteral("Cannot read file %1: %2").arg(sourcePath, file.errorString()));
-    file.close();
+    return bytes;
+}
 
+std::optional<QString> PhotoService::freeOwnName_(qint64 findId, const QString &name, const QByteArray &bytes,
+                                                  const std::function<QString(const QString &)> &fileAt) {
     requireFind_(findId);
-    const QString name = source.fileName();
     requirePlainName(name);
     // A taken name holds either this very picture (a duplicate) or another one that happens
     // to share the name: that one is kept and this one goes under the next free number.
@@ -140,13 +143,11 @@ bool PhotoService::copyPhoto(qint64 findId, const QString &sourcePath, const QSt
         const QString target = targetPath_(findId, ownName);
         const QString normalized = normalizePath(target);
         const Existing existing = findExisting_(findId, ownName, normalized);
-        if (existing.match == Match::None) {
-            store_(findId, ownName, target, bytes, photoType);
-            return true;
-        }
-        bool same = fileHoldsBytes(target, bytes);
+        if (existing.match == Match::None)
+            return ownName;
+        bool same = fileHoldsBytes(fileAt(target), bytes);
         for (const QString &stored : existing.paths)
-            same = same || fileHoldsBytes(stored, bytes);
+            same = same || fileHoldsBytes(fileAt(stored), bytes);
         if (same) {
             if (existing.match == Match::ByName)
                 qDebug().noquote() << QStringLiteral("Skipping duplicate photo (DB match): %1 for find %2")
@@ -154,18 +155,90 @@ bool PhotoService::copyPhoto(qint64 findId, const QString &sourcePath, const QSt
                                           .arg(findId);
             else
                 qDebug().noquote() << QStringLiteral("Skipping duplicate photo (path match): ") + normalized;
-            return false;
+            return std::nullopt;
         }
     }
     throw GeneralException(QStringLiteral("No free file name for photo: ") + name);
 }
 
-int PhotoService::addPhotosFromFiles(qint64 findId, const QStringList &sourcePaths,
-                                     const QString &photoType) {
+bool PhotoService::copyPhoto(qint64 findId, const QString &sourcePath, const QString &photoType) {
+    const QByteArray bytes = readSource_(sourcePath);
+    const std::optional<QString> ownName =
+        freeOwnName_(findId, QFileInfo(sourcePath).fileName(), bytes, [](const QString &path) { return path; });
+    if (!ownName)
+        return false;
+    store_(findId, *ownName, targetPath_(findId, *ownName), bytes, photoType);
+    return true;
+}
+
+int PhotoService::addPhotosFromFiles(qint64 findId, const QStringList &sourcePaths, const QString &photoType,
+                                     qint64 batchBytes) {
+    struct Picked {
+        QString path;
+        QByteArray bytes;
+    };
+    PhotoImportBatch batch(*this);
+    // A photo of this run still sits under its temporary name until its batch commits.
+    const auto fileAt = [&batch](const QString &path) {
+        const QString pending = batch.pendingFile(path);
+        return pending.isEmpty() ? path : pending;
+    };
     int stored = 0;
-    for (const QString &path : sourcePaths)
-        if (copyPhoto(findId, path, photoType))
-            ++stored;
+    qsizetype next = 0;
+    while (next < sourcePaths.size()) {
+        QList<Picked> picked;
+        qint64 bytes = 0;
+        std::exception_ptr failure;
+        while (next < sourcePaths.size() && (picked.isEmpty() || bytes < batchBytes)) {
+            try {
+                picked.push_back({sourcePaths[next], readSource_(sourcePaths[next])});
+            } catch (...) {
+                failure = std::current_exception();
+                break;
+            }
+            bytes += picked.last().bytes.size();
+            ++next;
+        }
+        if (picked.isEmpty())
+            std::rethrow_exception(failure);
+        int storedHere = 0;
+        try {
+            m_db.transaction([&] {
+                for (const Picked &p : std::as_const(picked)) {
+                    try {
+                        const std::optional<QString> ownName =
+                            freeOwnName_(findId, QFileInfo(p.path).fileName(), p.bytes, fileAt);
+                        if (ownName && batch.save(findId, *ownName, photoType, p.path,
+                                                  [&](QIODevice &out) {
+                                                      if (out.write(p.bytes) != p.bytes.size())
+                                                          throw GeneralException(QStringLiteral("Cannot write photo file %1: %2")
+                                                                                     .arg(targetPath_(findId, *ownName), out.errorString()));
+                                                  }))
+                            ++storedHere;
+                    } catch (...) {
+                        // A failure that took the transaction with it leaves nothing to keep.
+                        if (!m_db.connection().inTransaction())
+                            throw;
+                        failure = std::current_exception();
+                        break;
+                    }
+                }
+                // A photo that cannot take its name loses its row and is the failure to report
+                // (it came before any later one); the others of the batch are stored.
+                const QVector<PhotoImportBatch::Failure> unnamed = batch.makeFinal();
+                storedHere -= static_cast<int>(unnamed.size());
+                if (!unnamed.isEmpty())
+                    failure = std::make_exception_ptr(KelmoraError(unnamed.first().error));
+            });
+        } catch (...) {
+            batch.discard();
+            throw;
+        }
+        batch.committed();
+        stored += storedHere;
+        if (failure)
+            std::rethrow_exception(failure);
+    }
     return stored;
 }
 

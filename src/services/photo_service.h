@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class AppDatabase;
 class PhotoImportBatch;
@@ -35,8 +36,12 @@ public:
                    const QString &photoType = QStringLiteral("field"));
 
     // copyPhoto for each path in order; the first failure ends it (photos stored before stay).
-    // Returns the number of photos actually stored (duplicates are not counted).
-    int addPhotosFromFiles(qint64 findId, const QStringList &sourcePaths, const QString &photoType);
+    // Returns the number of photos actually stored (duplicates are not counted). The files go
+    // in transactions of about batchBytes, each synced once before its rows commit; the picked
+    // files are read before the write lock is taken (they may sit on a slow memory card).
+    static constexpr qint64 kAddBatchBytes = 64LL * 1024 * 1024;
+    int addPhotosFromFiles(qint64 findId, const QStringList &sourcePaths, const QString &photoType,
+                           qint64 batchBytes = kAddBatchBytes);
 
     // Removes the row, then its file under the rule of PhotoFileDeletion (inside the photos
     // folder, named by no remaining row); otherwise the row only.
@@ -48,7 +53,7 @@ public:
     // <name>" for a name that is a path of its own ("../x", "a/b", "", ".", "..", NUL).
     static void requirePlainName(const QString &name);
 
-    // Test seam: called with the running number (from 1) of each photo an import writes, once
+    // Test seam: called with the running number (from 1) of each photo a batch writes, once
     // its bytes are in the temporary file; a throw there fails that photo like a failed write.
     std::function<void(int)> importWriteSeam;
 
@@ -64,6 +69,12 @@ private:
     QString targetPath_(qint64 findId, const QString &ownName);
     void store_(qint64 findId, const QString &ownName, const QString &targetPath,
                 const QByteArray &bytes, const QString &photoType);
+    static QByteArray readSource_(const QString &sourcePath);
+    // The own name a picked file is stored under, or none when the find already holds these
+    // bytes under one of the names tried. fileAt gives the file that holds a target path's
+    // bytes now (a batch's photo still sits under its temporary name).
+    std::optional<QString> freeOwnName_(qint64 findId, const QString &name, const QByteArray &bytes,
+                                        const std::function<QString(const QString &)> &fileAt);
 
     AppDatabase &m_db;
 };

@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "database/app_database.h"
@@ -36,6 +38,7 @@
 #include "widgets/desktop/menu_item_button.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/photo_type_badge.h"
+#include "widgets/desktop/slide_up_route.h"
 #include "widgets/desktop/thumbnail_cache.h"
 
 namespace {
@@ -48,6 +51,20 @@ std::optional<QString> typeOf(const QString &text) {
     return text.isNull() ? std::nullopt : std::optional<QString>(text);
 }
 }  // namespace
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget *w, int *count) : count_(count) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            ++*count_;
+        return false;
+    }
+
+private:
+    int *count_;
+};
 
 class EditFindPhotosUiTest : public QObject {
     Q_OBJECT
@@ -125,6 +142,20 @@ class EditFindPhotosUiTest : public QObject {
         QSignalSpy loaded(section_.data(), &EditFindPhotosSection::photosLoaded);
         action();
         return !loaded.isEmpty() || loaded.wait(5000);
+    }
+
+    // Files as large as camera pictures (their bytes need not be an image here).
+    QStringList bigFiles(int count) {
+        QDir().mkpath(dir_.filePath(QStringLiteral("picked")));
+        QStringList out;
+        for (int i = 0; i < count; ++i) {
+            out << dir_.filePath(QStringLiteral("picked/big%1.jpg").arg(i));
+            QFile f(out.last());
+            if (!f.open(QIODevice::WriteOnly))
+                return {};
+            f.write(QByteArray(8 * 1024 * 1024, char('a' + i)));
+        }
+        return out;
     }
 
     static void press(QWidget *w) {
@@ -322,6 +353,94 @@ private slots:
         QCOMPARE(bar_->text(), QStringLiteral("Error saving: Exception: Cannot save photo: Find with ID %1 does not exist")
                                    .arg(findId_));
         QCOMPARE(section_->state(), QStringLiteral("empty"));
+    }
+
+    // Large picked files: the window goes on handling events and painting while they are added,
+    // the three add buttons are disabled meanwhile, and no second add starts.
+    void addingRunsOffTheUiThreadOneAtATime() {
+        open();
+        dialogs_->openManyAnswers << bigFiles(6) << QStringList{writeJpeg(QStringLiteral("second.jpg"))};
+        QPushButton *field = section_->addButton(QStringLiteral("field"));
+        QPushButton *home = section_->addButton(QStringLiteral("home"));
+        field->setFocus();
+        QWidget *title = section_->findChild<QLabel *>(QStringLiteral("photosTitle"));
+        int ticks = 0;
+        int paints = 0;
+        PaintCounter counter(title, &paints);
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            ++ticks;
+            title->update();
+        });
+        ticker.start(0);
+        int ticksWhenDone = -1;
+        int paintsWhenDone = -1;
+        QSignalSpy changed(section_.data(), &EditFindPhotosSection::photosChanged);
+        connect(section_.data(), &EditFindPhotosSection::photosChanged, this, [&] {
+            ticksWhenDone = ticks;
+            paintsWhenDone = paints;
+        });
+        QTest::keyClick(field, Qt::Key_Space);
+        for (const QString &type : {QStringLiteral("field"), QStringLiteral("cleaned"), QStringLiteral("home")})
+            QVERIFY(!section_->addButton(type)->isEnabled());
+        QVERIFY(changed.isEmpty());
+        section_->grab().save(TestEnv::artifactPath(QStringLiteral("editor-photos-adding.png")));
+        QTest::mouseClick(home, Qt::LeftButton);
+        QVERIFY(QAccessible::queryAccessibleInterface(home)->state().disabled);
+        QCOMPARE(dialogs_->calls.size(), 1);
+        QVERIFY(changed.wait(30000));
+        ticker.stop();
+        QVERIFY2(ticksWhenDone > 0 && paintsWhenDone > 0,
+                 qPrintable(QStringLiteral("%1 ticks, %2 paints").arg(ticksWhenDone).arg(paintsWhenDone)));
+        QCOMPARE(bar_->text(), QStringLiteral("6 photo(s) added"));
+        QCOMPARE(section_->tiles().size(), 6);
+        QCOMPARE(storedTypes(), QList<std::optional<QString>>(6, QStringLiteral("field")));
+        QVERIFY(field->isEnabled() && home->isEnabled());
+        QVERIFY(field->hasFocus());  // back where the keyboard user left it
+        QCOMPARE(dialogs_->openManyAnswers.size(), 1);  // the second answer was never asked for
+    }
+
+    // The editor closed during an add: at once, or by its page sliding away while the outcome
+    // arrives. The photos are stored either way; nothing is reported.
+    void closingDuringAnAddStoresThePhotosAndReportsNothing_data() {
+        QTest::addColumn<bool>("popped");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("page popped") << true;
+    }
+
+    void closingDuringAnAddStoresThePhotosAndReportsNothing() {
+        QFETCH(bool, popped);
+        PageStack stack;
+        if (popped) {
+            stack.setHome(new QWidget);
+            stack.resize(848, 800);
+            context_->setPageStack(&stack);
+            auto *page = new QWidget;
+            auto *column = new QVBoxLayout(page);
+            section_ = new EditFindPhotosSection(context_, findId_);
+            QSignalSpy loaded(section_.data(), &EditFindPhotosSection::photosLoaded);
+            column->addWidget(section_);
+            stack.push(page);
+            stack.show();
+            QVERIFY(loaded.wait(5000));
+        } else {
+            open();
+        }
+        dialogs_->openManyAnswers << bigFiles(3);
+        QTest::mouseClick(section_->addButton(QStringLiteral("cleaned")), Qt::LeftButton);
+        if (popped)
+            QVERIFY(stack.pop());
+        else
+            delete section_.data();
+        QThreadPool::globalInstance()->waitForDone();
+        if (popped) {
+            QVERIFY(section_);  // still sliding away when the outcome arrives
+            QTRY_VERIFY(!section_);
+        }
+        QTest::qWait(20);
+        QVERIFY(!bar_->isShowing());
+        QCOMPARE(storedTypes(), QList<std::optional<QString>>(3, QStringLiteral("cleaned")));
+        context_->setPageStack(nullptr);
     }
 
     void typeDialogMarksTheCurrentTypeAndWritesOnlyAChange_data() {

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 
 #include "database/app_database.h"
@@ -40,6 +42,20 @@
 namespace {
 const QString kArea = QStringLiteral(R"([{"lat":49.19,"lon":16.59},{"lat":49.21,"lon":16.59},{"lat":49.21,"lon":16.61}])");
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget *w, int *count) : count_(count) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            ++*count_;
+        return false;
+    }
+
+private:
+    int *count_;
+};
 
 class FindDetailUiTest : public QObject {
     Q_OBJECT
@@ -142,6 +158,28 @@ class FindDetailUiTest : public QObject {
         return out;
     }
 
+    // Files as large as camera pictures (their bytes need not be an image here).
+    QStringList bigFiles(int count) {
+        QDir().mkpath(dir_.filePath(QStringLiteral("src")));
+        QStringList out;
+        for (int i = 0; i < count; ++i) {
+            out << dir_.filePath(QStringLiteral("src/big%1.jpg").arg(i));
+            QFile f(out.last());
+            if (!f.open(QIODevice::WriteOnly))
+                return {};
+            f.write(QByteArray(8 * 1024 * 1024, char('a' + i)));
+        }
+        return out;
+    }
+
+    // Runs action and waits for the add it starts to report.
+    template <typename F>
+    bool addedAfter(F action) {
+        QSignalSpy added(screen_.data(), &FindDetailDesktopScreen::photosAdded);
+        action();
+        return !added.isEmpty() || added.wait(30000);
+    }
+
     void stepAndWait(int k) {
         QSignalSpy loaded(screen_.data(), &FindDetailDesktopScreen::prospectionLoaded);
         key(k);
@@ -179,6 +217,8 @@ private slots:
     }
 
     void cleanup() {
+        // An add still running would write into the next case's catalogue.
+        QThreadPool::globalInstance()->waitForDone();
         stack_.reset();
         context_.reset();
         store_.reset();
@@ -463,7 +503,7 @@ private slots:
         QCOMPARE(screen_->photos().size(), 1);
         dialogs_->openManyAnswers << QStringList{writeJpeg(QStringLiteral("n1.jpg")), dup,
                                                  writeJpeg(QStringLiteral("n2.jpg"), QSize(300, 200))};
-        QTest::mouseClick(screen_->photosPane()->addButton(), Qt::LeftButton);
+        QVERIFY(addedAfter([this] { QTest::mouseClick(screen_->photosPane()->addButton(), Qt::LeftButton); }));
         QCOMPARE(bar_->text(), QStringLiteral("2 photo(s) added"));
         QCOMPARE(screen_->photos().size(), 3);
         QCOMPARE(screen_->photosPane()->tiles().size(), 3);
@@ -471,12 +511,89 @@ private slots:
                  (QStringList{"jpg", "jpeg", "png", "webp"}));
         // A picked file that has gone: red bar, what was stored before it shows.
         dialogs_->openManyAnswers << QStringList{writeJpeg(QStringLiteral("n3.jpg")), dir_.filePath(QStringLiteral("gone.jpg"))};
-        QTest::mouseClick(screen_->photosPane()->addButton(), Qt::LeftButton);
+        QVERIFY(addedAfter([this] { QTest::mouseClick(screen_->photosPane()->addButton(), Qt::LeftButton); }));
         QCOMPARE(bar_->kind(), MessageBar::Kind::Error);
         QVERIFY(bar_->text().startsWith(context_->l10n().editFindError() + QStringLiteral(": ")));
         QCOMPARE(screen_->photos().size(), 4);
         for (const Photo &p : screen_->photos())
             QVERIFY(p.photoType == QStringLiteral("field"));
+    }
+
+    // Large picked files: the window goes on handling events and painting while they are added,
+    // the add button is disabled meanwhile, and no second add starts, by any way.
+    void addingRunsOffTheUiThreadOneAtATime() {
+        const qint64 a = addFind(QStringLiteral("A"));
+        open(allFinds({a}), 0);
+        dialogs_->openManyAnswers << bigFiles(6) << QStringList{writeJpeg(QStringLiteral("second.jpg"))};
+        QToolButton *add = screen_->photosPane()->addButton();
+        add->setFocus();
+        int ticks = 0;
+        int paints = 0;
+        PaintCounter counter(child("photosTitle"), &paints);
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            ++ticks;
+            child("photosTitle")->update();
+        });
+        ticker.start(0);
+        int ticksWhenAdded = -1;
+        int paintsWhenAdded = -1;
+        QSignalSpy added(screen_.data(), &FindDetailDesktopScreen::photosAdded);
+        connect(screen_.data(), &FindDetailDesktopScreen::photosAdded, this, [&] {
+            ticksWhenAdded = ticks;
+            paintsWhenAdded = paints;
+        });
+        QTest::keyClick(add, Qt::Key_Space);
+        QVERIFY(!add->isEnabled());
+        screen_->photosPane()->grab().save(TestEnv::artifactPath(QStringLiteral("detail-photos-adding.png")));
+        QVERIFY(added.isEmpty());
+        QTest::mouseClick(add, Qt::LeftButton);
+        screen_->addPhotos();
+        QCOMPARE(dialogs_->calls.size(), 1);
+        QVERIFY(added.wait(30000));
+        ticker.stop();
+        QVERIFY2(ticksWhenAdded > 0 && paintsWhenAdded > 0,
+                 qPrintable(QStringLiteral("%1 ticks, %2 paints").arg(ticksWhenAdded).arg(paintsWhenAdded)));
+        QCOMPARE(bar_->text(), QStringLiteral("6 photo(s) added"));
+        QCOMPARE(screen_->photos().size(), 6);
+        QVERIFY(add->isEnabled());
+        QVERIFY(add->hasFocus());
+        QCOMPARE(dialogs_->openManyAnswers.size(), 1);  // the second answer was never asked for
+    }
+
+    // The photos go to the find shown when they were picked; the grid reloads only for the find
+    // shown when they are in.
+    void aStepDuringAnAddReportsButKeepsTheNewFindsGrid() {
+        const qint64 a = addFind(QStringLiteral("A"));
+        const qint64 b = addFind(QStringLiteral("B"));
+        open(allFinds({a, b}), 0);
+        dialogs_->openManyAnswers << bigFiles(3);
+        QSignalSpy added(screen_.data(), &FindDetailDesktopScreen::photosAdded);
+        QTest::mouseClick(screen_->photosPane()->addButton(), Qt::LeftButton);
+        key(Qt::Key_Right);
+        QVERIFY(added.wait(30000));
+        QCOMPARE(bar_->text(), QStringLiteral("3 photo(s) added"));
+        QCOMPARE(screen_->currentFind().id, b);
+        QTRY_VERIFY(!screen_->isLoadingPhotos());
+        QVERIFY(screen_->photos().isEmpty());
+        QCOMPARE(db().getPhotosForFind(a).size(), 3);
+        stepAndWait(Qt::Key_Left);
+        QCOMPARE(screen_->photos().size(), 3);
+    }
+
+    void closingDuringAnAddStoresThePhotosAndReportsNothing() {
+        const qint64 a = addFind(QStringLiteral("A"));
+        open(allFinds({a}), 0);
+        dialogs_->openManyAnswers << bigFiles(3);
+        QTest::mouseClick(screen_->photosPane()->addButton(), Qt::LeftButton);
+        key(Qt::Key_Escape);
+        // The outcome arrives while the page still slides away.
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(screen_);
+        QTRY_VERIFY(!screen_);
+        QVERIFY(!bar_->isShowing());
+        QCOMPARE(result_, std::optional<bool>(false));
+        QCOMPARE(db().getPhotosForFind(a).size(), 3);
     }
 
     void editorAnswersRefreshTheFind() {

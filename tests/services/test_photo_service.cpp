@@ -196,6 +196,80 @@ private slots:
         QCOMPARE(names, QStringList({QStringLiteral("IMG_0001 (2).jpg"), QStringLiteral("IMG_0001 (3).jpg"), QStringLiteral("IMG_0001.jpg")}));
     }
 
+    // Picked files go in transactions of batchBytes: one photo each, or all together.
+    void addFromFilesWritesInBatches_data() {
+        QTest::addColumn<qint64>("batchBytes");
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<QStringList>("stored");  // own names, sorted
+        QTest::addColumn<QString>("error");       // its start; empty: none
+        for (const qint64 bytes : {qint64(1), PhotoService::kAddBatchBytes}) {
+            const QByteArray size = bytes == 1 ? "one each" : "together";
+            QTest::newRow("same picture from two folders: " + size)
+                << bytes << QStringList{"cam1/IMG_1.jpg", "copy/IMG_1.jpg"} << QStringList{"IMG_1.jpg"} << QString();
+            QTest::newRow("same name, other picture: " + size)
+                << bytes << QStringList{"cam1/IMG_1.jpg", "cam2/IMG_1.jpg", "copy/IMG_1.jpg"}
+                << QStringList{"IMG_1 (2).jpg", "IMG_1.jpg"} << QString();
+            QTest::newRow("a vanished file stops it: " + size)
+                << bytes << QStringList{"b.jpg", "cam1/IMG_1.jpg", "gone.jpg", "cam2/IMG_1.jpg"}
+                << QStringList{"IMG_1.jpg", "b.jpg"} << "Exception: Source file does not exist: ";
+        }
+    }
+
+    void addFromFilesWritesInBatches() {
+        QFETCH(qint64, batchBytes);
+        QFETCH(QStringList, picked);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, error);
+        writeFile(src("cam1/IMG_1.jpg"), "camera one");
+        writeFile(src("copy/IMG_1.jpg"), "camera one");
+        writeFile(src("cam2/IMG_1.jpg"), "camera two");
+        writeFile(src("b.jpg"), "bee");
+        QStringList paths;
+        for (const QString &p : picked)
+            paths << src(p);
+        PhotoService service(db());
+        const QString thrown = errorOf([&] {
+            QCOMPARE(service.addPhotosFromFiles(find(0), paths, QStringLiteral("home"), batchBytes), int(stored.size()));
+        });
+        if (error.isEmpty())
+            QCOMPARE(thrown, QStringLiteral("<no error>"));
+        else
+            QVERIFY2(thrown.startsWith(error), qPrintable(thrown));
+        QStringList names;
+        QStringList files;
+        for (const Photo &p : db().getPhotosForFind(find(0))) {
+            names << p.filename;
+            files << QFileInfo(p.localPath).fileName();
+            QCOMPARE(p.photoType, std::optional<QString>(QStringLiteral("home")));
+        }
+        names.sort();
+        files.sort();
+        QCOMPARE(names, stored);
+        // Every row names a whole file under its final name; nothing else is left behind.
+        QCOMPARE(photoFiles(), files);
+        QVERIFY(!QFileInfo::exists(photosDir() + QStringLiteral("/.importing")));
+        const QString prefix = QStringLiteral("%1/%2_").arg(photosDir()).arg(find(0));
+        if (stored.contains(QStringLiteral("IMG_1 (2).jpg")))
+            QCOMPARE(readAll(prefix + QStringLiteral("IMG_1 (2).jpg")), QByteArray("camera two"));
+        if (stored.contains(QStringLiteral("IMG_1.jpg")))
+            QCOMPARE(readAll(prefix + QStringLiteral("IMG_1.jpg")), QByteArray("camera one"));
+    }
+
+    // A name held by a folder: that photo is the reported failure and has no row; the photo
+    // before it is stored whole.
+    void addFromFilesReportsAPhotoThatCannotTakeItsName() {
+        writeFile(src("a.jpg"), "a");
+        writeFile(src("b.jpg"), "b");
+        QVERIFY(QDir().mkpath(QStringLiteral("%1/%2_b.jpg").arg(photosDir()).arg(find(0))));
+        PhotoService service(db());
+        const QString thrown = errorOf([&] { service.addPhotosFromFiles(find(0), {src("a.jpg"), src("b.jpg")}, QStringLiteral("field")); });
+        QVERIFY2(thrown.startsWith(QStringLiteral("Exception: Cannot write photo file ")), qPrintable(thrown));
+        const QList<Photo> rows = db().getPhotosForFind(find(0));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(readAll(rows.first().localPath), QByteArray("a"));
+        QVERIFY(!QFileInfo::exists(photosDir() + QStringLiteral("/.importing")));
+    }
+
     void deleteRemovesRowAndFile() {
         PhotoService service(db());
         QVERIFY(service.savePhoto(find(0), QStringLiteral("a.jpg"), "x", QStringLiteral("field")));

@@ -126,11 +126,16 @@ private slots:
         QVERIFY(detail->hasFocus());
 
         QPointer<QWidget> editor = new QWidget;
+        auto *inEditor = new QWidget(editor);
         stack.push(editor, [&](bool r) { results.append(r); });
+        QVERIFY(stack.holds(inEditor) && stack.holds(detail) && stack.holds(home));
+        QVERIFY(!stack.holds(nullptr));
         QVERIFY(!stack.popPage(detail, true));  // only the top page may close
         QVERIFY(stack.popPage(editor, true));
         QCOMPARE(results, QList<bool>{true});
-        QVERIFY(editor);  // still sliding out
+        QVERIFY(editor);  // still sliding out, but no longer held
+        QVERIFY(!stack.holds(editor) && !stack.holds(inEditor));
+        QVERIFY(stack.holds(detail));
         QTRY_VERIFY(editor.isNull());
         QVERIFY(stack.pop(false));
         QCOMPARE(results, (QList<bool>{true, false}));

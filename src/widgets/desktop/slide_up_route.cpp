@@ -117,6 +117,18 @@ bool PageStack::popPage(QWidget *page, bool result) {
     return pop(result);
 }
 
+bool PageStack::holds(const QWidget *w) const {
+    if (!w)
+        return false;
+    const auto within = [w](const QWidget *page) { return page && (page == w || page->isAncestorOf(w)); };
+    if (within(home_))
+        return true;
+    for (const Entry &e : pages_)
+        if (within(e.page))
+            return true;
+    return false;
+}
+
 void PageStack::resizeEvent(QResizeEvent *event) {
     if (home_)
         home_->setGeometry(rect());

@@ -43,6 +43,9 @@ public:
     bool popPage(QWidget *page, bool result = false);
 
     int depth() const { return int(pages_.size()); }
+    // Whether w is, or lies inside, the home screen or a page that has not been popped (a popped
+    // page still slides away for a moment: work finishing then is no longer shown).
+    bool holds(const QWidget *w) const;
     QWidget *top() const;
 
 signals:

@@ -1,5 +1,6 @@
 #include "screens/desktop/find_detail/detail_photos_pane.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -190,6 +191,23 @@ void DetailPhotosPane::updateWanted_() {
     for (PhotoTile *tile : std::as_const(tiles_))
         if (tile->isWanted())
             cache_->request(tile->path());
+}
+
+void DetailPhotosPane::setAdding(bool adding) {
+    if (adding == adding_)
+        return;
+    adding_ = adding;
+    if (adding) {
+        refocus_ = add_->hasFocus();
+        add_->setEnabled(false);
+        focusMovedTo_ = QApplication::focusWidget();
+        return;
+    }
+    add_->setEnabled(true);
+    // Only when the focus is still where disabling the button put it.
+    if (refocus_ && QApplication::focusWidget() == focusMovedTo_.data())
+        add_->setFocus(Qt::OtherFocusReason);
+    refocus_ = false;
 }
 
 void DetailPhotosPane::retranslate() {

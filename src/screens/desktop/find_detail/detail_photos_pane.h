@@ -3,6 +3,7 @@
 // add button, a divider, then a spinner, the empty state or a two-column grid of square tiles.
 // Thumbnails are decoded only for tiles within 500 px of the visible part of the grid.
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include "database/tables/photo.h"
@@ -25,6 +26,10 @@ public:
     DetailPhotosPane(AppContext *context, ThumbnailCache *cache, QWidget *parent = nullptr);
 
     void setLoading(bool loading);
+    // While photos are being added the add button is disabled; a keyboard user whose focus was
+    // on it finds it there again afterwards.
+    void setAdding(bool adding);
+    bool isAdding() const { return adding_; }
     bool isLoading() const { return loading_; }
     void setPhotos(const QList<Photo> &photos);
     // A step to another find: the spinner shows at once and no tile is offered any more; the
@@ -58,6 +63,9 @@ private:
     ThumbnailCache *cache_;
     bool loading_ = true;
     bool stale_ = false;  // the tiles belong to the previous find
+    bool adding_ = false;
+    bool refocus_ = false;
+    QPointer<QWidget> focusMovedTo_;  // where the add button's focus went when it was disabled
     QLabel *title_;
     QLabel *count_;
     QToolButton *add_;

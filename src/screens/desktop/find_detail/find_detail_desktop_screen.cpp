@@ -29,7 +29,7 @@
 #include "screens/desktop/find_detail/section_header.h"
 #include "services/export_service.h"
 #include "services/export_worker.h"
-#include "services/photo_service.h"
+#include "services/photo_add_task.h"
 #include "utils/errors.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"
@@ -185,6 +185,8 @@ FindDetailDesktopScreen::FindDetailDesktopScreen(AppContext *context, const Find
             showPhotoFullscreen(photos_.at(i));
     });
     connect(photosPane_, &DetailPhotosPane::addRequested, this, &FindDetailDesktopScreen::addPhotos);
+    photoAdder_ = new PhotoAddTask(context_->databaseProvider(), this);
+    connect(photoAdder_, &PhotoAddTask::finished, this, &FindDetailDesktopScreen::photosAddFinished_);
 
     viewer_ = new PhotoViewerOverlay(body_);
     viewer_->setObjectName(QStringLiteral("detailPhotoViewer"));
@@ -877,6 +879,9 @@ void FindDetailDesktopScreen::exportAs_(const QString &extension) {
 // ---------------------------------------------------------------- adding photos
 
 void FindDetailDesktopScreen::addPhotos() {
+    // One add at a time: the button is disabled meanwhile, and a request by other ways is dropped.
+    if (photoAdder_->isRunning())
+        return;
     const AppLocalizations &t = context_->l10n();
     QStringList paths;
     try {
@@ -890,26 +895,30 @@ void FindDetailDesktopScreen::addPhotos() {
     }
     if (paths.isEmpty())
         return;
-    // The find the photos belong to is the one shown when the user picked them.
-    const qint64 findId = currentFind_.id;
-    int stored = 0;
-    std::optional<QString> failure;
-    try {
-        PhotoService service(*database_());
-        for (const QString &path : paths) {
-            if (service.copyPhoto(findId, path))
-                ++stored;
-        }
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
+    // The photos belong to the find shown when the user picked them.
+    if (photoAdder_->start(currentFind_.id, paths, QStringLiteral("field")))
+        photosPane_->setAdding(true);
+}
+
+void FindDetailDesktopScreen::photosAddFinished_(const PhotoAddOutcome &outcome) {
+    photosPane_->setAdding(false);
+    // Closed meanwhile (the page may still be sliding away): the photos are stored, nobody is told.
+    if (PageStack *stack = context_->pageStack(); stack && !stack->holds(this))
+        return;
+    const AppLocalizations &t = context_->l10n();
     if (MessageBar *bar = context_->messageBar()) {
-        if (failure)
-            bar->error(t.editFindError() + QStringLiteral(": ") + *failure);
+        if (outcome.ok)
+            bar->success(t.editFindPhotosAdded(outcome.stored));
         else
-            bar->success(t.editFindPhotosAdded(stored));
+            bar->error(t.editFindError() + QStringLiteral(": ") + outcome.error);
     }
-    if (findId == currentFind_.id)
-        loadPhotos_(++step_);
-    emit photosAdded(stored);
+    // The current token: a step's loads still waiting for their turn must not be dropped.
+    if (outcome.findId == currentFind_.id) {
+        try {
+            loadPhotos_(step_);
+        } catch (const std::exception &e) {
+            qWarning("photos after adding: %s", e.what());
+        }
+    }
+    emit photosAdded(outcome.stored);
 }

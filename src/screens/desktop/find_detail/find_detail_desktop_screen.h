@@ -26,6 +26,8 @@ class DetailPhotosPane;
 class FlowLayout;
 class HoverInfoCard;
 class NotesBox;
+class PhotoAddTask;
+struct PhotoAddOutcome;
 class PhotoViewerOverlay;
 class QLabel;
 class QScrollArea;
@@ -65,7 +67,8 @@ public:
     void showPreviousPhoto();
     void openMapFullscreen();
     void closeMapFullscreen();
-    // The app bar's actions and the photos pane's add button (each opens its dialog and returns).
+    // The app bar's actions and the photos pane's add button (each opens its dialog and returns;
+    // the photos are added off the UI thread, photosAdded() tells when they are in).
     void confirmDelete();
     void navigateToEdit();
     void exportFind();
@@ -77,6 +80,7 @@ public:
     DetailMap *smallMap() const { return smallMap_; }
     DetailMap *fullscreenMap() const { return fullMap_; }
     PhotoViewerOverlay *viewer() const { return viewer_; }
+    PhotoAddTask *photoAdder() const { return photoAdder_; }
     DetailPhotosPane *photosPane() const { return photosPane_; }
     ThumbnailCache *thumbnails() const { return thumbnails_.get(); }
 
@@ -123,6 +127,7 @@ private:
     void deleteNow_();
     void exportAs_(const QString &extension);
     void showViewerPhoto_();
+    void photosAddFinished_(const PhotoAddOutcome &outcome);
 
     void buildAppBar_(QWidget *bar);
     QWidget *buildInfoColumn_();
@@ -146,6 +151,7 @@ private:
     quint64 step_ = 0;
     EditorOpener editorOpener_;
     std::unique_ptr<ThumbnailCache> thumbnails_;
+    PhotoAddTask *photoAdder_;
 
     QToolButton *backButton_;
     QLabel *title_;

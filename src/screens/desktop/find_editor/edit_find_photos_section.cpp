@@ -1,5 +1,6 @@
 #include "screens/desktop/find_editor/edit_find_photos_section.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include "screens/desktop/find_editor/edit_find_photo_tile.h"
 #include "screens/desktop/find_editor/edit_find_photo_type_dialog.h"
 #include "screens/desktop/find_editor/edit_find_photo_types.h"
+#include "services/photo_add_task.h"
 #include "services/photo_service.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"
@@ -25,6 +27,7 @@
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/photo_type_badge.h"
+#include "widgets/desktop/slide_up_route.h"
 #include "widgets/desktop/spinner.h"
 #include "widgets/desktop/thumbnail_cache.h"
 #include "widgets/desktop/widget_helpers.h"
@@ -109,6 +112,9 @@ EditFindPhotosSection::EditFindPhotosSection(AppContext *context, qint64 findId,
     connect(grid_, &EditFindPhotoGrid::changeTypeRequested, this, &EditFindPhotosSection::changePhotoType_);
     connect(grid_, &EditFindPhotoGrid::deleteRequested, this, &EditFindPhotosSection::deletePhoto_);
     column->addWidget(grid_);
+
+    adder_ = new PhotoAddTask(context_->databaseProvider(), this);
+    connect(adder_, &PhotoAddTask::finished, this, &EditFindPhotosSection::addFinished_);
 
     connect(context_, &AppContext::languageChanged, this, &EditFindPhotosSection::retranslate);
     connect(context_, &AppContext::themeChanged, this, &EditFindPhotosSection::restyle);
@@ -198,6 +204,9 @@ void EditFindPhotosSection::showFailure_(const QString &text) {
 // ---------------------------------------------------------------- photo changes
 
 void EditFindPhotosSection::addPhotos_(const QString &type) {
+    // One add at a time: the buttons are disabled meanwhile, and a request by other ways is dropped.
+    if (adder_->isRunning())
+        return;
     const AppLocalizations &t = context_->l10n();
     QPointer<EditFindPhotosSection> self(this);
     QStringList paths;
@@ -212,21 +221,46 @@ void EditFindPhotosSection::addPhotos_(const QString &type) {
         return;
     }
     // The native dialog runs its own event loop; the editor may have gone meanwhile.
-    if (!self || paths.isEmpty())
+    if (!self || paths.isEmpty() || adder_->isRunning())
         return;
-    try {
-        const std::shared_ptr<AppDatabase> db = database_();
-        PhotoService service(*db);
-        const int stored = service.addPhotosFromFiles(findId_, paths, type);
-        showSuccess_(t.editFindPhotosAdded(stored));
-    } catch (const std::exception &e) {
-        showFailure_(errorText(e));
-    } catch (...) {
-        showFailure_(QStringLiteral("Unknown error"));
-    }
+    if (adder_->start(findId_, paths, type))
+        setAdding_(true);
+}
+
+void EditFindPhotosSection::addFinished_(const PhotoAddOutcome &outcome) {
+    setAdding_(false);
+    // The editor was closed meanwhile (its page may still be sliding away): the photos are
+    // stored, nobody is told.
+    if (PageStack *stack = context_->pageStack(); stack && !stack->holds(this))
+        return;
+    if (outcome.ok)
+        showSuccess_(context_->l10n().editFindPhotosAdded(outcome.stored));
+    else
+        showFailure_(outcome.error);
     // Photos stored before a failure stay: the grid shows them either way.
     reload();
     emit photosChanged();
+}
+
+void EditFindPhotosSection::setAdding_(bool adding) {
+    QWidget *focused = QApplication::focusWidget();
+    if (adding) {
+        refocus_ = nullptr;
+        for (QPushButton *b : std::as_const(addButtons_))
+            if (b == focused)
+                refocus_ = b;
+        for (QPushButton *b : std::as_const(addButtons_))
+            b->setEnabled(false);
+        focusMovedTo_ = QApplication::focusWidget();
+        return;
+    }
+    for (QPushButton *b : std::as_const(addButtons_))
+        b->setEnabled(true);
+    // A keyboard user whose focus was on the pressed button finds it there again, unless the
+    // focus has been moved on meanwhile.
+    if (refocus_ && focused == focusMovedTo_.data())
+        refocus_->setFocus(Qt::OtherFocusReason);
+    refocus_ = nullptr;
 }
 
 void EditFindPhotosSection::changePhotoType_(qint64 photoId) {
@@ -329,8 +363,11 @@ void EditFindPhotosSection::restyle() {
         b->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;color:%2;padding:6px 16px;border-radius:16px;}"
                                         "QPushButton:hover{background-color:%3;}"
                                         "QPushButton:pressed{background-color:%4;}"
-                                        "QPushButton:focus{border:2px solid %2;padding:5px 15px;}")
-                             .arg(rgba(color, 0.5), color.name(), rgba(color, 0.08), rgba(color, 0.16)));
+                                        "QPushButton:focus{border:2px solid %2;padding:5px 15px;}"
+                                        // While an add runs: faded, as Material draws a disabled button.
+                                        "QPushButton:disabled{border:1px solid %5;color:%6;padding:6px 16px;}")
+                             .arg(rgba(color, 0.5), color.name(), rgba(color, 0.08), rgba(color, 0.16),
+                                  rgba(color, 0.2), rgba(color, 0.38)));
     }
     setLabelIcon(emptyIcon_, QStringLiteral("photo_library"), 48, c.greyText());
     setTextColor(emptyText_, c.greyText());

@@ -2,13 +2,15 @@
 // The photos section of the find editor: a header with the photo count, the three add buttons
 // (field, cleaned, home), then a spinner until the first load ends, the empty state, or a grid of
 // tiles four to a row. Photo changes are written at once, independently of saving the find:
-// adding (file dialog, PhotoService::addPhotosFromFiles), changing a type (type dialog,
+// adding (file dialog, then PhotoService::addPhotosFromFiles off the UI thread through a
+// PhotoAddTask, the add buttons disabled meanwhile), changing a type (type dialog,
 // AppDatabase::updatePhotoType) and deleting (confirmation, PhotoService::deletePhoto). Each
 // shows its outcome on the app's message bar and reloads the grid, also after a failure.
 //
 // The rows load after the first frame; thumbnails decode off the UI thread at 300 px. The
 // section follows the language and theme itself.
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -19,6 +21,8 @@ class AppContext;
 class AppDatabase;
 class EditFindPhotoGrid;
 class EditFindPhotoTile;
+class PhotoAddTask;
+struct PhotoAddOutcome;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -41,6 +45,7 @@ public:
     // The add button of "field", "cleaned" or "home".
     QPushButton *addButton(const QString &type) const;
     ThumbnailCache *thumbnails() const { return thumbnails_.get(); }
+    PhotoAddTask *photoAdder() const { return adder_; }
 
 public slots:
     // Reads the find's photos again; the grid keeps what it shows until they arrive.
@@ -49,13 +54,16 @@ public slots:
     void restyle();
 
 signals:
-    // A photo of the find was added, retyped or deleted (also when the operation failed halfway).
+    // A photo of the find was added, retyped or deleted (also when the operation failed halfway);
+    // after an add, once its outcome has arrived and the grid has been reloaded.
     void photosChanged();
     // A load ended (with the photos or, after a failure, with the previous ones).
     void photosLoaded();
 
 private:
     void addPhotos_(const QString &type);
+    void addFinished_(const PhotoAddOutcome &outcome);
+    void setAdding_(bool adding);
     void changePhotoType_(qint64 photoId);
     void deletePhoto_(qint64 photoId);
     const Photo *photoById_(qint64 photoId) const;
@@ -71,6 +79,9 @@ private:
     std::unique_ptr<ThumbnailCache> thumbnails_;
     QList<Photo> photos_;
     bool loading_ = true;
+    PhotoAddTask *adder_;
+    QPointer<QPushButton> refocus_;   // the add button that had the focus when an add started
+    QPointer<QWidget> focusMovedTo_;  // where disabling the buttons put the focus
 
     QFrame *bar_;
     QLabel *headerIcon_;
