@@ -27,7 +27,7 @@
 #include "screens/desktop/find_detail/photo_tile.h"
 #include "services/photo_service.h"
 #include "support/image_files.h"
-#include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
 #include "utils/image_decode.h"
@@ -62,9 +62,10 @@ class FindDetailUiTest : public QObject {
 
     QTemporaryDir dir_;
     TileServer tiles_;
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<PageStack> stack_;
+    std::unique_ptr<ScreenHost> host_;
+    MemoryPreferencesStore *store_ = nullptr;
+    AppContext *context_ = nullptr;
+    PageStack *stack_ = nullptr;
     ScriptedFileDialogs *dialogs_ = nullptr;
     MessageBar *bar_ = nullptr;
     QPointer<FindDetailDesktopScreen> screen_;
@@ -112,7 +113,7 @@ class FindDetailUiTest : public QObject {
 
     void open(const QList<Find> &list, int index, const Find *single = nullptr) {
         const Find find = single ? *single : list.at(index);
-        screen_ = new FindDetailDesktopScreen(context_.get(), find, list, index);
+        screen_ = new FindDetailDesktopScreen(context_, find, list, index);
         // The three loads run one after the other; the area is the last.
         QSignalSpy loaded(screen_.data(), &FindDetailDesktopScreen::prospectionLoaded);
         stack_->push(screen_, [this](bool r) {
@@ -194,35 +195,22 @@ private slots:
     }
 
     void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        context_ = std::make_unique<AppContext>(store_.get());
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{
+            .size = {1280, 800}, .theme = QStringLiteral("light"), .scriptedDialogs = true, .pageStack = true});
+        store_ = &host_->store();
+        context_ = host_->context();
+        stack_ = host_->stack();
+        bar_ = host_->bar();
+        dialogs_ = host_->dialogs();
         context_->setTileServices(MapTileServices::atAddress(tiles_.address()));
-        auto dialogs = std::make_unique<ScriptedFileDialogs>();
-        dialogs_ = dialogs.get();
-        context_->setFileDialogs(std::move(dialogs));
-        stack_ = std::make_unique<PageStack>();
-        stack_->setHome(new QWidget);
-        stack_->resize(1280, 800);
-        bar_ = new MessageBar(stack_.get());
-        context_->setMessageBar(bar_);
-        context_->setPageStack(stack_.get());
-        stack_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(stack_.get()));
+        QVERIFY(host_->show());
         result_.reset();
         closedCount_ = 0;
         db().executeSql(QStringLiteral("DELETE FROM photos"));
         db().executeSql(QStringLiteral("DELETE FROM finds"));
     }
 
-    void cleanup() {
-        // An add still running would write into the next case's catalogue.
-        QThreadPool::globalInstance()->waitForDone();
-        stack_.reset();
-        context_.reset();
-        store_.reset();
-    }
+    void cleanup() { host_.reset(); }
 
     void cardsFollowTheFindsValues() {
         const qint64 parent = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Metal")});
