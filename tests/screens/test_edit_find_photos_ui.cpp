@@ -31,6 +31,8 @@
 #include "support/dialog_waits.h"
 #include "support/image_files.h"
 #include "support/screen_host.h"
+#include "support/test_files.h"
+#include "support/ui_liveness.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
@@ -51,20 +53,6 @@ std::optional<QString> typeOf(const QString &text) {
     return text.isNull() ? std::nullopt : std::optional<QString>(text);
 }
 }  // namespace
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    PaintCounter(QWidget *w, int *count) : count_(count) { w->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint)
-            ++*count_;
-        return false;
-    }
-
-private:
-    int *count_;
-};
 
 class EditFindPhotosUiTest : public QObject {
     Q_OBJECT
@@ -145,18 +133,7 @@ class EditFindPhotosUiTest : public QObject {
     }
 
     // Files as large as camera pictures (their bytes need not be an image here).
-    QStringList bigFiles(int count) {
-        QDir().mkpath(dir_.filePath(QStringLiteral("picked")));
-        QStringList out;
-        for (int i = 0; i < count; ++i) {
-            out << dir_.filePath(QStringLiteral("picked/big%1.jpg").arg(i));
-            QFile f(out.last());
-            if (!f.open(QIODevice::WriteOnly))
-                return {};
-            f.write(QByteArray(8 * 1024 * 1024, char('a' + i)));
-        }
-        return out;
-    }
+    QStringList bigFiles(int count) { return writeLargeFiles(dir_.filePath(QStringLiteral("picked")), count); }
 
     static void press(QWidget *w) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
@@ -364,22 +341,9 @@ private slots:
         QPushButton *home = section_->addButton(QStringLiteral("home"));
         field->setFocus();
         QWidget *title = section_->findChild<QLabel *>(QStringLiteral("photosTitle"));
-        int ticks = 0;
-        int paints = 0;
-        PaintCounter counter(title, &paints);
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, this, [&] {
-            ++ticks;
-            title->update();
-        });
-        ticker.start(0);
-        int ticksWhenDone = -1;
-        int paintsWhenDone = -1;
+        UiLiveness live(title);
         QSignalSpy changed(section_.data(), &EditFindPhotosSection::photosChanged);
-        connect(section_.data(), &EditFindPhotosSection::photosChanged, this, [&] {
-            ticksWhenDone = ticks;
-            paintsWhenDone = paints;
-        });
+        connect(section_.data(), &EditFindPhotosSection::photosChanged, &live, &UiLiveness::mark);
         QTest::keyClick(field, Qt::Key_Space);
         for (const QString &type : {QStringLiteral("field"), QStringLiteral("cleaned"), QStringLiteral("home")})
             QVERIFY(!section_->addButton(type)->isEnabled());
@@ -389,9 +353,7 @@ private slots:
         QVERIFY(QAccessible::queryAccessibleInterface(home)->state().disabled);
         QCOMPARE(dialogs_->calls.size(), 1);
         QVERIFY(changed.wait(30000));
-        ticker.stop();
-        QVERIFY2(ticksWhenDone > 0 && paintsWhenDone > 0,
-                 qPrintable(QStringLiteral("%1 ticks, %2 paints").arg(ticksWhenDone).arg(paintsWhenDone)));
+        QVERIFY2(live.wasLive(), qPrintable(live.describe()));
         QCOMPARE(bar_->text(), QStringLiteral("6 photo(s) added"));
         QCOMPARE(section_->tiles().size(), 6);
         QCOMPARE(storedTypes(), QList<std::optional<QString>>(6, QStringLiteral("field")));

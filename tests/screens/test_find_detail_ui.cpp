@@ -28,6 +28,8 @@
 #include "services/photo_service.h"
 #include "support/image_files.h"
 #include "support/screen_host.h"
+#include "support/test_files.h"
+#include "support/ui_liveness.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
 #include "utils/image_decode.h"
@@ -42,20 +44,6 @@
 namespace {
 const QString kArea = QStringLiteral(R"([{"lat":49.19,"lon":16.59},{"lat":49.21,"lon":16.59},{"lat":49.21,"lon":16.61}])");
 }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    PaintCounter(QWidget *w, int *count) : count_(count) { w->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint)
-            ++*count_;
-        return false;
-    }
-
-private:
-    int *count_;
-};
 
 class FindDetailUiTest : public QObject {
     Q_OBJECT
@@ -160,18 +148,7 @@ class FindDetailUiTest : public QObject {
     }
 
     // Files as large as camera pictures (their bytes need not be an image here).
-    QStringList bigFiles(int count) {
-        QDir().mkpath(dir_.filePath(QStringLiteral("src")));
-        QStringList out;
-        for (int i = 0; i < count; ++i) {
-            out << dir_.filePath(QStringLiteral("src/big%1.jpg").arg(i));
-            QFile f(out.last());
-            if (!f.open(QIODevice::WriteOnly))
-                return {};
-            f.write(QByteArray(8 * 1024 * 1024, char('a' + i)));
-        }
-        return out;
-    }
+    QStringList bigFiles(int count) { return writeLargeFiles(dir_.filePath(QStringLiteral("src")), count); }
 
     // Runs action and waits for the add it starts to report.
     template <typename F>
@@ -515,22 +492,9 @@ private slots:
         dialogs_->openManyAnswers << bigFiles(6) << QStringList{writeJpeg(QStringLiteral("second.jpg"))};
         QToolButton *add = screen_->photosPane()->addButton();
         add->setFocus();
-        int ticks = 0;
-        int paints = 0;
-        PaintCounter counter(child("photosTitle"), &paints);
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, this, [&] {
-            ++ticks;
-            child("photosTitle")->update();
-        });
-        ticker.start(0);
-        int ticksWhenAdded = -1;
-        int paintsWhenAdded = -1;
+        UiLiveness live(child("photosTitle"));
         QSignalSpy added(screen_.data(), &FindDetailDesktopScreen::photosAdded);
-        connect(screen_.data(), &FindDetailDesktopScreen::photosAdded, this, [&] {
-            ticksWhenAdded = ticks;
-            paintsWhenAdded = paints;
-        });
+        connect(screen_.data(), &FindDetailDesktopScreen::photosAdded, &live, &UiLiveness::mark);
         QTest::keyClick(add, Qt::Key_Space);
         QVERIFY(!add->isEnabled());
         screen_->photosPane()->grab().save(TestEnv::artifactPath(QStringLiteral("detail-photos-adding.png")));
@@ -539,9 +503,7 @@ private slots:
         screen_->addPhotos();
         QCOMPARE(dialogs_->calls.size(), 1);
         QVERIFY(added.wait(30000));
-        ticker.stop();
-        QVERIFY2(ticksWhenAdded > 0 && paintsWhenAdded > 0,
-                 qPrintable(QStringLiteral("%1 ticks, %2 paints").arg(ticksWhenAdded).arg(paintsWhenAdded)));
+        QVERIFY2(live.wasLive(), qPrintable(live.describe()));
         QCOMPARE(bar_->text(), QStringLiteral("6 photo(s) added"));
         QCOMPARE(screen_->photos().size(), 6);
         QVERIFY(add->isEnabled());

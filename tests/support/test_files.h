@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include "utils/errors.h"
@@ -32,4 +33,18 @@ QString errorOf(F f) {
         return e.text();
     }
     return QStringLiteral("<no error>");
+}
+
+// count files of bytes each (file i filled with 'a' + i) named big<i>.jpg in folder (made);
+// empty when one can't be written.
+inline QStringList writeLargeFiles(const QString &folder, int count, qsizetype bytes = 8 * 1024 * 1024) {
+    QDir().mkpath(folder);
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+        out << folder + QStringLiteral("/big%1.jpg").arg(i);
+        QFile f(out.last());
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(bytes, char('a' + i))) != bytes)
+            return {};
+    }
+    return out;
 }
