@@ -26,6 +26,7 @@
 #include "widgets/desktop/slide_up_route.h"
 #include "widgets/desktop/thumbnail_cache.h"
 #include "support/bench_app.h"
+#include "support/screen_bench_session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,24 +118,12 @@ void pressRight(QWidget *screen) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir home;
-    prepareBenchEnvironment(home.path());
-    QApplication app(argc, argv);
-    setUpBenchApp(app);
-    ImageDecode::raiseAllocationLimit();
     BenchMemory::resetPeak();
-
-    const QString dbPath = SyntheticCatalogue::generateCatalogueFile();
-
-    TileServer tiles;
-    if (!tiles.start()) {
-        std::fprintf(stderr, "no tile server\n");
-        return 1;
-    }
-    BenchPrefs prefs;
-    AppContext context(&prefs);
-    context.setTileServices(MapTileServices::atAddress(tiles.address()));
-    AppDatabase &db = *context.databaseProvider()->database();
+    ScreenBenchSession session(argc, argv);
+    const QTemporaryDir &home = session.home();
+    const QString dbPath = session.databasePath();
+    AppContext &context = session.context();
+    AppDatabase &db = session.db();
 
     // Ten finds, each with its own 20 files.
     std::fprintf(stderr, "writing photos...\n");
@@ -182,7 +171,7 @@ int main(int argc, char **argv) {
     }
     PaintCounter counter;
     counter.window = &window;
-    app.installEventFilter(&counter);
+    qApp->installEventFilter(&counter);
 
     auto waitRepaint = [&](int before) {
         QElapsedTimer guard;

@@ -18,6 +18,7 @@
 #include "screens/desktop/desktop_pages.h"
 #include "screens/desktop/find_editor/edit_find_photos_section.h"
 #include "support/bench_app.h"
+#include "support/screen_bench_session.h"
 #include "support/bench_photos.h"
 #include "support/synthetic_catalogue.h"
 #include "support/tile_server.h"
@@ -89,23 +90,11 @@ bool allShowing(EditFindDesktopScreen *editor) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir home;
-    prepareBenchEnvironment(home.path());
-    QApplication app(argc, argv);
-    setUpBenchApp(app);
-    ImageDecode::raiseAllocationLimit();
-
-    const QString dbPath = SyntheticCatalogue::generateCatalogueFile();
-
-    TileServer tiles;
-    if (!tiles.start()) {
-        std::fprintf(stderr, "no tile server\n");
-        return 1;
-    }
-    BenchPrefs prefs;
-    AppContext context(&prefs);
-    context.setTileServices(MapTileServices::atAddress(tiles.address()));
-    AppDatabase &db = *context.databaseProvider()->database();
+    ScreenBenchSession session(argc, argv);
+    const QTemporaryDir &home = session.home();
+    const QString dbPath = session.databasePath();
+    AppContext &context = session.context();
+    AppDatabase &db = session.db();
 
     std::fprintf(stderr, "writing photos...\n");
     const QString pictures = home.filePath(QStringLiteral("pictures"));
@@ -145,7 +134,7 @@ int main(int argc, char **argv) {
         QElapsedTimer t;
         FirstPaint painted;
         painted.clock = &t;
-        app.installEventFilter(&painted);
+        qApp->installEventFilter(&painted);
         t.start();
         edit->click();
         painted.pushed = true;
@@ -162,7 +151,7 @@ int main(int argc, char **argv) {
             }
         }
         ours.push_back(ms(t));
-        app.removeEventFilter(&painted);
+        qApp->removeEventFilter(&painted);
         frames.push_back(painted.frame);
         first.push_back(painted.editor);
 
