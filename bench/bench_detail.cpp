@@ -140,13 +140,7 @@ int main(int argc, char **argv) {
         for (int i = 0; i < 20; ++i) {
             const QString path = pictures + QStringLiteral("/f%1_%2.jpg").arg(f.id).arg(i);
             QFile::copy(originals.at(i), path);
-            PhotosCompanion c;
-            c.findId = f.id;
-            c.filename = QFileInfo(path).fileName();
-            c.localPath = path;
-            c.photoType = QStringLiteral("field");
-            c.createdAt = QDateTime::currentDateTime();
-            db.insertPhoto(c);
+            db.insertPhoto(PhotosCompanion::insert(f.id, QFileInfo(path).fileName(), path, {}, QStringLiteral("field")));
         }
     }
 

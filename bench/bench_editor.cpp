@@ -104,13 +104,7 @@ int main(int argc, char **argv) {
     for (int i = 0; i < kPhotos; ++i) {
         const QString path = pictures + QStringLiteral("/e%1.jpg").arg(i);
         BenchPhotos::writePhoto(path, i);
-        PhotosCompanion c;
-        c.findId = find.id;
-        c.filename = QFileInfo(path).fileName();
-        c.localPath = path;
-        c.photoType = QStringLiteral("field");
-        c.createdAt = QDateTime::currentDateTime();
-        db.insertPhoto(c);
+        db.insertPhoto(PhotosCompanion::insert(find.id, QFileInfo(path).fileName(), path, {}, QStringLiteral("field")));
     }
 
     PageStack window;

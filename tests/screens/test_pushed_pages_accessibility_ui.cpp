@@ -94,13 +94,7 @@ private slots:
         for (const char *type : {"field", "cleaned", "home"}) {
             const QString path = dir_.filePath(QStringLiteral("%1.jpg").arg(QLatin1String(type)));
             QVERIFY(ImageFiles::write(path, ImageFiles::jpeg(QSize(64, 48))));
-            PhotosCompanion p;
-            p.findId = id;
-            p.filename = QFileInfo(path).fileName();
-            p.localPath = path;
-            p.photoType = QString::fromLatin1(type);
-            p.createdAt = QDateTime::currentDateTime();
-            db.insertPhoto(p);
+            db.insertPhoto(PhotosCompanion::insert(id, QFileInfo(path).fileName(), path, {}, QString::fromLatin1(type)));
         }
         const Find find = db.getFindById(id).value();
 
