@@ -90,13 +90,7 @@ class EditFindPhotosUiTest : public QObject {
 
     // A row pointing at path as it is (no copy into the photos folder).
     qint64 addPhotoRow(const QString &path, const std::optional<QString> &type = QStringLiteral("field")) {
-        PhotosCompanion c;
-        c.findId = findId_;
-        c.filename = QFileInfo(path).fileName();
-        c.localPath = path;
-        c.photoType = type;
-        c.createdAt = QDateTime::currentDateTime();
-        return db().insertPhoto(c);
+        return db().insertPhoto(PhotosCompanion::insert(findId_, QFileInfo(path).fileName(), path, {}, type));
     }
 
     // A photo stored the way the program stores one: copied into the photos folder.
@@ -654,10 +648,7 @@ private slots:
     }
 
     void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("en-light") << "en" << "light";
-        QTest::newRow("cs-dark") << "cs" << "dark";
+        ScreenHost::addLookRows();
     }
     void screenshots() {
         QFETCH(QString, language);

@@ -83,13 +83,21 @@ class FindDetailUiTest : public QObject {
     }
 
     qint64 addPhoto(qint64 findId, const QString &path, const QString &type = QStringLiteral("field")) {
-        PhotosCompanion c;
-        c.findId = findId;
-        c.filename = QFileInfo(path).fileName();
-        c.localPath = path;
-        c.photoType = type;
-        c.createdAt = QDateTime::currentDateTime();
-        return db().insertPhoto(c);
+        return db().insertPhoto(PhotosCompanion::insert(findId, QFileInfo(path).fileName(), path, {}, type));
+    }
+
+    // Values for every information card, in a new area ("Field") and category ("Spony").
+    FindsCompanion withEveryCard() {
+        FindsCompanion c;
+        c.prospectionId = db().insertProspection(ProspectionsCompanion{
+            .name = QStringLiteral("Field"), .pointsJson = kArea, .pointCount = 3, .color = QStringLiteral("#3366CC")});
+        c.categoryId = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Spony")});
+        c.depth = 35;
+        c.localityType = QStringLiteral("pole");
+        c.detectorType = QStringLiteral("XP Deus");
+        c.gpsSatellites = 9;
+        c.gpsHdop = 1.25;
+        return c;
     }
 
     QList<Find> allFinds(const QList<qint64> &ids) {
@@ -255,20 +263,10 @@ private slots:
     // The cards stay from find to find: each step shows only the new find's cards, in their
     // order and laid out, with accessible names that say what they show.
     void stepsShowEachFindsOwnCards() {
-        const qint64 area = db().insertProspection(ProspectionsCompanion{
-            .name = QStringLiteral("Field"), .pointsJson = kArea, .pointCount = 3, .color = QStringLiteral("#3366CC")});
-        const qint64 category = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Spony")});
-        FindsCompanion full;
-        full.depth = 35;
-        full.localityType = QStringLiteral("pole");
-        full.detectorType = QStringLiteral("XP Deus");
+        FindsCompanion full = withEveryCard();
         full.gpsSource = QStringLiteral("Bluetooth");
         full.gpsAccuracy = 45;
-        full.gpsSatellites = 9;
-        full.gpsHdop = 1.25;
         full.notes = QStringLiteral("Near the edge.\nSecond line.");
-        full.categoryId = category;
-        full.prospectionId = area;
         const qint64 a = addFind(QStringLiteral("Full"), full);
         addPhoto(a, writeJpeg(QStringLiteral("k1.jpg")));
         addPhoto(a, writeJpeg(QStringLiteral("k2.jpg")), QStringLiteral("cleaned"));
@@ -612,10 +610,7 @@ private slots:
         QTRY_VERIFY(screen_->viewer()->zoomView()->isError());
     }
     void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("en-light") << "en" << "light";
-        QTest::newRow("cs-dark") << "cs" << "dark";
+        ScreenHost::addLookRows();
     }
     void screenshots() {
         QFETCH(QString, language);
@@ -624,20 +619,10 @@ private slots:
         store_->values.insert(QStringLiteral("theme"), theme);
         context_->applyLanguage();
         context_->applyTheme();
-        const qint64 area = db().insertProspection(ProspectionsCompanion{
-            .name = QStringLiteral("Field"), .pointsJson = kArea, .pointCount = 3, .color = QStringLiteral("#3366CC")});
-        const qint64 category = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Spony")});
-        FindsCompanion c;
-        c.depth = 35;
-        c.localityType = QStringLiteral("pole");
-        c.detectorType = QStringLiteral("XP Deus");
+        FindsCompanion c = withEveryCard();
         c.gpsSource = QStringLiteral("internal");
         c.gpsAccuracy = 350;
-        c.gpsSatellites = 9;
-        c.gpsHdop = 1.25;
         c.notes = QStringLiteral("Found near the field edge.\nSecond line of notes.");
-        c.categoryId = category;
-        c.prospectionId = area;
         const qint64 a = addFind(QStringLiteral("Bronze fibula"), c);
         addPhoto(a, writeJpeg(QStringLiteral("shot1.jpg")), QStringLiteral("field"));
         addPhoto(a, writeJpeg(QStringLiteral("shot2.jpg"), QSize(600, 800)), QStringLiteral("cleaned"));

@@ -71,6 +71,15 @@ public:
         QDir(DataFolder::path()).removeRecursively();
     }
 
+    // The rows screenshot cases are taken in: columns "language" and "theme", English light and
+    // Czech dark (long words, the other palette).
+    static void addLookRows() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("en-light") << QStringLiteral("en") << QStringLiteral("light");
+        QTest::newRow("cs-dark") << QStringLiteral("cs") << QStringLiteral("dark");
+    }
+
     ScreenHost(const ScreenHost &) = delete;
     ScreenHost &operator=(const ScreenHost &) = delete;
 
