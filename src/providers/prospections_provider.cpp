@@ -28,6 +28,13 @@ void ProspectionsProvider::loadProspectionsInBackground(DatabaseLease lease, OnF
         });
 }
 
+void ProspectionsProvider::reload_(AppDatabase &database, DatabaseLease lease, OnFailed onFailed) {
+    if (lease.isValid())
+        loadProspectionsInBackground(std::move(lease), std::move(onFailed));
+    else
+        loadProspections(database);
+}
+
 void ProspectionsProvider::writeVisibility_(AppDatabase &database, qint64 id) {
     for (const Prospection &p : std::as_const(m_prospections)) {
         if (p.id == id) {
@@ -38,35 +45,20 @@ void ProspectionsProvider::writeVisibility_(AppDatabase &database, qint64 id) {
     throw StateError::noElement();
 }
 
-void ProspectionsProvider::toggleVisibility(AppDatabase &database, qint64 id) {
-    writeVisibility_(database, id);
-    loadProspections(database);
-}
-
 void ProspectionsProvider::toggleVisibility(AppDatabase &database, qint64 id, DatabaseLease reload,
                                             OnFailed onReloadFailed) {
     writeVisibility_(database, id);
-    loadProspectionsInBackground(std::move(reload), std::move(onReloadFailed));
-}
-
-void ProspectionsProvider::updateColor(AppDatabase &database, qint64 id, const QString &color) {
-    database.updateProspectionColor(id, color);
-    loadProspections(database);
+    reload_(database, std::move(reload), std::move(onReloadFailed));
 }
 
 void ProspectionsProvider::updateColor(AppDatabase &database, qint64 id, const QString &color, DatabaseLease reload,
                                        OnFailed onReloadFailed) {
     database.updateProspectionColor(id, color);
-    loadProspectionsInBackground(std::move(reload), std::move(onReloadFailed));
-}
-
-void ProspectionsProvider::deleteProspection(AppDatabase &database, qint64 id) {
-    database.deleteProspection(id);
-    loadProspections(database);
+    reload_(database, std::move(reload), std::move(onReloadFailed));
 }
 
 void ProspectionsProvider::deleteProspection(AppDatabase &database, qint64 id, DatabaseLease reload,
                                              OnFailed onReloadFailed) {
     database.deleteProspection(id);
-    loadProspectionsInBackground(std::move(reload), std::move(onReloadFailed));
+    reload_(database, std::move(reload), std::move(onReloadFailed));
 }

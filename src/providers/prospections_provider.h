@@ -24,23 +24,23 @@ public:
     // failure leaves the list as it is and goes to onFailed with its text.
     void loadProspectionsInBackground(DatabaseLease lease, OnFailed onFailed = {});
 
-    // The changes write on the given connection, then reload: at once on that connection, or,
-    // given a lease, on a worker. A failed write passes on and starts no reload.
+    // The changes write on the given connection, then reload: at once on that connection without
+    // a lease, or, given one, on a worker. A failed write passes on and starts no reload.
     // Throws StateError "No element" when the id is not in the loaded list.
-    void toggleVisibility(AppDatabase &database, qint64 id);
-    void toggleVisibility(AppDatabase &database, qint64 id, DatabaseLease reload, OnFailed onReloadFailed = {});
-    void updateColor(AppDatabase &database, qint64 id, const QString &color);
-    void updateColor(AppDatabase &database, qint64 id, const QString &color, DatabaseLease reload,
+    void toggleVisibility(AppDatabase &database, qint64 id, DatabaseLease reload = {},
+                          OnFailed onReloadFailed = {});
+    void updateColor(AppDatabase &database, qint64 id, const QString &color, DatabaseLease reload = {},
                      OnFailed onReloadFailed = {});
     // Also detaches the area's finds.
-    void deleteProspection(AppDatabase &database, qint64 id);
-    void deleteProspection(AppDatabase &database, qint64 id, DatabaseLease reload, OnFailed onReloadFailed = {});
+    void deleteProspection(AppDatabase &database, qint64 id, DatabaseLease reload = {},
+                           OnFailed onReloadFailed = {});
 
 signals:
     void changed();
 
 private:
     void writeVisibility_(AppDatabase &database, qint64 id);
+    void reload_(AppDatabase &database, DatabaseLease lease, OnFailed onFailed);
 
     QList<Prospection> m_prospections;
     quint64 m_loadSerial = 0;

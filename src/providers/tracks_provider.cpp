@@ -28,6 +28,13 @@ void TracksProvider::loadTracksInBackground(DatabaseLease lease, OnFailed onFail
         });
 }
 
+void TracksProvider::reload_(AppDatabase &database, DatabaseLease lease, OnFailed onFailed) {
+    if (lease.isValid())
+        loadTracksInBackground(std::move(lease), std::move(onFailed));
+    else
+        loadTracks(database);
+}
+
 void TracksProvider::writeVisibility_(AppDatabase &database, qint64 id) {
     for (const Track &t : std::as_const(m_tracks)) {
         if (t.id == id) {
@@ -38,44 +45,24 @@ void TracksProvider::writeVisibility_(AppDatabase &database, qint64 id) {
     throw StateError::noElement();
 }
 
-void TracksProvider::toggleVisibility(AppDatabase &database, qint64 id) {
-    writeVisibility_(database, id);
-    loadTracks(database);
-}
-
 void TracksProvider::toggleVisibility(AppDatabase &database, qint64 id, DatabaseLease reload, OnFailed onReloadFailed) {
     writeVisibility_(database, id);
-    loadTracksInBackground(std::move(reload), std::move(onReloadFailed));
-}
-
-void TracksProvider::updateColor(AppDatabase &database, qint64 id, const QString &color) {
-    database.updateTrackColor(id, color);
-    loadTracks(database);
+    reload_(database, std::move(reload), std::move(onReloadFailed));
 }
 
 void TracksProvider::updateColor(AppDatabase &database, qint64 id, const QString &color, DatabaseLease reload,
                                  OnFailed onReloadFailed) {
     database.updateTrackColor(id, color);
-    loadTracksInBackground(std::move(reload), std::move(onReloadFailed));
-}
-
-void TracksProvider::updateStrokeWidth(AppDatabase &database, qint64 id, double strokeWidth) {
-    database.updateTrackStrokeWidth(id, strokeWidth);
-    loadTracks(database);
+    reload_(database, std::move(reload), std::move(onReloadFailed));
 }
 
 void TracksProvider::updateStrokeWidth(AppDatabase &database, qint64 id, double strokeWidth, DatabaseLease reload,
                                        OnFailed onReloadFailed) {
     database.updateTrackStrokeWidth(id, strokeWidth);
-    loadTracksInBackground(std::move(reload), std::move(onReloadFailed));
-}
-
-void TracksProvider::deleteTrack(AppDatabase &database, qint64 id) {
-    database.deleteTrack(id);
-    loadTracks(database);
+    reload_(database, std::move(reload), std::move(onReloadFailed));
 }
 
 void TracksProvider::deleteTrack(AppDatabase &database, qint64 id, DatabaseLease reload, OnFailed onReloadFailed) {
     database.deleteTrack(id);
-    loadTracksInBackground(std::move(reload), std::move(onReloadFailed));
+    reload_(database, std::move(reload), std::move(onReloadFailed));
 }

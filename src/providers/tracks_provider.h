@@ -25,26 +25,24 @@ public:
     // failure leaves the list as it is and goes to onFailed with its text.
     void loadTracksInBackground(DatabaseLease lease, OnFailed onFailed = {});
 
-    // The changes write on the given connection, then reload: at once on that connection, or,
-    // given a lease, on a worker as loadTracksInBackground does. A failed write passes on and
-    // starts no reload.
+    // The changes write on the given connection, then reload: at once on that connection without
+    // a lease, or, given one, on a worker as loadTracksInBackground does. A failed write passes
+    // on and starts no reload.
     // Throws StateError "No element" when the id is not in the loaded list.
-    void toggleVisibility(AppDatabase &database, qint64 id);
-    void toggleVisibility(AppDatabase &database, qint64 id, DatabaseLease reload, OnFailed onReloadFailed = {});
-    void updateColor(AppDatabase &database, qint64 id, const QString &color);
-    void updateColor(AppDatabase &database, qint64 id, const QString &color, DatabaseLease reload,
+    void toggleVisibility(AppDatabase &database, qint64 id, DatabaseLease reload = {},
+                          OnFailed onReloadFailed = {});
+    void updateColor(AppDatabase &database, qint64 id, const QString &color, DatabaseLease reload = {},
                      OnFailed onReloadFailed = {});
-    void updateStrokeWidth(AppDatabase &database, qint64 id, double strokeWidth);
-    void updateStrokeWidth(AppDatabase &database, qint64 id, double strokeWidth, DatabaseLease reload,
+    void updateStrokeWidth(AppDatabase &database, qint64 id, double strokeWidth, DatabaseLease reload = {},
                            OnFailed onReloadFailed = {});
-    void deleteTrack(AppDatabase &database, qint64 id);
-    void deleteTrack(AppDatabase &database, qint64 id, DatabaseLease reload, OnFailed onReloadFailed = {});
+    void deleteTrack(AppDatabase &database, qint64 id, DatabaseLease reload = {}, OnFailed onReloadFailed = {});
 
 signals:
     void changed();
 
 private:
     void writeVisibility_(AppDatabase &database, qint64 id);
+    void reload_(AppDatabase &database, DatabaseLease lease, OnFailed onFailed);
 
     QList<Track> m_tracks;
     quint64 m_loadSerial = 0;
