@@ -89,6 +89,9 @@ public:
     // ---- photos ----
     qint64 insertPhoto(const PhotosCompanion &companion);
     QList<Photo> getPhotosForFind(qint64 findId);
+    // The first photo (in getPhotosForFind's order) of each of these finds that has one, in one
+    // query: a page of finds lists its thumbnails with it.
+    QList<Photo> getFirstPhotosForFinds(const QList<qint64> &findIds);
     // Ordered by find id, then id.
     QList<Photo> getAllPhotos();
     void updatePhotoType(qint64 photoId, const std::optional<QString> &photoType);

@@ -181,6 +181,23 @@ QList<Photo> AppDatabase::getPhotosForFind(qint64 findId) {
     return readAll<Photo>(s, TableReaders::photoColumns, TableReaders::readPhoto);
 }
 
+QList<Photo> AppDatabase::getFirstPhotosForFinds(const QList<qint64> &findIds) {
+    if (findIds.isEmpty())
+        return {};
+    QStringList marks;
+    SqlArgs args;
+    for (qint64 id : findIds) {
+        marks.append(QStringLiteral("?"));
+        args.append(id);
+    }
+    // The photo index keeps each find's rows in id order, which is getPhotosForFind's order.
+    Statement s(db(), QStringLiteral("SELECT * FROM photos WHERE id IN (SELECT MIN(id) FROM photos WHERE find_id IN "
+                                     "(%1) GROUP BY find_id)")
+                          .arg(marks.join(QStringLiteral(", "))));
+    s.bindAll(args);
+    return readAll<Photo>(s, TableReaders::photoColumns, TableReaders::readPhoto);
+}
+
 QList<Photo> AppDatabase::getAllPhotos() {
     Statement s(db(), QStringLiteral("SELECT * FROM photos ORDER BY find_id ASC, id ASC"));
     return readAll<Photo>(s, TableReaders::photoColumns, TableReaders::readPhoto);

@@ -34,13 +34,15 @@ ThumbnailCache::Entry ThumbnailCache::lookup(const QString &path) {
     return {};
 }
 
-void ThumbnailCache::request(const QString &path) {
-    if (pending_.contains(path) || cache_.contains(path))
+void ThumbnailCache::request(const QString &path) { request(path, path); }
+
+void ThumbnailCache::request(const QString &key, const QString &path) {
+    if (pending_.contains(key) || cache_.contains(key))
         return;
     auto request = std::make_shared<Request>();
-    pending_.insert(path, request);
+    pending_.insert(key, request);
     const int width = width_;
-    pool_.start([this, path, width, request] {
+    pool_.start([this, key, path, width, request] {
         if (!request->wanted)
             return;
         QImage image;
@@ -53,10 +55,10 @@ void ThumbnailCache::request(const QString &path) {
         // Queued to the cache's thread; the event is discarded if the cache is gone by then.
         QMetaObject::invokeMethod(
             this,
-            [this, path, image, request] {
-                if (pending_.value(path) == request)
-                    pending_.remove(path);
-                deliver_(path, image);
+            [this, key, image, request] {
+                if (pending_.value(key) == request)
+                    pending_.remove(key);
+                deliver_(key, image);
             },
             Qt::QueuedConnection);
     });

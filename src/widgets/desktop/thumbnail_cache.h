@@ -11,6 +11,9 @@
 // scroll decodes only what stays in view. A file that is missing, not a regular file or does not
 // decode becomes Failed (and is not tried again until it leaves the cache). UI thread only; the
 // destructor waits for the decodes already running.
+//
+// An entry is known by its key, which is the path unless request(key, path) names another one:
+// a key that also names the photo row (say) tells a new photo at a reused path from the old one.
 #include <QCache>
 #include <QHash>
 #include <QImage>
@@ -49,6 +52,8 @@ public:
     // Queues a decode unless path is cached or already queued; the request is wanted until the
     // next setWanted() that leaves it out.
     void request(const QString &path);
+    // The same for the file at path, known as key (lookup, setWanted and finished take the key).
+    void request(const QString &key, const QString &path);
     // The paths whose queued decodes still matter (the tiles in view); others are dropped before
     // they start. Already running decodes finish and are cached.
     void setWanted(const QSet<QString> &paths);

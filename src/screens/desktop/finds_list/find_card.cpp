@@ -59,7 +59,7 @@
 
 using namespace ListPalette;
 
-FindCard::FindCard(QWidget *parent)
+FindCard::FindCard(ThumbnailCache *thumbnails, QWidget *parent)
     : QFrame(parent), liftAnim_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("findCard"));
     setAttribute(Qt::WA_Hover, true);
@@ -77,7 +77,7 @@ FindCard::FindCard(QWidget *parent)
     row->setContentsMargins(4 + 16, 16, 16, 16);
     row->setSpacing(16);
 
-    thumbnail_ = new FindThumbnail(this);
+    thumbnail_ = new FindThumbnail(thumbnails, this);
     row->addWidget(thumbnail_, 0, Qt::AlignTop);
 
     auto *middle = new QVBoxLayout();
@@ -137,7 +137,8 @@ FindCard::FindCard(QWidget *parent)
     row->addLayout(right);
 }
 
-void FindCard::setFind(AppDatabase *database, const Find &find, const Labels &labels, const ShellColors &colors) {
+void FindCard::setFind(const Find &find, const std::optional<Photo> &firstPhoto, const Labels &labels,
+                       const ShellColors &colors) {
     find_ = find;
     accent_ = MaterialHelpers::getMaterialColor(find.material);
     fill_ = colors.dark ? QColor(0x30, 0x30, 0x30) : QColor(Qt::white);
@@ -186,8 +187,12 @@ void FindCard::setFind(AppDatabase *database, const Find &find, const Labels &la
     position_->setText(FindsListDesktopScreen::formatPosition(find.latitude, find.longitude));
     setTextColor(position_, colors.greyText());
 
-    thumbnail_->load(database, find, colors);
+    thumbnail_->setPhoto(find, firstPhoto, colors);
     update();
+}
+
+void FindCard::setFirstPhoto(const std::optional<Photo> &firstPhoto, const ShellColors &colors) {
+    thumbnail_->setPhoto(find_, firstPhoto, colors);
 }
 
 QList<FindChip *> FindCard::chips() const {

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "database/tables/find.h"
+#include "database/tables/photo.h"
 #include "database/tables/prospection.h"
 #include "widgets/desktop/card_shadow.h"
 
-class AppDatabase;
 class FindChip;
 class FindThumbnail;
 class FlowLayout;
@@ -17,6 +17,7 @@ class NotesLabel;
 class QLabel;
 class QToolButton;
 class QVariantAnimation;
+class ThumbnailCache;
 struct ShellColors;
 
 // The card of one find: rounded frame, a 4 px bar in the material colour down the left edge and
@@ -27,7 +28,7 @@ class FindCard : public QFrame {
 public:
     // How far the shadow reaches beyond the card (the list under the cards paints it).
     static constexpr int kShadowReach = CardShadow::kReach;
-    explicit FindCard(QWidget *parent = nullptr);
+    explicit FindCard(ThumbnailCache *thumbnails, QWidget *parent = nullptr);
 
     struct Labels {
         QString category;        // the category chip's text
@@ -36,7 +37,11 @@ public:
         QString notesPrefix;     // desktopDetailNotes
         QString favoritesTip;    // desktopFindsFavorites
     };
-    void setFind(AppDatabase *database, const Find &find, const Labels &labels, const ShellColors &colors);
+    // Fills the card with find; its texts show at once, the first photo's thumbnail once decoded.
+    void setFind(const Find &find, const std::optional<Photo> &firstPhoto, const Labels &labels,
+                 const ShellColors &colors);
+    // Only the thumbnail (the find's photos changed, its row did not).
+    void setFirstPhoto(const std::optional<Photo> &firstPhoto, const ShellColors &colors);
     const Find &find() const { return find_; }
     QList<FindChip *> chips() const;
     QString positionText() const;

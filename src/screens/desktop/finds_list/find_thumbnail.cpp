@@ -1,78 +1,73 @@
 #include "screens/desktop/finds_list/find_thumbnail.h"
 
-#include "widgets/desktop/label_helpers.h"
-
-#include <functional>
-
-#include <QAccessible>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QFileInfo>
-#include <QFutureWatcher>
-#include <QHBoxLayout>
-#include <QHash>
-#include <QImageReader>
-#include <QKeyEvent>
-#include <QPaintEvent>
-#include <QtMath>
-#include <cmath>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPromise>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QStackedLayout>
-#include <QTextLayout>
-#include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
-#include <QVariantAnimation>
-#include <QWidgetAction>
-#include <QtConcurrent>
+#include <algorithm>
 
-#include "database/app_database.h"
-#include "database/database_provider.h"
-#include "l10n/app_localizations.h"
-#include "providers/finds_provider.h"
-#include "services/export_service.h"
 #include "utils/icon_font.h"
-#include "utils/image_decode.h"
 #include "utils/material_helpers.h"
-#include "widgets/desktop/app_context.h"
-#include "widgets/desktop/file_dialogs.h"
-#include "widgets/desktop/flow_layout.h"
-#include "widgets/desktop/widget_helpers.h"
-#include "widgets/desktop/home_navigator.h"
-#include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/shell_colors.h"
 #include "widgets/desktop/spinner.h"
+#include "widgets/desktop/thumbnail_cache.h"
 
-FindThumbnail::FindThumbnail(QWidget *parent) : QWidget(parent) {
+namespace {
+constexpr int kSpinnerSize = 20;
+}  // namespace
+
+FindThumbnail::FindThumbnail(ThumbnailCache *cache, QWidget *parent)
+    : QWidget(parent), cache_(cache), spinner_(new Spinner(this, kSpinnerSize)) {
     setObjectName(QStringLiteral("findThumbnail"));
     setFixedSize(kSize, kSize);
+    spinner_->setObjectName(QStringLiteral("findThumbnailSpinner"));
+    spinner_->setGeometry((kSize - kSpinnerSize) / 2, (kSize - kSpinnerSize) / 2, kSpinnerSize, kSpinnerSize);
+    spinner_->hide();
+    connect(cache_, &ThumbnailCache::finished, this, [this](const QString &key) {
+        if (key == key_)
+            refresh_();
+    });
 }
 
-void FindThumbnail::load(AppDatabase *database, const Find &find, const ShellColors &colors) {
-    Q_UNUSED(colors);
-    image_ = QImage();
-    fallbackColor_ = MaterialHelpers::getMaterialColor(find.material);
-    fallbackIcon_ = IconFont::pixmap(MaterialHelpers::getMaterialIcon(find.material), 36, Qt::white,
-                                     devicePixelRatioF());
-    if (database) {
-        try {
-            const QList<Photo> photos = database->getPhotosForFind(find.id);
-            // Only the first photo is tried; a missing file gives the fall-back.
-            if (!photos.isEmpty() && QFileInfo::exists(photos.first().localPath))
-                image_ = ImageDecode::decodeAtWidth(photos.first().localPath, kDecodeWidth);
-        } catch (const std::exception &e) {
-            qWarning("thumbnail of find %lld: %s", static_cast<long long>(find.id), e.what());
-        }
-    }
+QString FindThumbnail::keyOf(const Photo &photo) {
+    return QString::number(photo.id) + QLatin1Char('|') + photo.localPath;
+}
+
+void FindThumbnail::setPhoto(const Find &find, const std::optional<Photo> &firstPhoto, const ShellColors &colors) {
+    const QColor fallback = MaterialHelpers::getMaterialColor(find.material);
+    if (fallback != fallbackColor_ || fallbackIcon_.isNull() || fallbackIcon_.devicePixelRatio() != devicePixelRatioF())
+        fallbackIcon_ = IconFont::pixmap(MaterialHelpers::getMaterialIcon(find.material), 36, Qt::white,
+                                         devicePixelRatioF());
+    fallbackColor_ = fallback;
+    waitingColor_ = colors.dark ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0);
+    key_ = firstPhoto ? keyOf(*firstPhoto) : QString();
+    path_ = firstPhoto ? firstPhoto->localPath : QString();
+    // The decode (and the test whether the file is there) runs on the cache's workers; the card
+    // paints its text meanwhile.
+    if (!key_.isEmpty() && cache_->lookup(key_).state == ThumbnailCache::State::Absent)
+        cache_->request(key_, path_);
+    refresh_();
+}
+
+bool FindThumbnail::showsPhoto() const {
+    return !key_.isEmpty() && cache_->lookup(key_).state == ThumbnailCache::State::Ready;
+}
+
+bool FindThumbnail::isWaiting() const {
+    if (key_.isEmpty())
+        return false;
+    const ThumbnailCache::State state = cache_->lookup(key_).state;
+    return state == ThumbnailCache::State::Pending || state == ThumbnailCache::State::Absent;
+}
+
+QSize FindThumbnail::imageSize() const {
+    if (key_.isEmpty())
+        return {};
+    const ThumbnailCache::Entry entry = cache_->lookup(key_);
+    return entry.state == ThumbnailCache::State::Ready ? entry.image.size() : QSize();
+}
+
+void FindThumbnail::refresh_() {
+    spinner_->setVisible(isWaiting());
     update();
 }
 
@@ -82,15 +77,24 @@ void FindThumbnail::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 8, 8);
-    if (!image_.isNull()) {
+    ThumbnailCache::Entry entry;
+    if (!key_.isEmpty()) {
+        entry = cache_->lookup(key_);
+        if (entry.state == ThumbnailCache::State::Absent) {
+            // Evicted since it was shown: decode it again, waiting meanwhile.
+            cache_->request(key_, path_);
+            entry.state = ThumbnailCache::State::Pending;
+            QMetaObject::invokeMethod(this, [this] { refresh_(); }, Qt::QueuedConnection);
+        }
+    }
+    if (entry.state == ThumbnailCache::State::Ready) {
         p.setClipPath(clip);
         // Cover the box: scale the shorter side to the box and crop the middle.
-        const QSizeF src = image_.size();
-        const double scale = std::max(double(width()) / src.width(), double(height()) / src.height());
-        const QSizeF shown(width() / scale, height() / scale);
-        const QRectF source((src.width() - shown.width()) / 2, (src.height() - shown.height()) / 2,
-                            shown.width(), shown.height());
-        p.drawImage(QRectF(rect()), image_, source);
+        p.drawImage(QRectF(rect()), entry.image, ThumbnailCache::coverSource(entry.image.size(), size()));
+        return;
+    }
+    if (entry.state == ThumbnailCache::State::Pending) {
+        p.fillPath(clip, waitingColor_);
         return;
     }
     p.fillPath(clip, fallbackColor_);

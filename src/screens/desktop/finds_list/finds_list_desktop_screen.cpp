@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QTextLayout>
 #include <QTimer>
@@ -50,16 +52,26 @@
 #include "screens/desktop/finds_list/card_column.h"
 #include "screens/desktop/finds_list/finds_exporter.h"
 #include "screens/desktop/finds_list/find_card.h"
+#include "screens/desktop/finds_list/find_thumbnail.h"
 #include "screens/desktop/finds_list/list_palette.h"
 #include "widgets/desktop/active_filter_chip.h"
 #include "widgets/desktop/menu_box_button.h"
 #include "widgets/desktop/menu_item_button.h"
 #include "widgets/desktop/stat_card.h"
+#include "widgets/desktop/thumbnail_cache.h"
 #include "widgets/desktop/widget_menu.h"
 
 using namespace ListPalette;
 
 namespace {
+
+// The thumbnails of a few pages (a 200-pixel-wide decode is about 120 KB).
+constexpr qint64 kThumbnailCapBytes = 16ll * 1024 * 1024;
+
+bool holdsFocus(const QWidget *w) {
+    const QWidget *f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
 
 QToolButton *iconButton(QWidget *parent, const QString &objectName) {
     auto *b = new QToolButton(parent);
@@ -103,12 +115,35 @@ const SortItem kSortItems[] = {
 
 FindsListDesktopScreen::FindsListDesktopScreen(AppContext *context, QWidget *parent)
     : QWidget(parent), context_(context), provider_(context->findsProvider()),
+      thumbnails_(new ThumbnailCache(FindThumbnail::kDecodeWidth, kThumbnailCapBytes,
+                                     ThumbnailCache::kDefaultThreads, this)),
       exporter_(new FindsExporter(context, this)) {
     setObjectName(QStringLiteral("findsListScreen"));
     setFocusPolicy(Qt::StrongFocus);
     connect(exporter_, &FindsExporter::finished, this, &FindsListDesktopScreen::exportFinished);
     buildViews_();
-    connect(provider_, &FindsProvider::changed, this, [this] { rebuild_(); });
+    // The paging keys work wherever the focus is inside the screen; a text field keeps its own
+    // Shift+arrow selection (it claims those keys before a shortcut sees them).
+    previousShortcut_ = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Left), this);
+    previousShortcut_->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(previousShortcut_, &QShortcut::activated, this, [this] {
+        if (currentPage_ > 0)
+            previousPage_();
+    });
+    nextShortcut_ = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Right), this);
+    nextShortcut_->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(nextShortcut_, &QShortcut::activated, this, [this] {
+        if (provider_->hasMore())
+            nextPage_();
+    });
+    connect(provider_, &FindsProvider::changed, this, [this] {
+        // The end of this screen's own load: from now on the provider holds its page.
+        if (ownLoadRunning_ && !provider_->isLoading() && !provider_->error()) {
+            hasOwnPage_ = true;
+            ownGeneration_ = provider_->generation();
+        }
+        rebuild_();
+    });
     connect(context_, &AppContext::languageChanged, this, &FindsListDesktopScreen::retranslate);
     connect(context_, &AppContext::themeChanged, this, &FindsListDesktopScreen::restyle);
     retranslate();
@@ -126,6 +161,10 @@ FindsListDesktopScreen::FindsListDesktopScreen(AppContext *context, QWidget *par
 FindsListDesktopScreen::~FindsListDesktopScreen() = default;
 
 std::shared_ptr<AppDatabase> FindsListDesktopScreen::database_() { return context_->databaseProvider()->database(); }
+
+bool FindsListDesktopScreen::holdsOwnPage_() const {
+    return hasOwnPage_ && provider_->generation() == ownGeneration_;
+}
 
 bool FindsListDesktopScreen::isFilterActive() const {
     return selectedMaterial_.has_value() || selectedCategoryId_.has_value() || showFavoritesOnly_;
@@ -203,6 +242,7 @@ void FindsListDesktopScreen::loadFinds_() {
         QPointer<FindsListDesktopScreen> self(this);
         for (;;) {
             const QString search = searchField_->text();
+            ownLoadRunning_ = true;
             provider_->loadFinds(*db, kPageSize, qint64(currentPage_) * kPageSize,
                                  search.isEmpty() ? std::nullopt : std::optional<QString>(search),
                                  selectedMaterial_, selectedCategoryId_,
@@ -210,6 +250,7 @@ void FindsListDesktopScreen::loadFinds_() {
                                  sortAscending_);
             if (!self)
                 return;
+            ownLoadRunning_ = false;
             // An empty page after the first (the last full page offered Next, or its last find
             // was deleted): step back until a page has finds. A failed load shows its error
             // instead of walking back through pages it cannot read.
@@ -744,11 +785,17 @@ void FindsListDesktopScreen::fillFilterMenu_() {
 
 void FindsListDesktopScreen::rebuild_() {
     const QList<Find> &finds = provider_->finds();
+    const bool ownPage = holdsOwnPage_();
+    const bool focusInside = holdsFocus(this);
     QWidget *target;
-    if (provider_->isLoading() && finds.isEmpty())
+    // Another screen's list (all finds from the map, the import's 50 newest) is never shown:
+    // the screen waits for its own page.
+    if (provider_->isLoading() && (finds.isEmpty() || !ownPage))
         target = loadingView_;
     else if (provider_->error())
         target = errorView_;
+    else if (!ownPage)
+        target = loadingView_;
     else if (finds.isEmpty() && currentPage_ == 0 && !isFilterActive() && searchField_->text().isEmpty())
         target = welcomeView_;
     else
@@ -767,6 +814,29 @@ void FindsListDesktopScreen::rebuild_() {
     // The search field keeps the focus while the view under it stays.
     if (stack_->currentWidget() != target)
         stack_->setCurrentWidget(target);
+    // A focused control that went away (a view switched, a card of a shorter page hidden) hands
+    // the focus to the screen, not to the next control of the window, so the keys keep working.
+    if (focusInside) {
+        const QWidget *f = QApplication::focusWidget();
+        if (!holdsFocus(this) || !f->isVisible())
+            setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void FindsListDesktopScreen::readFirstPhotos_() {
+    photosGeneration_ = provider_->generation();
+    firstPhotos_.clear();
+    QList<qint64> ids;
+    const QList<Find> &finds = provider_->finds();
+    for (qsizetype i = 0; i < finds.size() && i < kPageSize; ++i)
+        ids << finds[i].id;
+    try {
+        for (const Photo &photo : database_()->getFirstPhotosForFinds(ids))
+            firstPhotos_.insert(photo.findId, photo);
+    } catch (const std::exception &e) {
+        // The cards show their fall-back thumbnails.
+        qWarning("finds page photos: %s", e.what());
+    }
 }
 
 void FindsListDesktopScreen::updateStats_() {
@@ -817,31 +887,35 @@ void FindsListDesktopScreen::updateActiveFilters_() {
 
 void FindsListDesktopScreen::updateCards_(bool force) {
     const QList<Find> &finds = provider_->finds();
+    // Only this screen's page reaches here; a page is never more than kPageSize finds.
+    const int shown = int(std::min<qsizetype>(finds.size(), kPageSize));
     const bool all = force || labelsDirty_;
     labelsDirty_ = false;
     const AppLocalizations &t = context_->l10n();
     const ShellColors &colors = context_->colors();
-    std::shared_ptr<AppDatabase> db;
-    try {
-        db = database_();
-    } catch (const std::exception &e) {
-        qWarning("finds cards: %s", e.what());
-    }
-    while (cards_.size() < finds.size()) {
-        auto *card = new FindCard(cardBox_);
+    if (photosGeneration_ != provider_->generation())
+        readFirstPhotos_();
+    while (cards_.size() < shown) {
+        auto *card = new FindCard(thumbnails_, cardBox_);
         cardLayout_->insertWidget(int(cards_.size()), card);
         connect(card, &FindCard::opened, this, [this, card] { openFind_(card->find()); });
         connect(card, &FindCard::starClicked, this, [this, card] { toggleFavorite_(card->find()); });
         cards_ << card;
         card->setProperty("fresh", true);
     }
+    QSet<QString> wanted;
     for (int i = 0; i < cards_.size(); ++i) {
         FindCard *card = cards_[i];
-        if (i >= finds.size()) {
+        if (i >= shown) {
             card->hide();
             continue;
         }
         const Find &find = finds[i];
+        const auto photo = firstPhotos_.constFind(find.id);
+        const std::optional<Photo> first =
+            photo == firstPhotos_.constEnd() ? std::nullopt : std::optional<Photo>(*photo);
+        if (first)
+            wanted.insert(FindThumbnail::keyOf(*first));
         if (all || card->property("fresh").toBool() || !(card->find() == find)) {
             FindCard::Labels labels;
             labels.category = getCategoryLabel_(find);
@@ -855,11 +929,16 @@ void FindsListDesktopScreen::updateCards_(bool force) {
             }
             labels.notesPrefix = t.desktopDetailNotes();
             labels.favoritesTip = t.desktopFindsFavorites();
-            card->setFind(db.get(), find, labels, colors);
+            card->setFind(find, first, labels, colors);
             card->setProperty("fresh", false);
+        } else if (card->thumbnail()->key() != (first ? FindThumbnail::keyOf(*first) : QString())) {
+            // The same row with other photos (added or deleted in the detail or the editor).
+            card->setFirstPhoto(first, colors);
         }
         card->show();
     }
+    // Decodes still queued for pages turned past are dropped.
+    thumbnails_->setWanted(wanted);
 }
 
 void FindsListDesktopScreen::updatePager_() {

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -22,6 +23,7 @@
 
 #include "database/tables/category.h"
 #include "database/tables/find.h"
+#include "database/tables/photo.h"
 #include "database/tables/prospection.h"
 
 
@@ -33,12 +35,14 @@ class FindCard;
 class MenuBoxButton;
 class FindsExporter;
 class StatCard;
+class ThumbnailCache;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QShortcut;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
@@ -67,6 +71,10 @@ public:
     std::optional<QDateTime> latestFindDate() const { return latestFindDate_; }
     bool isFilterActive() const;
     QList<FindCard *> visibleCards() const;
+    // Every card made so far, shown or not: never more than a page, reused from page to page.
+    int cardCount() const { return int(cards_.size()); }
+    // The thumbnails of the cards, decoded on its workers.
+    ThumbnailCache *thumbnails() const { return thumbnails_; }
     // "loading", "error", "welcome" or "list".
     QString bodyState() const;
 
@@ -105,6 +113,10 @@ private:
     void loadStats_();
     void loadFilterValues_();
     std::shared_ptr<AppDatabase> database_();
+    // Whether the provider's list is this screen's own page (another screen's list, such as all
+    // finds from the map, is never shown).
+    bool holdsOwnPage_() const;
+    void readFirstPhotos_();
     // actions
     void onSearchChanged_();
     void onSortChanged_(const std::optional<QString> &key);
@@ -150,6 +162,13 @@ private:
     QList<Prospection> prospections_;
     bool labelsDirty_ = true;
     bool inLoad_ = false;
+    // The provider's generation of the last page this screen loaded itself.
+    bool ownLoadRunning_ = false;
+    bool hasOwnPage_ = false;
+    quint64 ownGeneration_ = 0;
+    // The first photo of each find of the page, read with the page.
+    quint64 photosGeneration_ = ~quint64(0);
+    QHash<qint64, Photo> firstPhotos_;
 
     // views
     QStackedLayout *stack_;
@@ -194,6 +213,9 @@ private:
     QWidget *cardBox_;
     QVBoxLayout *cardLayout_;
     QList<FindCard *> cards_;
+    ThumbnailCache *thumbnails_;
+    QShortcut *previousShortcut_;
+    QShortcut *nextShortcut_;
     QWidget *pager_;
     QPushButton *previousButton_;
     QLabel *pageLabel_;
