@@ -1,4 +1,5 @@
 // Photo, track, category and area operations, the backup copy and the raw SQL access.
+#include <QHash>
 #include "database/app_database.h"
 #include "database/sqlite_error.h"
 #include "support/old_database_builder.h"
@@ -61,6 +62,15 @@ private slots:
         QCOMPARE(first.fileSize, std::nullopt);
         QCOMPARE(m_db->getPhotosForFind(10).first().fileSize, std::optional<qint64>(20));
         QCOMPARE(m_db->getPhotosForFind(77).size(), 0);
+
+        // A page's first photos in one query: the same photo getPhotosForFind lists first, none
+        // for a find without photos or an id without a find.
+        QHash<qint64, qint64> firstOf;
+        for (const Photo &p : m_db->getFirstPhotosForFinds({2, 10, 3, 77}))
+            firstOf.insert(p.findId, p.id);
+        QCOMPARE(firstOf, (QHash<qint64, qint64>{{2, p2a}, {10, p10}}));
+        QCOMPARE(firstOf.value(2), m_db->getPhotosForFind(2).first().id);
+        QCOMPARE(m_db->getFirstPhotosForFinds({}).size(), 0);
 
         m_db->updatePhotoType(p2a, QString("cleaned"));
         QCOMPARE(m_db->getPhotosForFind(2).first().photoType, std::optional<QString>("cleaned"));

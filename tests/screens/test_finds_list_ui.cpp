@@ -44,6 +44,12 @@
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/home_navigator.h"
 #include "widgets/desktop/message_bar.h"
+#include "widgets/desktop/slide_up_route.h"
+#include "widgets/desktop/thumbnail_cache.h"
+#include "map/tile_provider.h"
+#include "screens/desktop/find_detail/find_detail_desktop_screen.h"
+#include "support/tile_server.h"
+#include "utils/material_helpers.h"
 
 Q_DECLARE_METATYPE(FindsCompanion)
 
@@ -58,6 +64,19 @@ FindsCompanion findRow(const QString &name, int day, const QString &material = Q
     c.longitude = 16.6;
     c.discoveryDate = QDateTime(QDate(2024, 1, 1).addDays(day), QTime(12, 0));
     return c;
+}
+
+// A solid picture file, written as PNG so that its colour reads back exactly.
+QString solidImage(const QString &path, const QColor &color) {
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(color);
+    image.save(path, "PNG");
+    return path;
+}
+
+// What the thumbnail shows beside its middle (clear of the fall-back's icon).
+QColor thumbnailColour(FindThumbnail *thumbnail) {
+    return thumbnail->grab().toImage().pixelColor(20, 50);
 }
 
 QStringList cardNames(FindsListDesktopScreen *screen) {
@@ -520,7 +539,14 @@ private slots:
         const QList<FindCard *> cards = screen_->visibleCards();
         QCOMPARE(cards.size(), 3);
         QCOMPARE(cards[0]->positionText(), QStringLiteral("50.1235, 14.5000"));
-        QVERIFY(cards[0]->thumbnail()->showsPhoto());
+        QTRY_VERIFY(cards[0]->thumbnail()->showsPhoto());
+        // The card holds the photo decoded at the reduced width, not its 1600 x 1200 pixels,
+        // and paints it over its whole box.
+        QCOMPARE(cards[0]->thumbnail()->imageSize(), QSize(200, 150));
+        const QImage shown = cards[0]->thumbnail()->grab().toImage();
+        QCOMPARE(shown.size(), QSize(100, 100) * shown.devicePixelRatio());
+        for (const QPoint at : {QPoint(50, 50), QPoint(5, 50), QPoint(95, 50)})
+            QVERIFY(qAbs(shown.pixelColor(at * shown.devicePixelRatio()).green() - QColor(Qt::darkGreen).green()) < 12);
         QVERIFY(!cards[0]->notesShown());
         QVERIFY(!cards[1]->thumbnail()->showsPhoto());
         QVERIFY(cards[1]->notesShown());
@@ -530,8 +556,8 @@ private slots:
         QTRY_VERIFY(notes->width() > 100);
         QCOMPARE(notes->visibleLines().size(), 2);
         QVERIFY(notes->visibleLines().last().endsWith(QChar(0x2026)));
-        // Decoded at the reduced width, not the photo's 1600 pixels.
-        QCOMPARE(ImageDecode::decodeAtWidth(photo, FindThumbnail::kDecodeWidth).width(), 200);
+        QVERIFY(!cards[1]->thumbnail()->isWaiting());
+        QCOMPARE(thumbnailColour(cards[1]->thumbnail()), MaterialHelpers::getMaterialColor(QStringLiteral("Bronz")));
         QCOMPARE(cards[0]->star()->toolTip(), QStringLiteral("Favorites"));
         // The shadow lifts while the pointer is over the card and settles when it leaves.
         QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
@@ -585,8 +611,11 @@ private slots:
         QVERIFY(onClosed);
         onClosed(true);
         QCOMPARE(child<StatCard>("statTotal")->value(), QStringLiteral("5"));
-        QCOMPARE(cardNames(screen_).first(), QStringLiteral("F04"));
-        QVERIFY(!child<QPushButton>("nextPageButton")->isEnabled() || context_->findsProvider()->hasMore());
+        QCOMPARE(cardNames(screen_), (QStringList{"F04", "F03", "F02", "F01", "F00"}));
+        // Five finds are left, so the reloaded first page came back full and still offers Next.
+        QCOMPARE(screen_->currentPage(), 0);
+        QVERIFY(child<QPushButton>("nextPageButton")->isEnabled());
+        QVERIFY(!child<QPushButton>("previousPageButton")->isEnabled());
     }
 
     // Keyboard and screen reader reach a card as a button named after its find.
@@ -738,6 +767,242 @@ private slots:
         context_->themeProvider()->setThemeMode(ThemeMode::Dark);
         QCOMPARE(screen_->visibleCards().first(), card);
         QCOMPARE(screen_->bodyState(), QStringLiteral("list"));
+    }
+
+    // The map loads every find into the shared provider, the import its 50 newest: the list
+    // shows none of them, only its own page, with never more than a page of cards.
+    void anotherScreensListNeverBecomesCards_data() {
+        QTest::addColumn<QString>("load");
+        QTest::newRow("map, every find") << QStringLiteral("map");
+        QTest::newRow("map, still on its worker") << QStringLiteral("map worker");
+        QTest::newRow("import, the 50 newest") << QStringLiteral("import");
+    }
+    void anotherScreensListNeverBecomesCards() {
+        QFETCH(QString, load);
+        const int total = 20000;
+        db().transaction([&] {
+            for (int i = 0; i < total; ++i)
+                addFind(QStringLiteral("F%1").arg(i, 5, 10, QLatin1Char('0')), i % 3000);
+        });
+        FindsProvider *provider = context_->findsProvider();
+        bool workerDone = false;
+        if (load == QLatin1String("map")) {
+            provider->loadAllForMap(db());
+            QCOMPARE(provider->finds().size(), total);
+        } else if (load == QLatin1String("map worker")) {
+            provider->setMapLoader([&workerDone](const QString &path) {
+                AppDatabase database(path);
+                QList<Find> rows = database.getFindsForMap();
+                database.close();
+                workerDone = true;
+                return rows;
+            });
+            provider->loadAllForMapInBackground(context_->databaseProvider()->leaseWorker());
+        } else {
+            provider->loadFinds(db());
+            QCOMPARE(provider->finds().size(), 50);
+        }
+        int mostCards = 0;
+        QStringList statesWhileForeign;
+        auto watch = [&] {
+            mostCards = std::max(mostCards, int(screen_->findChildren<FindCard *>().size()));
+            if (provider->finds().size() > FindsListDesktopScreen::kPageSize)
+                statesWhileForeign << screen_->bodyState();
+        };
+        screen_ = new FindsListDesktopScreen(context_.get(), host_.get());
+        screen_->setGeometry(0, 0, 1100, 820);
+        connect(provider, &FindsProvider::changed, screen_, watch);
+        QSignalSpy loaded(screen_, &FindsListDesktopScreen::findsLoaded);
+        watch();
+        screen_->show();
+        watch();
+        QVERIFY(loaded.wait(20000));
+        if (load == QLatin1String("map worker")) {
+            QTRY_VERIFY_WITH_TIMEOUT(workerDone, 20000);
+            QTest::qWait(50);  // the worker's result arrives (and is dropped: the page load came later)
+        }
+        watch();
+        QVERIFY2(mostCards <= FindsListDesktopScreen::kPageSize, qPrintable(QString::number(mostCards)));
+        QCOMPARE(statesWhileForeign.size(), statesWhileForeign.count(QStringLiteral("loading")));
+        QCOMPARE(screen_->bodyState(), QStringLiteral("list"));
+        // The newest discovery dates first: day 2999 holds F02999, F05999, ... F17999.
+        QCOMPARE(cardNames(screen_).size(), FindsListDesktopScreen::kPageSize);
+        for (const QString &name : cardNames(screen_))
+            QVERIFY2(QStringList({"F02999", "F05999", "F08999", "F11999", "F14999", "F17999"}).contains(name),
+                     qPrintable(name));
+        QCOMPARE(provider->finds().size(), FindsListDesktopScreen::kPageSize);
+        // Paging on reuses the same cards.
+        const QList<FindCard *> before = screen_->findChildren<FindCard *>();
+        click("nextPageButton");
+        click("nextPageButton");
+        QCOMPARE(screen_->findChildren<FindCard *>(), before);
+        QCOMPARE(screen_->cardCount(), FindsListDesktopScreen::kPageSize);
+    }
+
+    // Closing the detail reloads the page; a card whose find's photos changed there shows its
+    // new first photo, or the material's fall-back when none is left.
+    void reloadAfterTheDetailShowsTheChangedPhotos_data() {
+        QTest::addColumn<QStringList>("photos");  // colours of the find's photos, in table order
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("before");  // what the thumbnail shows: a colour or "fallback"
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a photo added to a find without photos") << QStringList() << QStringLiteral("add red")
+                                                                << QStringLiteral("fallback") << QStringLiteral("red");
+        QTest::newRow("the only photo deleted") << QStringList{"green"} << QStringLiteral("delete first")
+                                                << QStringLiteral("green") << QStringLiteral("fallback");
+        QTest::newRow("the first photo deleted, the second shows")
+            << QStringList{"green", "blue"} << QStringLiteral("delete first") << QStringLiteral("green")
+            << QStringLiteral("blue");
+        QTest::newRow("a new photo at the deleted photo's path")
+            << QStringList{"green"} << QStringLiteral("replace with red at the same path") << QStringLiteral("green")
+            << QStringLiteral("red");
+        QTest::newRow("nothing changed") << QStringList{"green"} << QString() << QStringLiteral("green")
+                                         << QStringLiteral("green");
+    }
+    void reloadAfterTheDetailShowsTheChangedPhotos() {
+        QFETCH(QStringList, photos);
+        QFETCH(QString, change);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        addFind(QStringLiteral("older"), 1);
+        const qint64 id = addFind(QStringLiteral("changed"), 2);
+        QList<qint64> photoIds;
+        for (int i = 0; i < photos.size(); ++i) {
+            const QString file = solidImage(dir_.filePath(QStringLiteral("p%1.png").arg(i)), QColor(photos[i]));
+            photoIds << db().insertPhoto(PhotosCompanion::insert(id, QFileInfo(file).fileName(), file));
+        }
+        AppContext::ResultCallback onClosed;
+        context_->setFindDetailOpener([&](AppContext *, const Find &, const QList<Find> &, int,
+                                          AppContext::ResultCallback done) { onClosed = std::move(done); });
+        openScreen();
+        FindCard *card = screen_->visibleCards().first();
+        QCOMPARE(card->find().id, id);
+        const QColor fallback = MaterialHelpers::getMaterialColor(QStringLiteral("Bronz"));
+        auto expected = [&](const QString &what) { return what == QLatin1String("fallback") ? fallback : QColor(what); };
+        QTRY_VERIFY(!card->thumbnail()->isWaiting());
+        QCOMPARE(thumbnailColour(card->thumbnail()), expected(before));
+
+        QTest::mouseClick(card, Qt::LeftButton);
+        QVERIFY(onClosed);
+        if (change == QLatin1String("add red")) {
+            const QString file = solidImage(dir_.filePath(QStringLiteral("added.png")), Qt::red);
+            db().insertPhoto(PhotosCompanion::insert(id, QStringLiteral("added.png"), file));
+        } else if (change == QLatin1String("delete first")) {
+            db().executeSql(QStringLiteral("DELETE FROM photos WHERE id = %1").arg(photoIds.first()));
+        } else if (change.startsWith(QLatin1String("replace"))) {
+            db().executeSql(QStringLiteral("DELETE FROM photos WHERE id = %1").arg(photoIds.first()));
+            const QString file = solidImage(dir_.filePath(QStringLiteral("p0.png")), Qt::red);
+            db().insertPhoto(PhotosCompanion::insert(id, QStringLiteral("p0.png"), file));
+        }
+        onClosed(false);
+        QCOMPARE(screen_->visibleCards().first(), card);
+        QTRY_VERIFY(!card->thumbnail()->isWaiting());
+        QCOMPARE(thumbnailColour(card->thumbnail()), expected(after));
+        QCOMPARE(card->thumbnail()->showsPhoto(), after != QLatin1String("fallback"));
+    }
+
+    // Shift+Left / Shift+Right reach the screen from whatever control was clicked, as a
+    // person's keys reach the focused widget; the search field keeps them for its selection.
+    void pagingKeysWorkWhereverTheFocusIs_data() {
+        QTest::addColumn<QString>("clicked");
+        for (const char *clicked : {"card", "card name", "star", "nextPageButton", "previousPageButton", "refreshButton",
+                                    "sortDirectionButton", "favoritesButton", "favoritesFilterChip close",
+                                    "clearFiltersButton", "findsShowingLabel", "statTotal"})
+            QTest::newRow(clicked) << QString::fromLatin1(clicked);
+    }
+    void pagingKeysWorkWhereverTheFocusIs() {
+        QFETCH(QString, clicked);
+        for (int i = 0; i < 16; ++i)
+            addFind(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')), i, QStringLiteral("Bronz"),
+                    FindsCompanion{.isFavorite = true});
+        context_->setFindDetailOpener([](AppContext *, const Find &, const QList<Find> &, int,
+                                         AppContext::ResultCallback) {});
+        openScreen();
+        if (clicked == QLatin1String("card")) {
+            QTest::mouseClick(screen_->visibleCards().at(2), Qt::LeftButton);
+        } else if (clicked == QLatin1String("card name")) {
+            QTest::mouseClick(screen_->visibleCards().at(1)->findChild<QLabel *>(QStringLiteral("findName")),
+                              Qt::LeftButton);
+        } else if (clicked == QLatin1String("star")) {
+            QTest::mouseClick(screen_->visibleCards().at(0)->star(), Qt::LeftButton);
+        } else if (clicked == QLatin1String("previousPageButton")) {
+            click("nextPageButton");
+            click("nextPageButton");
+            click("previousPageButton");
+        } else if (clicked.startsWith(QLatin1String("favoritesFilterChip"))) {
+            click("favoritesButton");
+            QTest::mouseClick(child<ActiveFilterChip>("favoritesFilterChip")->closeButton(), Qt::LeftButton);
+        } else if (clicked == QLatin1String("clearFiltersButton")) {
+            click("favoritesButton");
+            click("clearFiltersButton");
+        } else {
+            click(qPrintable(clicked));
+        }
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused == screen_ || screen_->isAncestorOf(focused), focused->metaObject()->className());
+        const int page = screen_->currentPage();
+        QVERIFY(child<QPushButton>("nextPageButton")->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(screen_->currentPage(), page + 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(screen_->currentPage(), page + 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(screen_->currentPage(), page + 1);
+        QCOMPARE(cardNames(screen_).size(), 5);
+    }
+
+    void pagingKeysSelectTextInTheSearchField() {
+        addFinds(12);
+        openScreen();
+        auto *field = child<QLineEdit>("searchField");
+        QTest::mouseClick(field, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("F0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(field->selectedText(), QStringLiteral("F0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(field->selectedText(), QStringLiteral("0"));
+        QCOMPARE(screen_->currentPage(), 0);
+        QCOMPARE(cardNames(screen_).first(), QStringLiteral("F11"));
+    }
+
+    // Back from the detail with Escape the focus is on the card that opened it; the keys page.
+    void pagingKeysWorkAfterTheDetailClosesWithEscape() {
+        TileServer tiles;
+        QVERIFY(tiles.start());
+        context_->setTileServices(MapTileServices::atAddress(tiles.address()));
+        addFinds(12);
+        auto stack = std::make_unique<PageStack>();
+        stack->resize(1100, 820);
+        context_->setPageStack(stack.get());
+        context_->setFindDetailOpener([](AppContext *c, const Find &find, const QList<Find> &list, int index,
+                                         AppContext::ResultCallback done) {
+            c->pageStack()->push(new FindDetailDesktopScreen(c, find, list, index), std::move(done));
+        });
+        screen_ = new FindsListDesktopScreen(context_.get());
+        QSignalSpy loaded(screen_, &FindsListDesktopScreen::findsLoaded);
+        stack->setHome(screen_);
+        stack->show();
+        QVERIFY(QTest::qWaitForWindowExposed(stack.get()));
+        QVERIFY(loaded.count() > 0 || loaded.wait(5000));
+        FindCard *card = screen_->visibleCards().at(1);
+        QTest::mouseClick(card, Qt::LeftButton);
+        QCOMPARE(stack->depth(), 1);
+        QTRY_VERIFY(QApplication::focusWidget() && stack->top()->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == stack->top());
+        loaded.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(stack->depth(), 0);
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(QApplication::focusWidget(), card);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(screen_->currentPage(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(screen_->currentPage(), 0);
+        screen_ = nullptr;
+        stack.reset();
     }
 
     // Pictures for people to look at (build-tests/test-artifacts): welcome, a full page with
