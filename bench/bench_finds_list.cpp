@@ -1,4 +1,8 @@
-// The finds list's page turn on the 100,000-find synthetic catalogue, offscreen.
+// The finds list on the 100,000-find synthetic catalogue, offscreen.
+//  list-after-map-100k: the provider holding every find as the map loads it, the list made and
+//                  shown until its first page is painted, against the same with an empty
+//                  provider, in the same run; and how far the resident memory peaks beyond what
+//                  the map's list already took.
 //  list-page-turn: from Shift+Right on the screen to the repainted window (the page query
 //                  through FindsProvider, the five cards rebuilt with their photo lookups and
 //                  thumbnails, layout and paint) against a repaint of the same window with no
@@ -9,8 +13,12 @@
 #include "providers/preferences_store.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "support/bench_app.h"
+#include "support/bench_memory.h"
 #include "support/synthetic_catalogue.h"
 #include "utils/icon_font.h"
+#include "database/database_provider.h"
+#include "providers/finds_provider.h"
+#include "screens/desktop/finds_list/find_card.h"
 #include "widgets/desktop/app_context.h"
 
 #include <QApplication>
@@ -21,6 +29,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -33,6 +42,77 @@ int main(int argc, char **argv) {
     setUpBenchApp(app);
 
     const QString dbPath = SyntheticCatalogue::generateCatalogueFile();
+
+    {
+        QWidget host;
+        host.resize(1280, 800);
+        host.show();
+        // From making the screen to the first paint of its card list showing the first page.
+        auto firstPaintedPage = [&host](AppContext &ctx) {
+            // Nothing of the round before still running (a replaced list freed on a worker).
+            QThreadPool::globalInstance()->waitForDone();
+            QElapsedTimer t;
+            t.start();
+            auto *screen = new FindsListDesktopScreen(&ctx, &host);
+            screen->setGeometry(host.rect());
+            QEventLoop loop;
+            struct PagePainted : QObject {
+                FindsListDesktopScreen *screen;
+                QEventLoop *loop;
+                bool eventFilter(QObject *, QEvent *e) override {
+                    if (e->type() == QEvent::Paint && screen->bodyState() == QLatin1String("list") &&
+                        !screen->visibleCards().isEmpty())
+                        QTimer::singleShot(0, loop, &QEventLoop::quit);  // after this paint
+                    return false;
+                }
+            } painted;
+            painted.screen = screen;
+            painted.loop = &loop;
+            screen->findChild<QWidget *>(QStringLiteral("findsCardBox"))->installEventFilter(&painted);
+            screen->show();
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            const int cards = int(screen->findChildren<FindCard *>().size());
+            if (cards > FindsListDesktopScreen::kPageSize)
+                std::fprintf(stderr, "warning: %d cards made\n", cards);
+            delete screen;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ms;
+        };
+        BenchPrefs mapPrefs;
+        AppContext mapContext(&mapPrefs);
+        std::shared_ptr<AppDatabase> mapDb = mapContext.databaseProvider()->database();
+        std::vector<double> ours, baseline;
+        double grewMb = -1, peakMb = -1;
+        const int rounds = 5;
+        for (int i = 0; i < rounds; ++i) {
+            {
+                BenchPrefs emptyPrefs;
+                AppContext empty(&emptyPrefs);
+                empty.databaseProvider()->database();  // opened, as the map's context has it
+                baseline.push_back(firstPaintedPage(empty));
+            }
+            mapContext.findsProvider()->loadAllForMap(*mapDb);
+            if (mapContext.findsProvider()->finds().size() != 100000)
+                std::fprintf(stderr, "warning: the map's list holds %d finds\n",
+                             int(mapContext.findsProvider()->finds().size()));
+            if (i == 0) {
+                BenchMemory::resetPeak();
+                const double before = BenchMemory::peakMb();
+                ours.push_back(firstPaintedPage(mapContext));
+                peakMb = BenchMemory::peakMb();
+                grewMb = peakMb - before;
+            } else {
+                ours.push_back(firstPaintedPage(mapContext));
+            }
+        }
+        const double o = median(ours);
+        const double b = median(baseline);
+        std::printf("bench list-after-map-100k: ratio %.2f (ours %.3f ms, baseline %.3f ms)\n", o / b, o, b);
+        std::printf("bench list-after-map-100k: peak RSS %.0f MB (%.1f MB above the map's list)\n", peakMb, grewMb);
+        std::fflush(stdout);
+    }
 
     BenchPrefs prefs;
     AppContext context(&prefs);

@@ -3,9 +3,11 @@
 #include "utils/errors.h"
 
 #include <QFutureWatcher>
+#include <QThreadPool>
 #include <QtConcurrent>
 #include <exception>
 #include <future>
+#include <utility>
 
 namespace {
 QString errorTextOf(const std::exception_ptr &failure) {
@@ -39,8 +41,12 @@ FindsProvider::FindsProvider(QObject *parent) : QObject(parent) {
 FindsProvider::~FindsProvider() = default;
 
 void FindsProvider::replaceList(QList<Find> rows) {
-    m_finds = std::move(rows);
+    QList<Find> old = std::exchange(m_finds, std::move(rows));
     ++m_generation;
+    // Freeing every find of the map's list takes a good part of a second; a worker does it, so
+    // a page replacing it shows at once (the rows are shared by count, safe to drop anywhere).
+    if (old.size() >= kReleaseOnWorkerFrom)
+        QThreadPool::globalInstance()->start([dropped = std::move(old)]() mutable { dropped = QList<Find>(); });
 }
 
 template <typename Load>

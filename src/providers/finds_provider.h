@@ -25,6 +25,9 @@ public:
     using MapBeside = std::function<std::any(const QString &databasePath)>;
     using MapCombine = std::function<std::any(const QList<Find> &finds, std::any beside)>;
 
+    // A replaced list at least this long is freed on a worker thread.
+    static constexpr qsizetype kReleaseOnWorkerFrom = 5000;
+
     explicit FindsProvider(QObject *parent = nullptr);
     ~FindsProvider() override;
 
