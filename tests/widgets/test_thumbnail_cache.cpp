@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -83,6 +84,28 @@ private slots:
         const ThumbnailCache::Entry entry = await(cache, path);
         QCOMPARE(entry.state, ThumbnailCache::State::Ready);
         QCOMPARE(entry.image.width(), 400);
+    }
+
+    // A key other than the path: a file rewritten at the same path under a new key is decoded
+    // anew, while the old key keeps what it showed.
+    void aKeyOtherThanThePathTellsRewrittenFilesApart() {
+        const QString path = file(QStringLiteral("reused.png"));
+        QImage first(40, 30, QImage::Format_RGB32);
+        first.fill(Qt::green);
+        QVERIFY(first.save(path, "PNG"));
+        ThumbnailCache cache(400);
+        QSignalSpy done(&cache, &ThumbnailCache::finished);
+        cache.request(QStringLiteral("1|") + path, path);
+        QTRY_COMPARE(cache.lookup(QStringLiteral("1|") + path).state, ThumbnailCache::State::Ready);
+        QCOMPARE(done.first().first().toString(), QStringLiteral("1|") + path);
+        QCOMPARE(cache.lookup(path).state, ThumbnailCache::State::Absent);
+        QImage second(40, 30, QImage::Format_RGB32);
+        second.fill(Qt::red);
+        QVERIFY(second.save(path, "PNG"));
+        cache.request(QStringLiteral("2|") + path, path);
+        QTRY_COMPARE(cache.lookup(QStringLiteral("2|") + path).state, ThumbnailCache::State::Ready);
+        QCOMPARE(cache.lookup(QStringLiteral("2|") + path).image.pixelColor(5, 5), QColor(Qt::red));
+        QCOMPARE(cache.lookup(QStringLiteral("1|") + path).image.pixelColor(5, 5), QColor(Qt::green));
     }
 
     void leastRecentlyUsedGoFirstUnderTheByteCap() {
