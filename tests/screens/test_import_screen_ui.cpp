@@ -35,6 +35,7 @@
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/card_frame.h"
 #include "widgets/desktop/file_dialogs.h"
+#include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/navigation_rail.h"
 #include "widgets/desktop/spinner.h"
@@ -669,9 +670,11 @@ private slots:
 
     void manyWarningsOpenInOneScrollableList() {
         Json list = Json::array();
+        // One line far longer than the others, somewhere in the middle.
+        const std::string wide = "Lacking " + std::string(120, 'W') + " Ž";
         for (int i = 0; i < 5000; ++i)
-            list.push_back(Json{{"nazev", "Lacking " + std::to_string(i + 1)}, {"material", "Bronz"}, {"stav", "Dobrý"},
-                                {"latitude", 49.0}, {"longitude", 16.0}});
+            list.push_back(Json{{"nazev", i == 2500 ? wide : "Lacking " + std::to_string(i + 1)}, {"material", "Bronz"},
+                                {"stav", "Dobrý"}, {"latitude", 49.0}, {"longitude", 16.0}});
         QDialog *confirm = chooseAndStart(writeArchive(document(list)));
         QVERIFY(confirm);
         click(confirm, QStringLiteral("confirmButton"));
@@ -685,18 +688,29 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 5000);
         QVERIFY(view->height() >= 100);
         QCOMPARE(view->accessibleName(), QStringLiteral("Import Warnings"));
+        // The lines are as wide as the longest, so scrolling sideways shows all of it.
+        const QModelIndex longest = view->model()->index(2500, 0);
+        const QString longText = longest.data(ImportWarningsModel::TextRole).toString();
+        QVERIFY(longText.endsWith(QString::fromUtf8(" Ž")));
+        QVERIFY(view->visualRect(longest).width() > QFontMetrics(pixelFont(view->font(), 13)).horizontalAdvance(longText));
+        QVERIFY(view->horizontalScrollBar()->maximum() > 0);
 
         // The keyboard scrolls it: the list has the focus, End goes to the last line.
         QTRY_VERIFY(QApplication::focusWidget() == view);
         const QModelIndex last = view->model()->index(4999, 0);
-        QVERIFY(!view->viewport()->rect().intersects(view->visualRect(last)));
+        // Shown when its whole height is inside the viewport (the lines are wider than it).
+        auto shown = [view](const QModelIndex &i) {
+            const QRect r = view->visualRect(i);
+            return r.top() >= 0 && r.bottom() < view->viewport()->height();
+        };
+        QVERIFY(!shown(last));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         QCOMPARE(view->currentIndex().row(), 4999);
-        QVERIFY(view->viewport()->rect().contains(view->visualRect(last)));
+        QVERIFY(shown(last));
         QCOMPARE(last.data().toString(), QStringLiteral("5000. Skipping find with missing required fields: Lacking 5000"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
         QVERIFY(view->currentIndex().row() < 4999);
-        QVERIFY(view->viewport()->rect().contains(view->visualRect(view->currentIndex())));
+        QVERIFY(shown(view->currentIndex()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
         QCOMPARE(view->verticalScrollBar()->value(), 0);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);

@@ -1,9 +1,14 @@
 #include "screens/desktop/import/import_warning_delegate.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 
 #include "screens/desktop/import/import_warnings_model.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 ImportWarningDelegate::ImportWarningDelegate(const QFont &numberFont, const QFont &textFont, QObject *parent)
     : QStyledItemDelegate(parent), numberFont_(numberFont), textFont_(textFont) {}
@@ -14,15 +19,45 @@ void ImportWarningDelegate::setColors(const QColor &number, const QColor &text, 
     focusColor_ = focus;
 }
 
-void ImportWarningDelegate::measure(const QAbstractItemModel &model) {
+void ImportWarningDelegate::measure(const QStringList &warnings) {
     const QFontMetrics nfm(numberFont_);
     const QFontMetrics tfm(textFont_);
-    const int rows = model.rowCount();
+    const int rows = int(warnings.size());
     // The last number is the widest.
     numberWidth_ = rows > 0 ? nfm.horizontalAdvance(ImportWarningsModel::numberText(rows - 1)) : 0;
-    textWidth_ = 0;
-    for (int r = 0; r < rows; ++r)
-        textWidth_ = qMax(textWidth_, tfm.horizontalAdvance(model.index(r, 0).data(ImportWarningsModel::TextRole).toString()));
+    // Shaping every line would cost more than the list itself: every line is estimated from the
+    // advances of its characters, and only the widest estimates are shaped exactly.
+    constexpr int kShaped = 32;
+    constexpr int kTable = 0x250;  // Latin, its supplements and extensions: a table, the rest a hash
+    std::vector<int> table(kTable, -1);
+    QHash<char16_t, int> others;
+    auto advance = [&](QChar ch) {
+        const char16_t u = ch.unicode();
+        if (u < kTable) {
+            int &w = table[u];
+            if (w < 0)
+                w = tfm.horizontalAdvance(ch);
+            return w;
+        }
+        auto it = others.constFind(u);
+        if (it == others.constEnd())
+            it = others.insert(u, tfm.horizontalAdvance(ch));
+        return *it;
+    };
+    std::vector<std::pair<int, int>> estimates;  // width, row
+    estimates.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        int width = 0;
+        for (const QChar ch : warnings[r])
+            width += advance(ch);
+        estimates.emplace_back(width, r);
+    }
+    const size_t shaped = std::min(estimates.size(), size_t(kShaped));
+    std::partial_sort(estimates.begin(), estimates.begin() + ptrdiff_t(shaped), estimates.end(),
+                      [](const auto &a, const auto &b) { return a.first > b.first; });
+    textWidth_ = estimates.empty() ? 0 : estimates.front().first;
+    for (size_t i = 0; i < shaped; ++i)
+        textWidth_ = qMax(textWidth_, tfm.horizontalAdvance(warnings[estimates[i].second]));
 }
 
 int ImportWarningDelegate::rowHeight() const {

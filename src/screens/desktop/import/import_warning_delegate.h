@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 // Paints one numbered warning: the number and "." in bold orange, then the text, unwrapped.
@@ -16,8 +17,8 @@ public:
     ImportWarningDelegate(const QFont &numberFont, const QFont &textFont, QObject *parent = nullptr);
 
     void setColors(const QColor &number, const QColor &text, const QColor &focus);
-    // Measures the widest number and the widest text of the model's rows.
-    void measure(const QAbstractItemModel &model);
+    // Measures the widest number and the widest of the warnings' texts.
+    void measure(const QStringList &warnings);
     int rowHeight() const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -13,7 +13,7 @@ ImportWarningsList::ImportWarningsList(const QStringList &warnings, QWidget *par
     setObjectName(QStringLiteral("warningsList"));
     setModel(model_);
     setItemDelegate(delegate_);
-    delegate_->measure(*model_);
+    delegate_->measure(model_->warnings());
     // Same-sized rows: the view lays out from one size instead of asking every row.
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
