@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -6,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <memory>
@@ -18,7 +20,11 @@
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "providers/tracks_provider.h"
+#include "screens/desktop/home/home_desktop_screen.h"
 #include "screens/desktop/import/import_desktop_screen.h"
+#include "screens/desktop/import/import_warnings_list.h"
+#include "screens/desktop/import/import_warnings_model.h"
+#include "services/import_runner.h"
 #include "services/import_service_desktop.h"
 #include "services/photo_service.h"
 #include "support/archive_builder.h"
@@ -29,7 +35,9 @@
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/card_frame.h"
 #include "widgets/desktop/file_dialogs.h"
+#include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/message_bar.h"
+#include "widgets/desktop/navigation_rail.h"
 #include "widgets/desktop/spinner.h"
 
 using Json = nlohmann::ordered_json;
@@ -116,6 +124,38 @@ class ImportScreenTest : public QObject {
         while (screen_->isImporting() && t.elapsed() < timeoutMs)
             QTest::qWait(10);
         return !screen_->isImporting();
+    }
+    // The page inside a home screen, so a test can leave it and come back as a person would.
+    HomeDesktopScreen *showInHome() {
+        delete screen_.data();
+        context_->registerPage(3, [](AppContext *c) { return new ImportDesktopScreen(c); });
+        auto *home = new HomeDesktopScreen(context_, window_);
+        host_->layout()->addWidget(home);
+        home->show();
+        QTest::mouseClick(home->rail()->destination(3), Qt::LeftButton);
+        screen_ = home->findChild<ImportDesktopScreen *>();
+        return home;
+    }
+    // To the finds page (a placeholder here) and back; the page left is deleted on the way.
+    bool leaveAndReturn(HomeDesktopScreen *home) {
+        QPointer<ImportDesktopScreen> left = screen_;
+        QTest::mouseClick(home->rail()->destination(0), Qt::LeftButton);
+        QElapsedTimer t;
+        t.start();
+        while (left && t.elapsed() < 2000)
+            QTest::qWait(5);
+        if (left)
+            return false;
+        QTest::mouseClick(home->rail()->destination(3), Qt::LeftButton);
+        screen_ = home->findChild<ImportDesktopScreen *>();
+        return screen_ != nullptr;
+    }
+    QString chooseGpx(const QString &name) {
+        const QString gpx = GpxBuilder().track(name).points(5, 49.5, 16.5).write(
+            files_->filePath(name + QStringLiteral(".gpx")));
+        dialogs_->openAnswers << gpx;
+        QTest::mouseClick(button("selectGpxButton"), Qt::LeftButton);
+        return screen_->selectedGpxFile() == gpx ? gpx : QString();
     }
     void grab(const QString &name) {
         QTest::qWait(30);  // let pending layouts run, as the event loop would before painting
@@ -267,13 +307,35 @@ private slots:
         QCOMPARE(bar_->text().split(QLatin1Char('\n')).size(), 2);
         QCOMPARE(labelText(warnings, QStringLiteral("dialogTitle")), QStringLiteral("Import Warnings"));
         QCOMPARE(labelText(warnings, QStringLiteral("dialogMessage")), QStringLiteral("Import completed with 2 warnings:"));
-        QCOMPARE(labelText(warnings, QStringLiteral("warningNumber1")), QStringLiteral("1."));
-        QCOMPARE(labelText(warnings, QStringLiteral("warningNumber2")), QStringLiteral("2."));
-        QVERIFY(!warnings->findChild<QLabel *>(QStringLiteral("warningNumber3")));
-        QCOMPARE(labelText(warnings, QStringLiteral("warningText1")),
+        auto *view = warnings->findChild<ImportWarningsList *>(QStringLiteral("warningsList"));
+        QVERIFY(view);
+        const QAbstractItemModel *model = view->model();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->index(0, 0).data(ImportWarningsModel::NumberRole).toString(), QStringLiteral("1."));
+        QCOMPARE(model->index(1, 0).data(ImportWarningsModel::NumberRole).toString(), QStringLiteral("2."));
+        QCOMPARE(model->index(0, 0).data(ImportWarningsModel::TextRole).toString(),
                  QStringLiteral("Skipping find with missing required fields: Half"));
-        QCOMPARE(labelText(warnings, QStringLiteral("warningText2")),
-                 QStringLiteral("Skipping find with missing required fields: unknown"));
+        QCOMPARE(model->index(1, 0).data(Qt::DisplayRole).toString(),
+                 QStringLiteral("2. Skipping find with missing required fields: unknown"));
+        // The numbers are painted orange at the start of each line, the text in the surface's colour.
+        QTest::qWait(30);
+        // Taken from the dialog, so the list's transparent ground shows the dialog's surface.
+        const QRect firstInView = view->visualRect(model->index(0, 0));
+        const QImage shot =
+            warnings->grab(QRect(view->viewport()->mapTo(warnings, firstInView.topLeft()), firstInView.size())).toImage();
+        const QRect first(QPoint(0, 0), firstInView.size());
+        auto hasColour = [&](const QRect &area, auto match) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= qMin(area.right(), shot.width() - 1); ++x)
+                    if (match(shot.pixelColor(x * shot.devicePixelRatio(), y * shot.devicePixelRatio())))
+                        return true;
+            return false;
+        };
+        auto orange = [](const QColor &p) { return p.red() > 200 && p.green() > 110 && p.green() < 190 && p.blue() < 80; };
+        auto dark = [](const QColor &p) { return p.red() < 90 && p.green() < 90 && p.blue() < 90; };
+        QVERIFY(hasColour(QRect(first.left(), first.top(), 16, first.height()), orange));
+        QVERIFY(!hasColour(QRect(first.left(), first.top(), 16, first.height()), dark));
+        QVERIFY(hasColour(QRect(first.left() + 40, first.top(), 200, first.height()), dark));
         QVERIFY(warnings->width() >= window_->width() - 100);
         QTest::qWait(50);  // settle the layout before the picture
         QVERIFY(warnings->grab().save(TestEnv::artifactPath(QStringLiteral("import_warnings.png"))));
@@ -343,7 +405,7 @@ private slots:
         QVERIFY(button("startZipButton")->isEnabled());
     }
 
-    void gpxStaysEnabledDuringArchiveImport() {
+    void gpxWaitsForTheArchiveImport() {
         const QString path = writeArchive(document(finds(2)));
         QDialog *confirm = chooseAndStart(path);
         QVERIFY(confirm);
@@ -359,17 +421,132 @@ private slots:
         QVERIFY(spinner && spinner->isVisible() && spinner->isSpinning());
         QVERIFY(button("selectGpxButton")->isEnabled());
         QVERIFY(!screen_->isImportingGpx());
-        // A GPX file can be chosen meanwhile.
-        const QString gpx = GpxBuilder().track(QStringLiteral("Walk")).points(3, 49.0, 16.0).write(
-            files_->filePath(QStringLiteral("walk.gpx")));
-        dialogs_->openAnswers << gpx;
-        QTest::mouseClick(button("selectGpxButton"), Qt::LeftButton);
-        QCOMPARE(screen_->selectedGpxFile(), gpx);
-        QVERIFY(button("startGpxButton")->isEnabled());
+        // A GPX file can be chosen meanwhile, but its import waits until the archive's has ended:
+        // two imports at once would each miss the other's rows.
+        const QString gpx = chooseGpx(QStringLiteral("Walk"));
+        QVERIFY(!gpx.isEmpty());
+        QVERIFY(button("startGpxButton")->isVisible());
+        QVERIFY(!button("startGpxButton")->isEnabled());
+        QCOMPARE(button("startGpxButton")->text(), QStringLiteral("Start import"));
         db().executeSql(QStringLiteral("COMMIT"));
         QVERIFY(waitIdle());
         QCOMPARE(bar_->text(), QStringLiteral("Successfully imported 2 finds"));
         QCOMPARE(count("finds"), 2);
+        QVERIFY(button("startGpxButton")->isEnabled());
+        QCOMPARE(count("tracks"), 0);
+    }
+
+    // Leaving the page does not end or forget the import: the page made on return shows it
+    // running, and neither kind of import starts until it has ended.
+    void secondImportRefusedAfterLeavingAndReturning_data() {
+        QTest::addColumn<bool>("archiveFirst");
+        QTest::addRow("archive running") << true;
+        QTest::addRow("gpx running") << false;
+    }
+    void secondImportRefusedAfterLeavingAndReturning() {
+        QFETCH(bool, archiveFirst);
+        HomeDesktopScreen *home = showInHome();
+        QVERIFY(screen_);
+        ImportRunner *runner = context_->importRunner();
+        const QString archive = writeArchive(document(finds(3)));
+        QString gpx;
+        if (archiveFirst) {
+            QDialog *confirm = chooseAndStart(archive);
+            QVERIFY(confirm);
+            // The import waits at its first write while the page is left and entered again.
+            db().executeSql(QStringLiteral("BEGIN IMMEDIATE"));
+            click(confirm, QStringLiteral("confirmButton"));
+            QCOMPARE(runner->running(), ImportRunner::Kind::Archive);
+        } else {
+            gpx = chooseGpx(QStringLiteral("First walk"));
+            QVERIFY(!gpx.isEmpty());
+            QTest::mouseClick(button("startGpxButton"), Qt::LeftButton);
+            QDialog *confirm = waitDialog(QStringLiteral("gpxConfirmDialog"));
+            QVERIFY(confirm);
+            db().executeSql(QStringLiteral("BEGIN IMMEDIATE"));
+            click(confirm, QStringLiteral("confirmButton"));
+            QCOMPARE(runner->running(), ImportRunner::Kind::Gpx);
+        }
+        QVERIFY(leaveAndReturn(home));
+
+        if (archiveFirst) {
+            QVERIFY(screen_->isImporting());
+            QCOMPARE(screen_->selectedFile(), archive);
+            QCOMPARE(labelText(screen_, QStringLiteral("zipFilePath")), archive);
+            QCOMPARE(button("startZipButton")->text(), QStringLiteral("Importing..."));
+            QVERIFY(!button("startZipButton")->isEnabled());
+            QVERIFY(!button("selectZipButton")->isEnabled());
+            auto *spinner = button("startZipButton")->findChild<Spinner *>();
+            QVERIFY(spinner && spinner->isVisible() && spinner->isSpinning());
+            gpx = chooseGpx(QStringLiteral("Second walk"));
+            QVERIFY(!gpx.isEmpty());
+        } else {
+            QVERIFY(screen_->isImportingGpx());
+            QCOMPARE(screen_->selectedGpxFile(), gpx);
+            QCOMPARE(labelText(screen_, QStringLiteral("gpxFileInfo")), QStringLiteral("Track: First walk, 5 points"));
+            QCOMPARE(button("startGpxButton")->text(), QStringLiteral("Importing..."));
+            QVERIFY(!button("selectGpxButton")->isEnabled());
+            dialogs_->openAnswers << archive;
+            QTest::mouseClick(button("selectZipButton"), Qt::LeftButton);
+            QCOMPARE(screen_->selectedFile(), archive);
+        }
+        // Neither start can be clicked, and the application refuses both kinds as well.
+        for (const char *name : {"startZipButton", "startGpxButton"}) {
+            QVERIFY2(button(name)->isVisible(), name);
+            QVERIFY2(!button(name)->isEnabled(), name);
+            QTest::mouseClick(button(name), Qt::LeftButton);
+        }
+        QTest::qWait(50);
+        QVERIFY(!findDialog(QStringLiteral("importConfirmDialog")));
+        QVERIFY(!findDialog(QStringLiteral("gpxConfirmDialog")));
+        QVERIFY(!runner->startArchive(archive, ImportRunner::SkipChoices{true, true, false}));
+        QVERIFY(!runner->startGpx(gpx, {}));
+
+        db().executeSql(QStringLiteral("COMMIT"));
+        // The page entered again takes the result.
+        if (archiveFirst) {
+            QVERIFY(waitIdle());
+            QCOMPARE(bar_->text(), QStringLiteral("Successfully imported 3 finds"));
+            QVERIFY(screen_->selectedFile().isEmpty());
+            QCOMPARE(context_->findsProvider()->finds().size(), 3);
+            QVERIFY(button("startGpxButton")->isEnabled());
+        } else {
+            QTRY_VERIFY(!screen_->isImportingGpx());
+            QCOMPARE(bar_->text(), QStringLiteral("Track imported successfully"));
+            QVERIFY(screen_->selectedGpxFile().isEmpty());
+            QCOMPARE(context_->tracksProvider()->tracks().size(), 1);
+            QVERIFY(button("startZipButton")->isEnabled());
+        }
+        QVERIFY(!runner->isRunning());
+        QCOMPARE(count("finds"), archiveFirst ? 3 : 0);
+        QCOMPARE(count("tracks"), archiveFirst ? 0 : 1);
+    }
+
+    void returningShowsTheProgress() {
+        HomeDesktopScreen *home = showInHome();
+        QVERIFY(screen_);
+        // Every stored find costs the import a few hundred milliseconds (a trigger counts a large
+        // cross join), so the page is left and entered again between finds.
+        db().executeSql(QStringLiteral("CREATE TABLE slow_rows (x INTEGER)"));
+        db().executeSql(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 200) "
+                                       "INSERT INTO slow_rows SELECT x FROM c"));
+        db().executeSql(QStringLiteral("CREATE TRIGGER slow_insert AFTER INSERT ON finds BEGIN "
+                                       "SELECT COUNT(*) FROM slow_rows a, slow_rows b, slow_rows c; END"));
+        QDialog *confirm = chooseAndStart(writeArchive(document(finds(4))));
+        QVERIFY(confirm);
+        click(confirm, QStringLiteral("confirmButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen_->findChild<QLabel *>(QStringLiteral("importProgressLabel"))->isVisible(), 5000);
+        QVERIFY(leaveAndReturn(home));
+        auto *label = screen_->findChild<QLabel *>(QStringLiteral("importProgressLabel"));
+        auto *bar = screen_->findChild<QProgressBar *>(QStringLiteral("importProgressBar"));
+        // Shown at once, not only at the next change.
+        QVERIFY(label->isVisible());
+        QVERIFY2(label->text().endsWith(QStringLiteral(" / 4")), qPrintable(label->text()));
+        QCOMPARE(bar->maximum(), 4);
+        QVERIFY(bar->value() >= 1);
+        QVERIFY(waitIdle());
+        QCOMPARE(bar_->text(), QStringLiteral("Successfully imported 4 finds"));
+        QCOMPARE(count("finds"), 4);
     }
 
     void progressFollowsTheFinds() {
@@ -489,6 +666,70 @@ private slots:
         QVERIFY(!bar_->isShowing());
         QVERIFY(context_->findsProvider()->finds().isEmpty());
         QCOMPARE(count("finds"), 2);
+    }
+
+    void manyWarningsOpenInOneScrollableList() {
+        Json list = Json::array();
+        // One line far longer than the others, somewhere in the middle.
+        const std::string wide = "Lacking " + std::string(120, 'W') + " Ž";
+        for (int i = 0; i < 5000; ++i)
+            list.push_back(Json{{"nazev", i == 2500 ? wide : "Lacking " + std::to_string(i + 1)}, {"material", "Bronz"},
+                                {"stav", "Dobrý"}, {"latitude", 49.0}, {"longitude", 16.0}});
+        QDialog *confirm = chooseAndStart(writeArchive(document(list)));
+        QVERIFY(confirm);
+        click(confirm, QStringLiteral("confirmButton"));
+        QDialog *warnings = waitDialog(QStringLiteral("importWarningsDialog"));
+        QVERIFY(warnings);
+        QCOMPARE(labelText(warnings, QStringLiteral("dialogMessage")), QStringLiteral("Import completed with 5000 warnings:"));
+        // One view over all of them, not a widget per line.
+        QVERIFY(warnings->findChildren<QLabel *>().size() < 10);
+        auto *view = warnings->findChild<ImportWarningsList *>(QStringLiteral("warningsList"));
+        QVERIFY(view);
+        QCOMPARE(view->model()->rowCount(), 5000);
+        QVERIFY(view->height() >= 100);
+        QCOMPARE(view->accessibleName(), QStringLiteral("Import Warnings"));
+        // The lines are as wide as the longest, so scrolling sideways shows all of it.
+        const QModelIndex longest = view->model()->index(2500, 0);
+        const QString longText = longest.data(ImportWarningsModel::TextRole).toString();
+        QVERIFY(longText.endsWith(QString::fromUtf8(" Ž")));
+        QVERIFY(view->visualRect(longest).width() > QFontMetrics(pixelFont(view->font(), 13)).horizontalAdvance(longText));
+        QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+
+        // The keyboard scrolls it: the list has the focus, End goes to the last line.
+        QTRY_VERIFY(QApplication::focusWidget() == view);
+        const QModelIndex last = view->model()->index(4999, 0);
+        // Shown when its whole height is inside the viewport (the lines are wider than it).
+        auto shown = [view](const QModelIndex &i) {
+            const QRect r = view->visualRect(i);
+            return r.top() >= 0 && r.bottom() < view->viewport()->height();
+        };
+        QVERIFY(!shown(last));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(view->currentIndex().row(), 4999);
+        QVERIFY(shown(last));
+        QCOMPARE(last.data().toString(), QStringLiteral("5000. Skipping find with missing required fields: Lacking 5000"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+        QVERIFY(view->currentIndex().row() < 4999);
+        QVERIFY(shown(view->currentIndex()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+
+        // Assistive tools read the list by its name and each line with its number.
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Import Warnings"));
+        QCOMPARE(iface->childCount(), 5000);
+        QAccessibleInterface *line = iface->child(4999);
+        QVERIFY(line);
+        QCOMPARE(line->text(QAccessible::Name), QStringLiteral("5000. Skipping find with missing required fields: Lacking 5000"));
+        QTest::qWait(50);  // settle the layout before the picture
+        QVERIFY(warnings->grab().save(TestEnv::artifactPath(QStringLiteral("import_warnings_5000_end.png"))));
+
+        // Enter still closes it through its button.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(waitIdle());
+        QCOMPARE(count("finds"), 0);
     }
 
     void retranslatesInPlace() {

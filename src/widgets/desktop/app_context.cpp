@@ -20,6 +20,7 @@
 #include "providers/prospections_provider.h"
 #include "providers/theme_provider.h"
 #include "providers/tracks_provider.h"
+#include "services/import_runner.h"
 #include "utils/app_colors.h"
 #include "utils/icon_font.h"
 #include "utils/system_theme.h"
@@ -49,6 +50,12 @@ DatabaseProvider *AppContext::databaseProvider() {
     if (!databaseProvider_)
         databaseProvider_ = std::make_unique<DatabaseProvider>();
     return databaseProvider_.get();
+}
+
+ImportRunner *AppContext::importRunner() {
+    if (!importRunner_)
+        importRunner_ = std::make_unique<ImportRunner>(databaseProvider());
+    return importRunner_.get();
 }
 
 FindsProvider *AppContext::findsProvider() {

@@ -21,6 +21,7 @@ class DatabaseProvider;
 class FileDialogs;
 class FindsProvider;
 class HomeNavigator;
+class ImportRunner;
 class LocaleProvider;
 class ProspectionsProvider;
 class PreferencesStore;
@@ -58,6 +59,8 @@ public:
     ThemeProvider *themeProvider();
     LocaleProvider *localeProvider();
     PreferencesStore *prefs() const { return prefs_; }
+    // The one import that may run at a time, kept across changes of page; made on first use.
+    ImportRunner *importRunner();
 
     // The texts of the language shown (an unsupported code shows Czech).
     const AppLocalizations &l10n();
@@ -145,4 +148,6 @@ private:
     FindEditorOpener findEditorOpener_;
     MapTileServices tileServices_ = MapTileServices::defaults();
     std::shared_ptr<TileProvider> detailTileProvider_;
+    // Last, so it goes before the database provider whose leases it hands out.
+    std::unique_ptr<ImportRunner> importRunner_;
 };

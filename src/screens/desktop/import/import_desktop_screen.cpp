@@ -35,6 +35,7 @@
 #include "widgets/desktop/widget_helpers.h"
 #include "screens/desktop/import/follow_up_error.h"
 #include "screens/desktop/import/import_action_button.h"
+#include "screens/desktop/import/import_warnings_list.h"
 #include "widgets/desktop/dialogs.h"
 
 namespace {
@@ -60,7 +61,7 @@ QString uploadIcon() { return icon("upload", "file_upload"); }
 // ---- ImportDesktopScreen ----
 
 ImportDesktopScreen::ImportDesktopScreen(AppContext *context, QWidget *parent)
-    : QWidget(parent), context_(context), progressTimer_(new QTimer(this)) {
+    : QWidget(parent), context_(context), runner_(context->importRunner()), progressTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("importScreen"));
     progressTimer_->setInterval(kProgressPollMs);
     connect(progressTimer_, &QTimer::timeout, this, &ImportDesktopScreen::pollProgress_);
@@ -208,13 +209,36 @@ ImportDesktopScreen::ImportDesktopScreen(AppContext *context, QWidget *parent)
 
     connect(context_, &AppContext::languageChanged, this, &ImportDesktopScreen::retranslate);
     connect(context_, &AppContext::themeChanged, this, &ImportDesktopScreen::restyle);
+    connect(runner_, &ImportRunner::archiveFinished, this, &ImportDesktopScreen::onArchiveFinished_);
+    connect(runner_, &ImportRunner::gpxFinished, this, &ImportDesktopScreen::onGpxFinished_);
+    // The other section's start button follows the runner.
+    connect(runner_, &ImportRunner::runningChanged, this, &ImportDesktopScreen::refresh_);
+    adoptRunningImport_();
     restyle();
     retranslate();
 }
 
-// Running workers keep their own connections and finish on their own; their watchers die here,
-// so nothing they yield reaches this page.
+// A running preview keeps its own connection and finishes on its own; its watcher dies here,
+// so nothing it yields reaches this page. A running import goes on in the runner.
 ImportDesktopScreen::~ImportDesktopScreen() = default;
+
+void ImportDesktopScreen::adoptRunningImport_() {
+    switch (runner_->running()) {
+    case ImportRunner::Kind::Archive:
+        selectedFile_ = runner_->file();
+        isImporting_ = true;
+        progressTimer_->start();
+        pollProgress_();
+        break;
+    case ImportRunner::Kind::Gpx:
+        selectedGpxFile_ = runner_->file();
+        gpxInfo_ = runner_->gpxInfo();
+        isImportingGpx_ = true;
+        break;
+    case ImportRunner::Kind::None:
+        break;
+    }
+}
 
 QString ImportDesktopScreen::megabytesText(qint64 bytes) {
     return QString::number(double(bytes) / 1048576.0, 'f', 2);
@@ -299,10 +323,13 @@ void ImportDesktopScreen::refresh_() {
             zipCardSize_->setText(l.desktopImportFileSize(megabytesText(fi.size())));
     }
     selectZipButton_->setText(zipChosen ? l.desktopImportSelectOtherButton() : l.desktopImportSelectButton());
+    // One import at a time: each section's start also waits for the other's import.
+    const bool gpxRunning = isImportingGpx_ || runner_->running() == ImportRunner::Kind::Gpx;
+    const bool zipRunning = isImporting_ || runner_->running() == ImportRunner::Kind::Archive;
     selectZipButton_->setEnabled(!isImporting_);
     startZipButton_->setVisible(zipChosen);
     startZipButton_->setText(isImporting_ ? l.desktopImportLoading() : l.desktopImportStartButton());
-    startZipButton_->setEnabled(!isImporting_);
+    startZipButton_->setEnabled(!isImporting_ && !gpxRunning);
     startZipButton_->setBusy(isImporting_);
     if (!isImporting_)
         progressRow_->hide();
@@ -317,13 +344,13 @@ void ImportDesktopScreen::refresh_() {
     selectGpxButton_->setEnabled(!isImportingGpx_);
     startGpxButton_->setVisible(gpxChosen);
     startGpxButton_->setText(isImportingGpx_ ? l.desktopImportLoading() : l.desktopImportStartButton());
-    startGpxButton_->setEnabled(!isImportingGpx_);
+    startGpxButton_->setEnabled(!isImportingGpx_ && !zipRunning);
     startGpxButton_->setBusy(isImportingGpx_);
 }
 
 QWidget *ImportDesktopScreen::dialogParent_() { return this; }
 
-// Worker connections go through a lease, so a restore cannot start under a running import.
+// The preview's connection goes through a lease, so a restore cannot start under it.
 DatabaseLease ImportDesktopScreen::workerLease_() { return context_->databaseProvider()->leaseWorker(); }
 
 // ---- archive ----
@@ -341,7 +368,7 @@ void ImportDesktopScreen::selectZipFile_() {
 }
 
 void ImportDesktopScreen::startZipImport_() {
-    if (selectedFile_.isEmpty() || isImporting_)
+    if (selectedFile_.isEmpty() || isImporting_ || runner_->isRunning())
         return;
     isImporting_ = true;
     refresh_();
@@ -537,51 +564,34 @@ QDialog *ImportDesktopScreen::buildConfirmation_(const ZipInfo &info) {
 }
 
 void ImportDesktopScreen::runImport_(const SkipChoices &choices) {
-    const QString file = selectedFile_;
-    DatabaseLease lease;
+    bool started = false;
     try {
-        lease = workerLease_();
+        started = runner_->startArchive(selectedFile_, choices);
     } catch (const std::exception &e) {
         onImported_(ImportOutcome{std::nullopt, errorText(e)});
         return;
     }
-    progress_ = std::make_shared<Progress>();
+    if (!started) {
+        // The buttons wait for a running import, so this is a race lost to another page.
+        qWarning() << "Archive import refused: another import is running";
+        finishZip_(false);
+        return;
+    }
     progressTimer_->start();
-    auto progress = progress_;
-    auto *watcher = new QFutureWatcher<ImportOutcome>(this);
-    connect(watcher, &QFutureWatcher<ImportOutcome>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        if (isHidden())
-            return;
-        onImported_(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([file, lease, choices, progress]() mutable -> ImportOutcome {
-        const DatabaseLease held = std::move(lease);
-        ImportOutcome out;
-        try {
-            AppDatabase db(held.filePath());
-            PhotoService photos(db);
-            ImportServiceDesktop service(db, photos);
-            // The page polls these; the worker never touches a widget.
-            out.result = service.importZipFile(file, choices.finds, choices.prospections, choices.tracks,
-                                               [progress](int done, int total) {
-                                                   progress->total.store(total);
-                                                   progress->done.store(done);
-                                               });
-        } catch (const std::exception &e) {
-            out.errorText = errorText(e);
-        } catch (...) {
-            out.errorText = QStringLiteral("Exception: unknown error");
-        }
-        return out;
-    }));
+}
+
+void ImportDesktopScreen::onArchiveFinished_(const ImportOutcome &outcome) {
+    if (isHidden() || !isImporting_)
+        return;  // the page is being left, or the import is not this page's to show
+    onImported_(outcome);
 }
 
 void ImportDesktopScreen::pollProgress_() {
-    if (!progress_ || !isImporting_)
+    if (!isImporting_)
         return;
-    const int total = progress_->total.load();
-    const int done = progress_->done.load();
+    const ImportRunner::Progress p = runner_->progress();
+    const int total = p.total;
+    const int done = p.done;
     if (total < 0)
         return;  // no find processed yet
     if (progressBar_->maximum() != qMax(1, total))
@@ -668,41 +678,17 @@ void ImportDesktopScreen::showWarningsDialog_(const QStringList &warnings) {
     intro->setWordWrap(true);
     parts.content->addWidget(intro);
 
-    auto *scroll = new QScrollArea(dialog);
-    scroll->setObjectName(QStringLiteral("warningsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The list sits on the dialog's own surface, not on a field's.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto *list = new QWidget(scroll);
-    list->setObjectName(QStringLiteral("warningsList"));
-    list->setAutoFillBackground(false);
-    auto *lines = new QVBoxLayout(list);
-    lines->setContentsMargins(0, 0, 8, 0);
-    lines->setSpacing(6);
-    for (int i = 0; i < warnings.size(); ++i) {
-        auto *row = new QHBoxLayout();
-        row->setSpacing(8);
-        QLabel *number = plainLabel(list, 13, QFont::Bold);
-        number->setObjectName(QStringLiteral("warningNumber%1").arg(i + 1));
-        number->setText(QString::number(i + 1) + QLatin1Char('.'));
-        setTextColor(number, kOrange);
-        QLabel *text = plainLabel(list, 13);
-        text->setObjectName(QStringLiteral("warningText%1").arg(i + 1));
-        text->setText(warnings[i]);
-        // Unwrapped, so the list's height is known before it is shown; a long line scrolls.
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setTextColor(text, c.onSurface);
-        row->addWidget(number, 0, Qt::AlignTop);
-        row->addWidget(text, 1);
-        lines->addLayout(row);
-    }
-    lines->addStretch(1);
-    scroll->setWidget(list);
-    scroll->setMinimumHeight(qMin(list->sizeHint().height() + 20, 360));
-    parts.content->addWidget(scroll, 1);
+    // One virtualised list, however many warnings there are.
+    auto *list = new ImportWarningsList(warnings, dialog);
+    list->setColors(c, kOrange);
+    list->setAccessibleName(l.desktopImportWarningsTitle());
+    list->setAccessibleDescription(intro->text());
+    parts.content->addWidget(list, 1);
     QPushButton *ok = dialogButton(parts, QStringLiteral("okButton"), QStringLiteral("OK"), "text");
+    // Enter closes it also while the list has the focus.
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    list->setFocus();
 
     // As wide as the window allows, with the dialog's usual margin around it.
     const QWidget *win = window();
@@ -731,7 +717,6 @@ void ImportDesktopScreen::finishZip_(bool clearFile) {
         selectedFile_.clear();
     isImporting_ = false;
     progressTimer_->stop();
-    progress_.reset();
     refresh_();
 }
 
@@ -757,7 +742,7 @@ void ImportDesktopScreen::selectGpxFile_() {
 }
 
 void ImportDesktopScreen::startGpxImport_() {
-    if (selectedGpxFile_.isEmpty() || !gpxInfo_ || isImportingGpx_)
+    if (selectedGpxFile_.isEmpty() || !gpxInfo_ || isImportingGpx_ || isImporting_ || runner_->isRunning())
         return;
     const AppLocalizations &l = context_->l10n();
     DialogParts parts = makeDialog(dialogParent_(), QStringLiteral("gpxConfirmDialog"), l.importGpxConfirmTitle());
@@ -781,61 +766,50 @@ void ImportDesktopScreen::startGpxImport_() {
 }
 
 void ImportDesktopScreen::runGpxImport_() {
-    if (isImportingGpx_)
+    if (isImportingGpx_ || !gpxInfo_)
         return;
-    const QString file = selectedGpxFile_;
     const AppLocalizations &l = context_->l10n();
-    DatabaseLease lease;
+    bool started = false;
     try {
-        lease = workerLease_();
+        started = runner_->startGpx(selectedGpxFile_, *gpxInfo_);
     } catch (const std::exception &e) {
         if (MessageBar *bar = context_->messageBar())
             bar->error(l.importGpxError() + QStringLiteral(": ") + errorText(e), kErrorBarMs);
         return;
     }
+    if (!started) {
+        // The buttons wait for a running import, so this is a race lost to another page.
+        qWarning() << "GPX import refused: another import is running";
+        refresh_();
+        return;
+    }
     isImportingGpx_ = true;
     refresh_();
-    using Outcome = std::optional<QString>;  // the error text, none on success
-    auto *watcher = new QFutureWatcher<Outcome>(this);
-    connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        if (isHidden())
-            return;
-        const Outcome failure = watcher->result();
-        const AppLocalizations &l = context_->l10n();
-        MessageBar *bar = context_->messageBar();
-        if (failure) {
-            if (bar)
-                bar->error(l.importGpxError() + QStringLiteral(": ") + *failure, kErrorBarMs);
-        } else {
-            // The track is in; a failed reload must not invite a second import of the same file.
-            std::optional<QString> reloadError;
-            try {
-                context_->tracksProvider()->loadTracks(*context_->databaseProvider()->database());
-            } catch (const std::exception &e) {
-                reloadError = errorText(e);
-            }
-            if (bar)
-                bar->success(l.importGpxSuccess());
-            if (reloadError)
-                showReloadError_(*reloadError);
-            selectedGpxFile_.clear();
-            gpxInfo_.reset();
-        }
-        isImportingGpx_ = false;
-        refresh_();
-    });
-    watcher->setFuture(QtConcurrent::run([file, lease]() mutable -> Outcome {
-        const DatabaseLease held = std::move(lease);
-        try {
-            AppDatabase db(held.filePath());
-            GpxService().importGpxFile(file, db);
-            return std::nullopt;
-        } catch (const std::exception &e) {
-            return errorText(e);
-        } catch (...) {
-            return QStringLiteral("Exception: unknown error");
-        }
-    }));
 }
 
+void ImportDesktopScreen::onGpxFinished_(const std::optional<QString> &failure) {
+    if (isHidden() || !isImportingGpx_)
+        return;  // the page is being left
+    const AppLocalizations &l = context_->l10n();
+    MessageBar *bar = context_->messageBar();
+    if (failure) {
+        if (bar)
+            bar->error(l.importGpxError() + QStringLiteral(": ") + *failure, kErrorBarMs);
+    } else {
+        // The track is in; a failed reload must not invite a second import of the same file.
+        std::optional<QString> reloadError;
+        try {
+            context_->tracksProvider()->loadTracks(*context_->databaseProvider()->database());
+        } catch (const std::exception &e) {
+            reloadError = errorText(e);
+        }
+        if (bar)
+            bar->success(l.importGpxSuccess());
+        if (reloadError)
+            showReloadError_(*reloadError);
+        selectedGpxFile_.clear();
+        gpxInfo_.reset();
+    }
+    isImportingGpx_ = false;
+    refresh_();
+}

@@ -2,10 +2,10 @@
 // Page 3: import of a mobile export archive (preview, confirmation with per-kind duplicate
 // switches, import) and of one GPX file as a track.
 //
-// The preview and both imports run on worker threads, each on its own AppDatabase over the
-// catalogue's file; the page keeps painting and shows a spinner and the archive import's
-// progress. A result that arrives after the page is gone is dropped (the watchers die with the
-// page). Dialogs are window-modal QDialogs opened with open(), never exec(), so the chain goes on
+// The preview runs on a worker thread of the page; both imports are run by the application's
+// ImportRunner, so they outlive the page: a page made while one runs shows it running with its
+// progress and handles its result, and only one import of either kind runs at a time. The page
+// keeps painting meanwhile. A result that arrives while no page is shown is dropped. Dialogs are window-modal QDialogs opened with open(), never exec(), so the chain goes on
 // from their finished() signal and tests can answer them by objectName.
 #include "database/database_provider.h"
 #include <QPointer>
@@ -13,10 +13,10 @@
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
-#include <atomic>
 #include <memory>
 #include <optional>
 
+#include "services/import_runner.h"
 #include "services/import_service_desktop.h"
 
 class AppContext;
@@ -68,24 +68,13 @@ private:
         QString errorText;
         bool formatError = false;
     };
-    // The import's outcome, made on the worker; an error outside the import's own handlers
-    // (none is expected) arrives as errorText.
-    struct ImportOutcome {
-        std::optional<ImportResult> result;
-        QString errorText;
-    };
-    struct Progress {
-        std::atomic<int> done{0};
-        std::atomic<int> total{-1};
-    };
-    struct SkipChoices {
-        bool finds = true;
-        bool prospections = true;
-        bool tracks = true;
-    };
+    using ImportOutcome = ImportRunner::ArchiveOutcome;
+    using SkipChoices = ImportRunner::SkipChoices;
 
     SectionHeader buildSectionHeader_(QVBoxLayout *column, const QString &iconName, const QString &objectName);
     void refresh_();  // shows, hides and enables what the state asks for
+    // Takes over an import that was running when the page was made.
+    void adoptRunningImport_();
 
     void selectZipFile_();
     void startZipImport_();
@@ -93,6 +82,7 @@ private:
     void showPreviewError_(const QString &text);
     QDialog *buildConfirmation_(const ZipInfo &info);
     void runImport_(const SkipChoices &choices);
+    void onArchiveFinished_(const ImportOutcome &outcome);
     void onImported_(const ImportOutcome &outcome);
     void showWarningsDialog_(const QStringList &warnings);
     void showImportFailure_(const QString &message);
@@ -102,8 +92,9 @@ private:
     void selectGpxFile_();
     void startGpxImport_();
     void runGpxImport_();
+    void onGpxFinished_(const std::optional<QString> &failure);
 
-    // The catalogue's file, for the workers' own connections.
+    // The catalogue's file, for the preview's own connection.
     DatabaseLease workerLease_();
     // Reloads the finds (their defaults) and the tracks; the first failure's text, if any.
     std::optional<QString> reloadAfterImport_();
@@ -111,6 +102,7 @@ private:
     QWidget *dialogParent_();
 
     AppContext *context_;
+    ImportRunner *runner_;
 
     // State of the page.
     QString selectedFile_;
@@ -119,7 +111,6 @@ private:
     std::optional<QVariantMap> gpxInfo_;
     bool isImportingGpx_ = false;
 
-    std::shared_ptr<Progress> progress_;
     QTimer *progressTimer_;
 
     QWidget *column_;
