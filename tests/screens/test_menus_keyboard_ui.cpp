@@ -295,9 +295,11 @@ private slots:
                 // For a person to look at the highlight (under Xvfb also as a user sees it).
                 popup->grab().save(TestEnv::artifactPath(QStringLiteral("menu_keys_%1.png")
                                                              .arg(QString::fromLatin1(QTest::currentDataTag()))));
-                if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                    QTest::qWait(300);  // the X server paints the popup
                     QGuiApplication::primaryScreen()->grabWindow(0).save(TestEnv::artifactPath(
                         QStringLiteral("menu_keys_screen_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+                }
             }
             press(key);
         }
