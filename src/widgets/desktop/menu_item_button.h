@@ -4,7 +4,9 @@
 #include <QFont>
 
 // A row of a drop-down menu: optional indent, icon, text (weight, size and colour of its own)
-// and a trailing check mark. Clicking it (or Enter / Space) picks its value.
+// and a trailing check mark. Clicking it (or Enter / Space) picks its value. Assistive technology
+// meets it as a menu item with its text and whether it is the checked (current) choice. In a
+// popup the highlight is the keyboard focus, and moving the pointer over a row moves it there.
 class MenuItemButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -16,12 +18,17 @@ public:
     bool isMarked() const { return marked_; }
     // Italic text (the "none" choice of a drop-down); kept across setLook.
     void setItalic(bool italic);
+    // Whether a checked row paints its check mark (it is announced as checked either way).
+    void setCheckMarkShown(bool shown);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString value_;
@@ -34,4 +41,5 @@ private:
     bool marked_ = false;
     bool hover_ = false;
     bool italic_ = false;
+    bool checkMarkShown_ = true;
 };

@@ -72,8 +72,10 @@ bool CategoryField::isChildAt_(int index) const {
 }
 
 void CategoryField::showPopup() {
-    if (!menu_)
+    if (!menu_) {
         menu_ = WidgetMenu::make(this, QStringLiteral("categoryMenu"));
+        WidgetMenu::setOpener(menu_, this);
+    }
     auto *column = new QWidget();
     column->setObjectName(QStringLiteral("categoryMenuItems"));
     auto *l = new QVBoxLayout(column);
@@ -108,12 +110,9 @@ void CategoryField::showPopup() {
     const bool scrolls = column->sizeHint().height() > kMenuMaxHeight;
     const int bar = scrolls ? QScrollBar(Qt::Vertical).sizeHint().width() : 0;
     column->setMinimumWidth(std::max(anchor->width() - bar, 240));
-    WidgetMenu::setContent(menu_, column, kMenuMaxHeight);
+    // Like a combo box's list, it opens on the value shown (the first row when none is).
+    WidgetMenu::setContent(menu_, column, kMenuMaxHeight, current);
     menu_->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    if (!current && count() > 0)
-        current = column->findChild<MenuItemButton *>(QStringLiteral("categoryItemNone"));
-    if (current)
-        current->setFocus(Qt::PopupFocusReason);
 }
 
 void CategoryField::hidePopup() {

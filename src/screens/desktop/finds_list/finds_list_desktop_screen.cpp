@@ -625,7 +625,9 @@ void FindsListDesktopScreen::buildViews_() {
     stack_->addWidget(listView_);
 
     sortMenu_ = WidgetMenu::make(this, QStringLiteral("sortMenu"));
+    WidgetMenu::setOpener(sortMenu_, sortButton_);
     filterMenu_ = WidgetMenu::make(this, QStringLiteral("filterMenu"));
+    WidgetMenu::setOpener(filterMenu_, filterButton_);
     filterMenu_->setMaximumHeight(kFilterMenuMaxHeight);
 }
 

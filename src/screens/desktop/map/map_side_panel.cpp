@@ -2,9 +2,12 @@
 
 #include "l10n/app_localizations.h"
 #include "utils/icon_font.h"
+#include "widgets/desktop/menu_item_button.h"
 #include "widgets/desktop/shell_colors.h"
+#include "widgets/desktop/widget_menu.h"
 
 #include <QAction>
+#include <functional>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +57,41 @@ QString markerLabel(const AppLocalizations &t, MarkerStyle s) {
 }
 constexpr MapTileStyle kTileStyles[] = {MapTileStyle::osm, MapTileStyle::openTopo, MapTileStyle::esriSatellite};
 constexpr MarkerStyle kMarkerStyles[] = {MarkerStyle::circles, MarkerStyle::pins, MarkerStyle::dots};
+constexpr int kStyleRowHeight = 48;
+const QString kArrowName = QStringLiteral("styleMenuArrow");
+
+// One row per value of a style menu: its icon (primary for the current value) and its label.
+struct StyleRow {
+    QString value;
+    QString icon;
+    QString label;
+    bool current;
+};
+
+void fillStyleMenu(QMenu *menu, const QWidget *button, const QList<StyleRow> &rows, const ShellColors &c,
+                   const std::function<void(int)> &chosen) {
+    auto *column = new QWidget();
+    column->setObjectName(menu->objectName() + QStringLiteral("Items"));
+    auto *l = new QVBoxLayout(column);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    for (int i = 0; i < rows.size(); ++i) {
+        const StyleRow &r = rows[i];
+        auto *b = new MenuItemButton(r.value, column);
+        b->setObjectName(menu->objectName() + QStringLiteral("Item_") + r.value);
+        b->setCheckMarkShown(false);
+        b->setLook(r.icon, r.current ? c.primary : c.onSurfaceVariant, r.label, 14, QFont::Normal, c.onSurface,
+                   r.current, c.primary);
+        b->setFixedHeight(kStyleRowHeight);
+        QObject::connect(b, &MenuItemButton::clicked, menu, [menu, i, chosen] {
+            menu->close();
+            chosen(i);
+        });
+        l->addWidget(b);
+    }
+    column->setMinimumWidth(std::max(button->width(), 200));
+    WidgetMenu::setContent(menu, column, 10000);
+}
 }  // namespace
 
 MapSidePanel::MapSidePanel(QWidget *parent) : QFrame(parent) {
@@ -146,27 +184,25 @@ MapSidePanel::MapSidePanel(QWidget *parent) : QFrame(parent) {
         button = new QPushButton(styles);
         button->setObjectName(QString::fromLatin1(name));
         button->setCursor(Qt::PointingHandCursor);
-        menu = new QMenu(button);
-        button->setMenu(menu);
+        // The drop-down arrow at the box's end; the menu opens below the box.
+        auto *inside = new QHBoxLayout(button);
+        inside->setContentsMargins(0, 0, 4, 0);
+        inside->addStretch(1);
+        auto *arrow = new QLabel(button);
+        arrow->setObjectName(kArrowName);
+        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inside->addWidget(arrow);
+        menu = WidgetMenu::make(button, QString::fromLatin1(name).replace(QStringLiteral("Button"), QStringLiteral("Menu")));
+        WidgetMenu::setOpener(menu, button);
+        connect(button, &QPushButton::clicked, menu, [this, button, menu] {
+            updateStyleButtons_();  // as wide as the box is now
+            menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        });
         row->addWidget(button, 1);
         styleColumn->addLayout(row);
     };
     styleRow(tileIcon_, tileButton_, tileMenu_, "tileStyleButton");
     styleRow(markerIcon_, markerButton_, markerMenu_, "markerStyleButton");
-    for (MapTileStyle s : kTileStyles) {
-        QAction *a = tileMenu_->addAction(QString());
-        connect(a, &QAction::triggered, this, [this, s] {
-            setTileStyle(s);
-            emit tileStyleChosen(s);
-        });
-    }
-    for (MarkerStyle s : kMarkerStyles) {
-        QAction *a = markerMenu_->addAction(QString());
-        connect(a, &QAction::triggered, this, [this, s] {
-            setMarkerStyle(s);
-            emit markerStyleChosen(s);
-        });
-    }
     column->addWidget(styles);
     modes_->addWidget(openPage);
 
@@ -280,12 +316,13 @@ void MapSidePanel::setColors(const ShellColors &colors) {
                       "#mapSearchField { border: 1px solid %3; border-radius: 8px; padding: 4px 6px; }"
                       "#mapPanelExpandButton { background: %4; border: none; border-radius: 8px; }"
                       "#tileStyleButton, #markerStyleButton { text-align: left; border: 1px solid %3;"
-                      " border-radius: 6px; padding: 4px 8px; background: transparent; color: %2; }"
-                      "QMenu::item { padding: 14px 24px 14px 12px; }")
+                      " border-radius: 6px; padding: 4px 28px 4px 8px; background: transparent; color: %2; }"
+                      "#tileStyleButton:focus, #markerStyleButton:focus { border: 2px solid %6;"
+                      " padding: 3px 27px 3px 7px; }")
                       .arg(QStringLiteral("rgba(%1,%2,%3,0.95)").arg(surface.red()).arg(surface.green()).arg(surface.blue()),
                            colors.onSurface.name(),
                            QStringLiteral("rgba(%1,%2,%3,0.5)").arg(border.red()).arg(border.green()).arg(border.blue()),
-                           colors.primaryContainer.name(), lineColor.name()));
+                           colors.primaryContainer.name(), lineColor.name(), colors.primary.name()));
     placeIcon_->setPixmap(IconFont::pixmap(QStringLiteral("place"), 20, colors.primary, devicePixelRatioF()));
     collapseButton_->setIcon(IconFont::icon(QStringLiteral("chevron_left"), 20, colors.onSurface));
     expandButton_->setIcon(IconFont::icon(QStringLiteral("chevron_right"), 24, colors.onPrimaryContainer));
@@ -394,16 +431,22 @@ void MapSidePanel::updateStyleButtons_() {
     tileButton_->setIcon(IconFont::icon(tileIconName(tileStyle_), 18, c.primary));
     markerButton_->setText(markerLabel(*l10n_, markerStyle_));
     markerButton_->setIcon(IconFont::icon(markerIconName(markerStyle_), 18, c.primary));
-    const QList<QAction *> tileActions = tileMenu_->actions();
-    for (int i = 0; i < tileActions.size(); ++i) {
-        tileActions[i]->setText(tileLabel(*l10n_, kTileStyles[i]));
-        tileActions[i]->setIcon(IconFont::icon(tileIconName(kTileStyles[i]), 20,
-                                               kTileStyles[i] == tileStyle_ ? c.primary : c.onSurfaceVariant));
-    }
-    const QList<QAction *> markerActions = markerMenu_->actions();
-    for (int i = 0; i < markerActions.size(); ++i) {
-        markerActions[i]->setText(markerLabel(*l10n_, kMarkerStyles[i]));
-        markerActions[i]->setIcon(IconFont::icon(markerIconName(kMarkerStyles[i]), 20,
-                                                 kMarkerStyles[i] == markerStyle_ ? c.primary : c.onSurfaceVariant));
-    }
+    for (QPushButton *b : {tileButton_, markerButton_})
+        if (auto *arrow = b->findChild<QLabel *>(kArrowName))
+            arrow->setPixmap(IconFont::pixmap(QStringLiteral("arrow_drop_down"), 20, c.onSurface, devicePixelRatioF()));
+    // Filled ahead, so the menus are ready however they are opened.
+    QList<StyleRow> tiles;
+    for (MapTileStyle s : kTileStyles)
+        tiles << StyleRow{QString::number(int(s)), tileIconName(s), tileLabel(*l10n_, s), s == tileStyle_};
+    fillStyleMenu(tileMenu_, tileButton_, tiles, c, [this](int i) {
+        setTileStyle(kTileStyles[i]);
+        emit tileStyleChosen(kTileStyles[i]);
+    });
+    QList<StyleRow> markers;
+    for (MarkerStyle s : kMarkerStyles)
+        markers << StyleRow{QString::number(int(s)), markerIconName(s), markerLabel(*l10n_, s), s == markerStyle_};
+    fillStyleMenu(markerMenu_, markerButton_, markers, c, [this](int i) {
+        setMarkerStyle(kMarkerStyles[i]);
+        emit markerStyleChosen(kMarkerStyles[i]);
+    });
 }
