@@ -110,6 +110,35 @@ int PhotoGridModel::rowOfPhoto(qint64 photoId) const {
     return -1;
 }
 
+QString PhotoGridModel::accessibleName(int row) const {
+    const int g = groupOfRow(row);
+    if (g < 0)
+        return {};
+    const Photo *p = photo(row);
+    if (!p)
+        return title(g);
+    const int n = int(groups_[g].photos.size());
+    const int number = indexInGroup(row) + 1;
+    QStringList parts{p->filename};
+    if (typeLabel_)
+        parts << typeLabel_(p->photoType);
+    parts << (positionText_ ? positionText_(number, n) : QStringLiteral("%1 / %2").arg(number).arg(n));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString PhotoGridModel::accessibleDescription(int row) const {
+    const int g = groupOfRow(row);
+    if (g < 0)
+        return {};
+    const PhotoGroup &group = groups_[g];
+    if (photo(row))
+        return group.findName.value_or(QString());
+    QString text = QString::number(group.photos.size());
+    if (!countNoun_.isEmpty())
+        text += QLatin1Char(' ') + countNoun_;
+    return text;
+}
+
 int PhotoGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant PhotoGridModel::data(const QModelIndex &index, int role) const {

@@ -7,8 +7,9 @@
 //   model->appendGroups(moreGroups);                       // a load that streams in
 //   model->setFindName(findId, std::nullopt);              // the find went: its header goes inert
 //
-// DisplayRole (and AccessibleTextRole) is what a screen reader reads: a header's title and photo
-// count, a tile's file name, type label and find name.
+// DisplayRole (and AccessibleTextRole) sums a row up: a header's title and photo count, a tile's
+// file name, type label and find name. accessibleName/-Description are what a screen reader
+// reads for the row as a child of the grid.
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
@@ -31,6 +32,7 @@ public:
     enum Role { KindRole = Qt::UserRole + 1, FindIdRole, PhotoIdRole, PathRole, FindKnownRole };
     enum class Kind { Header, Photo };
     using TypeLabel = std::function<QString(const std::optional<QString> &type)>;
+    using PositionText = std::function<QString(int number, int count)>;
 
     explicit PhotoGridModel(QObject *parent = nullptr);
 
@@ -48,6 +50,13 @@ public:
     QString typeLabel(const std::optional<QString> &type) const { return typeLabel_ ? typeLabel_(type) : QString(); }
     // The text before a header's photo count in its accessible name ("photos").
     void setCountNoun(const QString &noun) { countNoun_ = noun; }
+    // A tile's place in its group for screen readers ("2 of 5"); number counts from 1.
+    void setPositionText(PositionText text) { positionText_ = std::move(text); }
+
+    // A header: the title. A tile: its file name, type label and place in its group.
+    QString accessibleName(int row) const;
+    // A header: its photo count. A tile: its find's name (empty while none is known).
+    QString accessibleDescription(int row) const;
 
     int groupCount() const { return int(groups_.size()); }
     const PhotoGroup &group(int g) const { return groups_[g]; }
@@ -81,5 +90,6 @@ private:
     int photoCount_ = 0;
     bool headers_ = true;
     TypeLabel typeLabel_;
+    PositionText positionText_;
     QString countNoun_;
 };

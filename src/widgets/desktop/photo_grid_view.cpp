@@ -1,5 +1,6 @@
 #include "widgets/desktop/photo_grid_view.h"
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -7,19 +8,24 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolTip>
 
 #include <algorithm>
 
+#include "widgets/desktop/photo_grid_accessible.h"
 #include "widgets/desktop/photo_grid_model.h"
 #include "widgets/desktop/thumbnail_cache.h"
 
 PhotoGridView::PhotoGridView(QWidget *parent) : QAbstractItemView(parent), delegate_(new PhotoGridDelegate(this)) {
+    PhotoGridAccessible::install();
     setItemDelegate(delegate_);
     setSelectionMode(NoSelection);
     setEditTriggers(NoEditTriggers);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // relayout_ decides
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
@@ -35,6 +41,7 @@ void PhotoGridView::setModel(QAbstractItemModel *model) {
     QAbstractItemView::setModel(model);
     if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            ++rowsGeneration_;
             hoverRow_ = -1;
             hoverT_.clear();
             relayout_();
@@ -76,24 +83,80 @@ void PhotoGridView::setHeaderHeight(int height) {
     relayout_();
 }
 
-int PhotoGridView::tileSize() const {
-    const int room = viewport()->width() - 2 * margin_ - (columns_ - 1) * spacing_;
+int PhotoGridView::tileSizeFor_(int width) const {
+    const int room = width - 2 * margin_ - (columns_ - 1) * spacing_;
     return std::max(8, room / columns_);
 }
+
+int PhotoGridView::tileSize() const { return tileSizeFor_(layoutWidth_); }
 
 int PhotoGridView::rowsOf_(int g) const {
     const int n = int(model_->group(g).photos.size());
     return (n + columns_ - 1) / columns_;
 }
 
-int PhotoGridView::groupHeight_(int g) const {
+int PhotoGridView::groupHeightFor_(int g, int tile) const {
     const int rows = rowsOf_(g);
     const int header = model_->hasHeaders() ? headerHeight_ : 0;
-    const int tiles = rows > 0 ? rows * tileSize() + (rows - 1) * spacing_ : 0;
+    const int tiles = rows > 0 ? rows * tile + (rows - 1) * spacing_ : 0;
     return header + tiles + groupGap_;
 }
 
+int PhotoGridView::groupHeight_(int g) const { return groupHeightFor_(g, tileSize()); }
+
+bool PhotoGridView::contentFits_(int width, int height) const {
+    const int groups = model_ ? model_->groupCount() : 0;
+    if (groups == 0)
+        return true;
+    const int tile = tileSizeFor_(width);
+    // contentHeight(): the margins above and below, less the gap after the last group.
+    int y = 2 * margin_ - groupGap_;
+    for (int g = 0; g < groups; ++g) {
+        y += groupHeightFor_(g, tile);
+        if (y > height)
+            return false;
+    }
+    return true;
+}
+
+QSize PhotoGridView::fullViewportSize_() const {
+    const QMargins m = viewportMargins();
+    const QRect r = contentsRect().marginsRemoved(m);
+    return {std::max(0, r.width()), std::max(0, r.height())};
+}
+
+int PhotoGridView::barExtent_() const {
+    QScrollBar *bar = verticalScrollBar();
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    if (bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, &option, bar))
+        return 0;  // drawn over the content
+    const int overlap = bar->style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, &option, bar);
+    return std::max(0, bar->sizeHint().width() - overlap);
+}
+
 void PhotoGridView::relayout_() {
+    // The bar's policy change below resizes the viewport: that resize finds this pass's answer.
+    if (inRelayout_)
+        return;
+    inRelayout_ = true;
+    ++layoutPasses_;
+    // Everything follows from the view's own size, never from whether the bar shows now:
+    // the full width when the content fits it; else the width the bar leaves, with the bar
+    // shown only when the content overflows that width too (otherwise its room stays empty).
+    const QSize full = fullViewportSize_();
+    const int narrow = std::max(0, full.width() - barExtent_());
+    bool bar = false;
+    layoutWidth_ = full.width();
+    if (!contentFits_(full.width(), full.height())) {
+        layoutWidth_ = narrow;
+        bar = !contentFits_(narrow, full.height());
+    }
+    const Qt::ScrollBarPolicy policy = bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
+
     const int groups = model_ ? model_->groupCount() : 0;
     groupTop_.resize(groups + 1);
     int y = margin_;
@@ -104,6 +167,7 @@ void PhotoGridView::relayout_() {
     groupTop_[groups] = y;
     updateGeometries();
     viewport()->update();
+    inRelayout_ = false;
 }
 
 void PhotoGridView::extendLayout_() {
@@ -120,6 +184,11 @@ void PhotoGridView::extendLayout_() {
         y += groupHeight_(g);
     }
     groupTop_[groups] = y;
+    // Content that has grown past the viewport needs the bar (and, at first, narrower tiles).
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn && contentHeight() > fullViewportSize_().height()) {
+        relayout_();
+        return;
+    }
     updateGeometries();
     // Rows added below the view change only the scroll bar.
     if (groupTop_[laidOut] < verticalOffset() + viewport()->height())
@@ -143,8 +212,9 @@ int PhotoGridView::contentHeight() const {
 
 void PhotoGridView::updateGeometries() {
     QScrollBar *bar = verticalScrollBar();
-    bar->setRange(0, std::max(0, contentHeight() - viewport()->height()));
-    bar->setPageStep(viewport()->height());
+    const int height = fullViewportSize_().height();
+    bar->setRange(0, std::max(0, contentHeight() - height));
+    bar->setPageStep(height);
     bar->setSingleStep(std::max(20, tileSize() / 3));
     QAbstractItemView::updateGeometries();
 }
@@ -171,7 +241,7 @@ QRect PhotoGridView::contentRect_(int row) const {
     if (g < 0 || g + 1 >= int(groupTop_.size()))
         return {};
     const int top = groupTop_[g];
-    const int width = viewport()->width() - 2 * margin_;
+    const int width = layoutWidth_ - 2 * margin_;
     if (model_->kind(row) == PhotoGridModel::Kind::Header)
         return {margin_, top, width, headerHeight_ - 8};
     const int i = model_->indexInGroup(row);
@@ -187,7 +257,7 @@ int PhotoGridView::rowAtContent_(const QPoint &p) const {
     int local = p.y() - groupTop_[g];
     if (model_->hasHeaders()) {
         if (local < headerHeight_ - 8)
-            return (p.x() >= margin_ && p.x() < viewport()->width() - margin_ && local >= 0) ? model_->groupStartRow(g) : -1;
+            return (p.x() >= margin_ && p.x() < layoutWidth_ - margin_ && local >= 0) ? model_->groupStartRow(g) : -1;
         local -= headerHeight_;
     }
     const int t = tileSize();
@@ -296,12 +366,23 @@ QModelIndex PhotoGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers
 void PhotoGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QAbstractItemView::currentChanged(current, previous);
     viewport()->update();
+    notifyAccessibleFocus_();
 }
 
 void PhotoGridView::focusInEvent(QFocusEvent *event) {
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         keyboardCursor_ = true;
     QAbstractItemView::focusInEvent(event);
+    notifyAccessibleFocus_();
+}
+
+void PhotoGridView::notifyAccessibleFocus_() {
+    // A screen reader follows the current header or tile, not just the view.
+    if (!QAccessible::isActive() || !hasFocus() || !currentIndex().isValid())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(currentIndex().row());
+    QAccessible::updateAccessibility(&event);
 }
 
 void PhotoGridView::paintEvent(QPaintEvent *event) {

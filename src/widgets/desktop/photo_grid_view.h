@@ -14,6 +14,13 @@
 //
 // Keys: arrows, Home, End, Page Up/Down move the current row; Enter/Return activate it; every
 // other key goes on to the parent.
+//
+// The tile size follows the width, and the vertical scroll bar takes width: so the layout decides
+// both in one pass from the view's whole width (tiles for the width the bar leaves whenever the
+// content could need the bar) and never lets the bar show or hide on its own.
+//
+// To assistive technology the grid is a list with one child per header and per tile
+// (PhotoGridAccessible); a child's press action does what a click does.
 #include <QAbstractItemView>
 #include <QHash>
 #include <QSet>
@@ -53,6 +60,16 @@ public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     int contentHeight() const;
 
+    // Full layout passes so far (each resize, model reset, column or spacing change makes one).
+    int layoutPasses() const { return layoutPasses_; }
+    // The width the tiles are laid out in (less than the viewport's when the bar's room is kept).
+    int layoutWidth() const { return layoutWidth_; }
+
+    // What a click (or Enter) on the row does: a tile opens, a known find's header opens its find.
+    void activateRow(int row) { activate_(row, false); }
+    // Bumped whenever rows may stand for other photos than before (a model reset).
+    quint64 rowsGeneration() const { return rowsGeneration_; }
+
     // The rows painted last, and how many of their tiles had no image yet (still decoding).
     QList<int> visibleRows() const { return visibleRows_; }
     int visibleTilesWithoutImage() const { return tilesWithoutImage_; }
@@ -91,6 +108,14 @@ protected:
 
 private:
     void relayout_();
+    // The tile size and the content height for a layout width.
+    int tileSizeFor_(int width) const;
+    bool contentFits_(int width, int height) const;
+    int groupHeightFor_(int g, int tile) const;
+    // The viewport's size with no scroll bar beside it, and the room a shown bar takes.
+    QSize fullViewportSize_() const;
+    int barExtent_() const;
+    void notifyAccessibleFocus_();
     // Lays out the groups added at the end since the last layout.
     void extendLayout_();
     QRect contentRect_(int row) const;  // in content coordinates
@@ -110,6 +135,10 @@ private:
     int margin_ = 16;
     int headerHeight_ = 44;
     int groupGap_ = 12;
+    int layoutWidth_ = 0;
+    int layoutPasses_ = 0;
+    bool inRelayout_ = false;
+    quint64 rowsGeneration_ = 0;
     QVector<int> groupTop_;  // content y of each group; one more entry for the end
     QList<int> visibleRows_;
     int tilesWithoutImage_ = 0;

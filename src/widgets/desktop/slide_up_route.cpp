@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QResizeEvent>
+#include <QStyleHints>
 #include <QVariantAnimation>
 
 namespace SlideUpRoute {
@@ -127,6 +128,35 @@ bool PageStack::holds(const QWidget *w) const {
         if (within(e.page))
             return true;
     return false;
+}
+
+bool PageStack::focusNextPrevChild(bool next) {
+    QWidget *page = top();
+    if (!page)
+        return QWidget::focusNextPrevChild(next);
+    const auto onPage = [page](const QWidget *w) { return w == page || page->isAncestorOf(w); };
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !onPage(from))
+        from = page;
+    const Qt::FocusPolicy wanted =
+        QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls ? Qt::TabFocus : Qt::StrongFocus;
+    // The window's focus chain, walked from the focus widget and filtered to the page, by the
+    // rules Qt's own Tab uses (a widget with a focus proxy stands for it).
+    for (QWidget *w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (!onPage(w))
+            continue;
+        QWidget *proxy = w;
+        while (proxy->focusProxy())
+            proxy = proxy->focusProxy();
+        const bool composite = proxy != w && (next ? proxy->isAncestorOf(w) : w->isAncestorOf(proxy));
+        if ((proxy->focusPolicy() & wanted) == wanted && !composite && w->isVisibleTo(page) && w->isEnabled() &&
+            proxy != QApplication::focusWidget()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;  // nothing else on the page takes the focus: it stays
 }
 
 void PageStack::resizeEvent(QResizeEvent *event) {

@@ -23,6 +23,9 @@ double offsetAt(double t, int pageHeight);
 QVariantAnimation *animate(QWidget *page, bool forward, std::function<void()> done = {});
 }  // namespace SlideUpRoute
 
+// The top pushed page keeps Tab and Backtab to itself: the home screen under it is still in the
+// window's focus chain, but no key reaches it while it is covered. A popped page gives the focus
+// back to where it was on the page below.
 class PageStack : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +56,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Entry {

@@ -66,6 +66,7 @@ GalleryDesktopScreen::GalleryDesktopScreen(AppContext *context, QWidget *parent)
     model_->setTypeLabel([this](const std::optional<QString> &type) {
         return PhotoTypeBadge::labelFor(type, context_->l10n());
     });
+    model_->setPositionText([this](int number, int count) { return context_->l10n().galleryTilePosition(number, count); });
     grid_ = new PhotoGridView(galleryPage_);
     grid_->setObjectName(QStringLiteral("galleryGrid"));
     grid_->setModel(model_);
@@ -413,6 +414,7 @@ void GalleryDesktopScreen::retranslate_() {
     toolbar_->retranslate(t);
     viewer_->setTexts(t.desktopGalleryClose(), t.desktopGalleryPrevious(), t.desktopGalleryNext());
     model_->setCountNoun(t.desktopGalleryPhotosCount());
+    grid_->setAccessibleName(t.desktopNavGallery());
     if (!isLoading_)
         rebuild_();
     grid_->viewport()->update();
