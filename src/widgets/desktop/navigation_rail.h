@@ -1,6 +1,8 @@
 #pragma once
 // The home screen's navigation rail: the logo (opens the web site), a short divider and one
 // labelled destination per page, with the Material 3 pill behind the selected one.
+// Keyboard: the destinations are one Tab stop, the current page's; Up/Down/Home/End move the
+// focus among them and Space/Enter picks. A focused logo or destination draws a ring.
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QColor>
