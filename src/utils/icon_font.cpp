@@ -17,6 +17,9 @@ namespace {
 constexpr const char *kIconResource = ":/fonts/MaterialIcons-Regular.ttf";
 constexpr const char *kIconSystemFile =
     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+// The outlined face exists only in the resources (no distribution packages it).
+constexpr const char *kOutlinedResource = ":/fonts/MaterialIconsOutlined-Regular.otf";
+const QLatin1String kOutlinedSuffix("_outlined");
 constexpr const char *kRobotoSystemDir = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/";
 
 // Adds a font from the resources or, when the resource is absent (libraries and tests that do
@@ -41,11 +44,22 @@ QString &iconFamily() {
     return family;
 }
 
-// Number of glyphs the font shapes the name into: 1 when the ligature exists.
-int glyphCount(const QString &name) {
-    if (name.isEmpty() || IconFont::family().isEmpty())
+QString &outlinedFamilyName() {
+    static QString family = loadFont(QString::fromLatin1(kOutlinedResource), QString());
+    return family;
+}
+
+// A name resolved to the face and the ligature drawn.
+struct Glyph {
+    bool outlined = false;
+    QString ligature;
+};
+
+// Number of glyphs the face shapes the name into: 1 when the ligature exists.
+int glyphCount(const QString &name, bool outlined) {
+    if (name.isEmpty() || (outlined ? IconFont::outlinedFamily() : IconFont::family()).isEmpty())
         return 0;
-    QTextLayout layout(name, IconFont::font(24));
+    QTextLayout layout(name, IconFont::font(24, outlined));
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
@@ -60,9 +74,32 @@ int glyphCount(const QString &name) {
     return count;
 }
 
-QHash<QString, QString> &resolvedNames() {
-    static QHash<QString, QString> names;
+QHash<QString, Glyph> &resolvedNames() {
+    static QHash<QString, Glyph> names;
     return names;
+}
+
+// "xyz_outlined" is "xyz" of the outlined face; when that face or the glyph is missing, the
+// filled "xyz" stands in. Any other name is the filled face's own ligature ("help_outline" too).
+Glyph resolve(const QString &name) {
+    auto &names = resolvedNames();
+    const auto found = names.constFind(name);
+    if (found != names.constEnd())
+        return *found;
+    Glyph glyph{false, name};
+    if (name.endsWith(kOutlinedSuffix)) {
+        const QString base = name.left(name.size() - kOutlinedSuffix.size());
+        if (glyphCount(base, true) == 1)
+            glyph = {true, base};
+        else if (glyphCount(base, false) == 1)
+            glyph = {false, base};
+    } else if (name.endsWith(QLatin1String("_outline")) && glyphCount(name, false) != 1) {
+        const QString base = name.left(name.size() - 8);
+        if (glyphCount(base, false) == 1)
+            glyph = {false, base};
+    }
+    names.insert(name, glyph);
+    return glyph;
 }
 
 QCache<QString, QPixmap> &pixmapCache() {
@@ -70,16 +107,14 @@ QCache<QString, QPixmap> &pixmapCache() {
     return cache;
 }
 
-void drawGlyph(QPainter &painter, const QRectF &rect, const QString &glyph, const QColor &color) {
+void drawGlyph(QPainter &painter, const QRectF &rect, const Glyph &glyph, const QColor &color) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const qreal side = std::min(rect.width(), rect.height());
-    QFont f = IconFont::font(1);
-    f.setPixelSize(std::max(1, int(std::lround(side))));
-    painter.setFont(f);
+    painter.setFont(IconFont::font(std::max(1, int(std::lround(side))), glyph.outlined));
     painter.setPen(color);
-    painter.drawText(rect, Qt::AlignCenter, glyph);
+    painter.drawText(rect, Qt::AlignCenter, glyph.ligature);
     painter.restore();
 }
 
@@ -89,7 +124,7 @@ public:
         : m_name(std::move(name)), m_size(size), m_color(std::move(color)) {}
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override {
-        drawGlyph(*painter, rect, IconFont::resolvedName(m_name), colorFor(mode));
+        drawGlyph(*painter, rect, resolve(m_name), colorFor(mode));
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
         return scaledPixmap(size, mode, state, 1.0);
@@ -128,36 +163,24 @@ private:
 
 QString IconFont::family() { return iconFamily(); }
 
-QFont IconFont::font(int pixelSize) {
-    QFont f(family());
+QString IconFont::outlinedFamily() { return outlinedFamilyName(); }
+
+QFont IconFont::font(int pixelSize, bool outlined) {
+    QFont f(outlined ? outlinedFamily() : family());
     f.setPixelSize(std::max(1, pixelSize));
     f.setStyleStrategy(QFont::NoFontMerging);  // a missing ligature must not draw letters of another font
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
-QString IconFont::resolvedName(const QString &name) {
-    auto &names = resolvedNames();
-    const auto found = names.constFind(name);
-    if (found != names.constEnd())
-        return *found;
-    QString resolved = name;
-    if (glyphCount(name) != 1) {
-        for (const QLatin1String suffix : {QLatin1String("_outlined"), QLatin1String("_outline")}) {
-            if (name.endsWith(suffix)) {
-                const QString filled = name.left(name.size() - suffix.size());
-                if (glyphCount(filled) == 1) {
-                    resolved = filled;
-                    break;
-                }
-            }
-        }
-    }
-    names.insert(name, resolved);
-    return resolved;
-}
+QString IconFont::resolvedName(const QString &name) { return resolve(name).ligature; }
 
-bool IconFont::hasIcon(const QString &name) { return glyphCount(resolvedName(name)) == 1; }
+bool IconFont::isOutlined(const QString &name) { return resolve(name).outlined; }
+
+bool IconFont::hasIcon(const QString &name) {
+    const Glyph glyph = resolve(name);
+    return glyphCount(glyph.ligature, glyph.outlined) == 1;
+}
 
 QPixmap IconFont::pixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio) {
     size = std::max(1, size);
@@ -175,7 +198,7 @@ QPixmap IconFont::pixmap(const QString &name, int size, const QColor &color, qre
     pm.fill(Qt::transparent);
     {
         QPainter painter(&pm);
-        drawGlyph(painter, QRectF(0, 0, side, side), resolvedName(name), color);
+        drawGlyph(painter, QRectF(0, 0, side, side), resolve(name), color);
     }
     pm.setDevicePixelRatio(devicePixelRatio);
     pixmapCache().insert(key, new QPixmap(pm), side * side * 4);
@@ -203,5 +226,9 @@ bool registerAppFonts() {
     }
     if (IconFont::family().isEmpty())
         qWarning("The Material Icons font could not be loaded");
+    if (IconFont::outlinedFamily().isEmpty()) {
+        qWarning("The outlined Material Icons font could not be loaded");
+        ok = false;
+    }
     return ok;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Material Icons by ligature name, drawn from the icon font compiled into the resources
-// (":/fonts/MaterialIcons-Regular.ttf"; the Debian font file when the resource is not linked in).
+// Material Icons by ligature name, drawn from the icon fonts compiled into the resources: the
+// filled face (":/fonts/MaterialIcons-Regular.ttf"; the Debian font file when the resource is not
+// linked in) and the outlined face (":/fonts/MaterialIconsOutlined-Regular.otf"), which draws
+// every name ending in "_outlined".
 //
 //   button->setIcon(IconFont::icon("home", 24, scheme.onSurface));
 //   label->setPixmap(IconFont::pixmap("explore", 28, scheme.primary, label->devicePixelRatioF()));
@@ -16,15 +18,20 @@
 
 class IconFont {
 public:
-    // Font family of the icon font ("Material Icons"); empty when it could not be loaded.
+    // Font family of the filled face ("Material Icons"); empty when it could not be loaded.
     static QString family();
-    // The icon font at the given pixel size.
-    static QFont font(int pixelSize);
-    // True when the font has one glyph for the name (after the outlined fallback below).
+    // Font family of the outlined face ("Material Icons Outlined"); empty when not loaded.
+    static QString outlinedFamily();
+    // The filled (or outlined) icon font at the given pixel size.
+    static QFont font(int pixelSize, bool outlined = false);
+    // True when a face has one glyph for the name (after the resolution below).
     static bool hasIcon(const QString &name);
-    // The name actually drawn: the Debian font has only the filled face, so "xyz_outlined"
-    // (and "xyz_outline" when the font has no such glyph) falls back to "xyz".
+    // The ligature actually drawn: "xyz_outlined" is "xyz" of the outlined face (the filled
+    // "xyz" when the outlined face lacks it); "xyz_outline" is the filled face's own glyph, or
+    // the filled "xyz" when it has none; any other name is drawn as it is from the filled face.
     static QString resolvedName(const QString &name);
+    // True when the name is drawn from the outlined face.
+    static bool isOutlined(const QString &name);
     // The icon as a square pixmap of size x size logical pixels at the given pixel ratio.
     static QPixmap pixmap(const QString &name, int size, const QColor &color,
                           qreal devicePixelRatio = 1.0);
@@ -34,7 +41,8 @@ public:
     static void clearCache();
 };
 
-// Loads Roboto (regular, medium, bold) and Material Icons into the application font database.
+// Loads Roboto (regular, medium, bold) and both Material Icons faces into the application font
+// database.
 // Call once at start, after the QGuiApplication exists and before building the theme. Returns
 // false when a font could not be loaded (the program then runs with the system fonts).
 bool registerAppFonts();

@@ -48,6 +48,7 @@ const FixedText kFixedTexts[] = {
     {"en", "settingsThemeDark", QStringLiteral("Dark Theme")},
     {"en", "settingsThemeDarkSubtitle", QStringLiteral("Always use dark theme")},
     {"en", "settingsThemeChanged", QStringLiteral("Theme changed successfully")},
+    {"en", "settingsWriteFailed", QStringLiteral("The preferences could not be written.")},
     {"en", "settingsColorTheme", QStringLiteral("Color Theme")},
     {"en", "settingsColorThemeSubtitle", QStringLiteral("Choose your accent color")},
     {"en", "settingsColorBlue", QStringLiteral("Blue")},
@@ -738,7 +739,7 @@ private slots:
         QStringList keys;
         for (const AppLocalizationsMessage &m : appLocalizationsMessages())
             keys << m.key;
-        QCOMPARE(keys.size(), 376);
+        QCOMPARE(keys.size(), 377);
         QCOMPARE(keys, english);
     }
 };

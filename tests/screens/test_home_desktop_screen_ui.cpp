@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 
 #include "database/app_database.h"
 #include "database/database_provider.h"
@@ -303,6 +304,134 @@ private slots:
         HomeDesktopScreen home(&context);
         QCOMPARE(context.languageCode(), QStringLiteral("cs"));
         QCOMPARE(home.title(), AppLocalizationsCs().desktopNavFinds());
+    }
+
+    // The rail is one Tab stop, at the current page's item, also after a mouse choice made while
+    // the arrow keys had moved the focus elsewhere; a Tab cycle passes no stop that cannot show
+    // the focus (the home screen, the page itself, a page's scroll area).
+    void railTabStopIsTheCurrentPage_data() {
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("map") << 1;
+        QTest::newRow("settings") << 4;
+        QTest::newRow("help") << 8;
+        QTest::newRow("finds") << 0;
+    }
+    void railTabStopIsTheCurrentPage() {
+        QFETCH(int, chosen);
+        home_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(home_.get()));
+        NavigationRail *rail = home_->rail();
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QWidget *target = focused() ? focused() : home_.get();
+            QTest::keyClick(target, key, mods);
+        };
+        const auto railIndexOf = [&](QWidget *w) {
+            for (int i = 0; i < rail->count(); ++i)
+                if (rail->destination(i) == w)
+                    return i;
+            return -1;
+        };
+        // Into the rail by keyboard, two steps down with the arrows: the focus moves, the page not.
+        for (int i = 0; i < 200 && railIndexOf(focused()) < 0; ++i)
+            press(Qt::Key_Tab);
+        QCOMPARE(railIndexOf(focused()), 0);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(railIndexOf(focused()), 2);
+        QCOMPARE(home_->selectedIndex(), 0);
+        clickRail(chosen);
+        QCOMPARE(home_->selectedIndex(), chosen);
+
+        // One whole Tab cycle, from the first stop after wherever the page put the focus.
+        press(Qt::Key_Tab);
+        QList<QWidget *> cycle;
+        QWidget *first = focused();
+        QVERIFY(first);
+        for (int i = 0; i < 400; ++i) {
+            cycle.append(focused());
+            press(Qt::Key_Tab);
+            if (focused() == first)
+                break;
+        }
+        QCOMPARE(focused(), first);
+        QList<int> railStops;
+        for (QWidget *w : cycle) {
+            QVERIFY(w);
+            if (railIndexOf(w) >= 0)
+                railStops.append(railIndexOf(w));
+            QVERIFY2(w != home_.get() && w != home_->currentPage(), qPrintable(w->objectName()));
+            QVERIFY2(!(qobject_cast<QScrollArea *>(w) && w->metaObject() == &QScrollArea::staticMetaObject),
+                     qPrintable(w->objectName()));
+        }
+        QCOMPARE(railStops, QList<int>{chosen});
+
+        // Space where Tab lands keeps the chosen page; Shift+Tab from the header comes back to it.
+        while (railIndexOf(focused()) < 0)
+            press(Qt::Key_Tab);
+        press(Qt::Key_Space);
+        QCOMPARE(home_->selectedIndex(), chosen);
+        home_->findChild<QWidget *>(QStringLiteral("contextHelpButton"))->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(railIndexOf(focused()), chosen);
+    }
+
+    // Arrows move the focus, Enter picks; leaving the rail puts its stop back on the current page.
+    void railArrowsMoveAndEnterPicks() {
+        home_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(home_.get()));
+        NavigationRail *rail = home_->rail();
+        rail->destination(3)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), rail->destination(8));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), rail->destination(7));
+        QCOMPARE(home_->selectedIndex(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(home_->selectedIndex(), 7);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QCOMPARE(QApplication::focusWidget(), rail->destination(0));
+        QCOMPARE(rail->tabStop(), rail->destination(0));
+        home_->findChild<QWidget *>(QStringLiteral("contextHelpButton"))->setFocus(Qt::TabFocusReason);
+        QCOMPARE(rail->tabStop(), rail->destination(7));
+    }
+
+    // A focused destination draws a ring in the theme's primary colour; chosen or not.
+    void focusedDestinationShowsARing_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("current page") << 0;
+        QTest::newRow("other page") << 5;
+    }
+    void focusedDestinationShowsARing() {
+        QFETCH(int, index);
+        home_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(home_.get()));
+        QTest::mouseMove(home_->currentPage() ? home_->currentPage() : home_.get());  // no hover
+        RailDestination *destination = home_->rail()->destination(index);
+        home_->findChild<QWidget *>(QStringLiteral("contextHelpButton"))->setFocus(Qt::TabFocusReason);
+        const QImage plain = destination->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        destination->setFocus(Qt::TabFocusReason);
+        QVERIFY(destination->hasFocus());
+        const QImage focused = destination->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(focused != plain);
+        const QColor primary = context_->colors().primary;
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+        };
+        // The ring's left and right sides at mid height, and its top in the middle.
+        const int mid = focused.height() / 2;
+        const auto ringAt = [&](int x0, int x1, bool vertical) {
+            for (int x = x0; x <= x1; ++x) {
+                const QColor c = vertical ? focused.pixelColor(focused.width() / 2, x) : focused.pixelColor(x, mid);
+                if (near(c, primary))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(ringAt(1, 5, false));
+        QVERIFY(ringAt(focused.width() - 6, focused.width() - 2, false));
+        QVERIFY(ringAt(1, 4, true));
+        QVERIFY(!near(plain.pixelColor(3, mid), primary));
     }
 
     void logoOpensTheWebSite() {

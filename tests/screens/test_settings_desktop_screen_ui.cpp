@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "l10n/app_localizations_cs.h"
 #include "l10n/app_localizations_de.h"
 #include "l10n/app_localizations_en.h"
 #include "providers/locale_provider.h"
@@ -170,6 +171,72 @@ private slots:
             QVERIFY(circle->isCurrent());
         else
             QVERIFY(isCurrent(stillCurrent));
+    }
+
+    // The failure reads in the page's language, not the store's English reason.
+    void failedWriteSpeaksThePageLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cs colour") << "cs" << "colorCircle_teal" << AppLocalizationsCs().settingsWriteFailed();
+        QTest::newRow("cs mode") << "cs" << "themeModeOption_dark" << AppLocalizationsCs().settingsWriteFailed();
+        QTest::newRow("de language") << "de" << "languageOption_fr" << AppLocalizationsDe().settingsWriteFailed();
+        QTest::newRow("en mode") << "en" << "themeModeOption_dark" << AppLocalizationsEn().settingsWriteFailed();
+    }
+    void failedWriteSpeaksThePageLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        QVERIFY(context_->localeProvider()->setLocale(language));
+        store_->failWrites = true;
+        click(option);
+        QVERIFY(bar_->isShowing());
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Error);
+        QCOMPARE(bar_->text(), expected);
+        QCOMPARE(context_->languageCode(), language);
+    }
+
+    // The marked circle's glow fades out inside its widget on every side: nothing is cut off
+    // square. The circles keep 16 between them.
+    void currentColourGlowIsNotCutOff() {
+        click(QStringLiteral("colorCircle_teal"));
+        auto *teal = child<ColorCircle>(QStringLiteral("colorCircle_teal"));
+        auto *amber = child<ColorCircle>(QStringLiteral("colorCircle_amber"));
+        auto *red = child<ColorCircle>(QStringLiteral("colorCircle_red"));
+        QVERIFY(teal->isCurrent());
+        QTest::qWait(260);  // the 200 ms change of look
+        // Drawn alone on a transparent canvas, so alpha is the circle's own paint.
+        const auto paintOf = [](QWidget *w) {
+            QImage image(w->size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+            return image;
+        };
+        const QImage marked = paintOf(teal);
+        const QImage plain = paintOf(red);
+        const QPoint c = marked.rect().center();
+        const int w = marked.width();
+        const int h = marked.height();
+        int borderMax = 0;
+        for (int i = 0; i < w; ++i)
+            borderMax = std::max({borderMax, qAlpha(marked.pixel(i, 0)), qAlpha(marked.pixel(i, h - 1))});
+        for (int j = 0; j < h; ++j)
+            borderMax = std::max({borderMax, qAlpha(marked.pixel(0, j)), qAlpha(marked.pixel(w - 1, j))});
+        QVERIFY2(borderMax <= 8, qPrintable(QString::number(borderMax)));
+        // Just outside the circle the glow shows, in the circle's own colour; the plain one has none.
+        for (const QPoint d : {QPoint(28, 0), QPoint(-28, 0), QPoint(0, 28), QPoint(0, -28), QPoint(20, 20)}) {
+            const QColor glow = QColor::fromRgba(marked.pixel(c + d));
+            QVERIFY2(glow.alpha() > 40, qPrintable(QString::number(glow.alpha())));
+            QVERIFY(glow.green() > glow.red());  // teal #009688
+            QCOMPARE(qAlpha(plain.pixel(c + d)), 0);
+        }
+        // And farther out it has faded, not stopped at an edge.
+        QVERIFY(qAlpha(marked.pixel(c + QPoint(34, 0))) < qAlpha(marked.pixel(c + QPoint(28, 0))));
+        QCOMPARE(amber->geometry().center().x() + 64, teal->geometry().center().x());
+        QCOMPARE(amber->geometry().center().y(), teal->geometry().center().y());
+        // A click near the circle's edge still picks it.
+        QTest::mouseClick(amber, Qt::LeftButton, {}, amber->rect().center() + QPoint(22, 0));
+        QVERIFY(amber->isCurrent());
     }
 
     void flagsArePaintedWithTheirColours_data() {

@@ -58,29 +58,46 @@ private slots:
     void names_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("resolved");
+        QTest::addColumn<bool>("outlined");
         QTest::addColumn<bool>("has");
-        QTest::newRow("filled") << "home" << "home" << true;
-        QTest::newRow("outlined-fallback") << "home_outlined" << "home" << true;
-        QTest::newRow("own-outline-glyph") << "info_outline" << "info_outline" << true;
-        QTest::newRow("unknown") << "no_such_icon_here" << "no_such_icon_here" << false;
-        QTest::newRow("empty") << "" << "" << false;
+        QTest::newRow("filled") << "home" << "home" << false << true;
+        QTest::newRow("outlined face") << "home_outlined" << "home" << true << true;
+        QTest::newRow("own outline glyph of the filled face") << "info_outline" << "info_outline" << false << true;
+        QTest::newRow("unknown outlined") << "no_such_icon_outlined" << "no_such_icon_outlined" << false << false;
+        QTest::newRow("unknown") << "no_such_icon_here" << "no_such_icon_here" << false << false;
+        QTest::newRow("empty") << "" << "" << false << false;
     }
     void names() {
         QFETCH(QString, name);
         QFETCH(QString, resolved);
+        QFETCH(bool, outlined);
         QFETCH(bool, has);
         QCOMPARE(IconFont::resolvedName(name), resolved);
+        QCOMPARE(IconFont::isOutlined(name), outlined);
         QCOMPARE(IconFont::hasIcon(name), has);
     }
 
-    void outlinedDrawsFilled() {
-        QCOMPARE(IconFont::pixmap("home_outlined", 24, Qt::black).toImage(),
-                 IconFont::pixmap("home", 24, Qt::black).toImage());
+    // The outlined names the screens use draw the outlined face's own glyph, not the filled one.
+    void outlinedDiffersFromFilled_data() {
+        QTest::addColumn<QString>("base");
+        for (const char *base : {"list", "map", "photo_library", "upload_file", "settings", "category",
+                                 "bar_chart", "admin_panel_settings", "email", "edit", "account_tree"})
+            QTest::newRow(base) << QString::fromLatin1(base);
+    }
+    void outlinedDiffersFromFilled() {
+        QFETCH(QString, base);
+        const QString outlined = base + QStringLiteral("_outlined");
+        QVERIFY(IconFont::isOutlined(outlined));
+        const QImage drawn = IconFont::pixmap(outlined, 24, Qt::black).toImage();
+        const QImage filled = IconFont::pixmap(base, 24, Qt::black).toImage();
+        QVERIFY(opaquePixels(drawn) > 24);
+        QVERIFY(drawn != filled);
     }
 
     void registersRoboto() {
         QVERIFY(registerAppFonts());
         QVERIFY(QFontDatabase::hasFamily(QStringLiteral("Roboto")));
+        QCOMPARE(IconFont::outlinedFamily(), QStringLiteral("Material Icons Outlined"));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "widgets/desktop/navigation_rail.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -10,9 +12,50 @@ RailDestination::RailDestination(const QString &icon, const QString &selectedIco
     : QAbstractButton(parent), icon_(icon), selectedIcon_(selectedIcon) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);  // the rail makes one destination its Tab stop
     setAttribute(Qt::WA_Hover, true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void paintRailFocusRing(QPainter &painter, const QRectF &rect, const QColor &color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(3, 2, -3, -2), 12, 12);
+    painter.restore();
+}
+
+void RailDestination::keyPressEvent(QKeyEvent *event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        emit focusStepRequested(-1);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        emit focusStepRequested(1);
+        break;
+    case Qt::Key_Home:
+        emit focusEndRequested(false);
+        break;
+    case Qt::Key_End:
+        emit focusEndRequested(true);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            click();
+        break;
+    default:
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void RailDestination::setColors(const RailColors &colors) {
@@ -44,6 +87,8 @@ void RailDestination::paintEvent(QPaintEvent *) {
     p.setPen(on ? colors_.label : colors_.muted);
     p.drawText(QRectF(2, 40, width() - 4, 20), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                QFontMetrics(f).elidedText(text(), Qt::ElideRight, width() - 4));
+    if (hasFocus())
+        paintRailFocusRing(p, QRectF(rect()), colors_.primary);
 }
 
 RailLogo::RailLogo(QWidget *parent) : QAbstractButton(parent) {
@@ -76,6 +121,8 @@ void RailLogo::paintEvent(QPaintEvent *) {
     p.setFont(f);
     p.setPen(colors_.primary);
     p.drawText(QRectF(0, 38, width(), 12), Qt::AlignHCenter | Qt::AlignTop, text());
+    if (hasFocus())
+        paintRailFocusRing(p, QRectF(rect()), colors_.primary);
 }
 
 NavigationRail::NavigationRail(const QList<Destination> &destinations, QWidget *parent)
@@ -98,6 +145,11 @@ NavigationRail::NavigationRail(const QList<Destination> &destinations, QWidget *
         b->setObjectName(QStringLiteral("railDestination%1").arg(i));
         group_.addButton(b, i);
         buttons_.append(b);
+        b->installEventFilter(this);
+        connect(b, &QAbstractButton::clicked, this, [this, i] { takeRailFocus_(i); });
+        connect(b, &RailDestination::focusStepRequested, this, [this, i](int step) { moveFocusTo_(i + step); });
+        connect(b, &RailDestination::focusEndRequested, this,
+                [this](bool last) { moveFocusTo_(last ? int(buttons_.size()) - 1 : 0); });
         layout->addWidget(b);
         layout->addSpacing(4);
     }
@@ -105,11 +157,16 @@ NavigationRail::NavigationRail(const QList<Destination> &destinations, QWidget *
     // A destination becoming checked is the choice, whether by click, key or an accessibility
     // action (whose toggle sends no click).
     connect(&group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked && !selecting_)
+        if (!checked)
+            return;
+        takeRailFocus_(id);
+        updateTabStop_();
+        if (!selecting_)
             emit destinationSelected(id);
     });
     connect(logo_, &QAbstractButton::clicked, this, &NavigationRail::logoClicked);
     setFixedWidth(80);
+    updateTabStop_();
 }
 
 
@@ -149,6 +206,43 @@ void NavigationRail::setSelectedIndex(int index) {
 }
 
 int NavigationRail::selectedIndex() const { return group_.checkedId(); }
+
+RailDestination *NavigationRail::tabStop() const {
+    for (RailDestination *b : buttons_)
+        if (b->focusPolicy() & Qt::TabFocus)
+            return b;
+    return nullptr;
+}
+
+void NavigationRail::updateTabStop_() {
+    RailDestination *stop = buttons_.value(group_.checkedId(), buttons_.value(0));
+    for (RailDestination *b : buttons_)
+        if (b->hasFocus())
+            stop = b;
+    for (RailDestination *b : buttons_)
+        b->setFocusPolicy(b == stop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+// A choice by mouse (or Escape) while the keyboard is in the rail takes the focus along, so the
+// focus and the Tab stop never stay behind on another destination.
+void NavigationRail::takeRailFocus_(int index) {
+    QWidget *focus = QApplication::focusWidget();
+    RailDestination *target = buttons_.value(index);
+    if (target && focus != target && buttons_.contains(qobject_cast<RailDestination *>(focus)))
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void NavigationRail::moveFocusTo_(int index) {
+    if (RailDestination *b = buttons_.value(index))
+        b->setFocus(Qt::OtherFocusReason);
+}
+
+bool NavigationRail::eventFilter(QObject *watched, QEvent *event) {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        buttons_.contains(qobject_cast<RailDestination *>(watched)))
+        updateTabStop_();
+    return QWidget::eventFilter(watched, event);
+}
 
 void NavigationRail::paintEvent(QPaintEvent *) {
     QPainter p(this);

@@ -1,11 +1,15 @@
 #pragma once
 // The home screen's navigation rail: the logo (opens the web site), a short divider and one
 // labelled destination per page, with the Material 3 pill behind the selected one.
+// Keyboard: the destinations are one Tab stop, the current page's; Up/Down/Home/End move the
+// focus among them and Space/Enter picks. A focused logo or destination draws a ring.
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QColor>
 #include <QList>
 #include <QWidget>
+
+class QPainter;
 
 struct RailColors {
     QColor background;      // surface
@@ -25,8 +29,14 @@ public:
     void setColors(const RailColors &colors);
     QSize sizeHint() const override { return {80, 64}; }
 
+signals:
+    // Up/Down (or Left/Right) by one, Home/End to the ends: the rail moves the focus.
+    void focusStepRequested(int step);
+    void focusEndRequested(bool last);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString icon_;
@@ -48,6 +58,9 @@ private:
     RailColors colors_;
 };
 
+// The ring a focused rail control draws inside its rectangle, in the theme's primary colour.
+void paintRailFocusRing(QPainter &painter, const QRectF &rect, const QColor &color);
+
 class NavigationRail : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +78,9 @@ public:
     RailDestination *destination(int index) const { return buttons_.value(index); }
     RailLogo *logo() const { return logo_; }
     int count() const { return int(buttons_.size()); }
+    // The one destination Tab stops at: the focused destination while the focus is in the rail,
+    // else the current page's.
+    RailDestination *tabStop() const;
 
 signals:
     // A destination was chosen (click, keyboard or accessibility action).
@@ -73,8 +89,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void updateTabStop_();
+    void moveFocusTo_(int index);
+    void takeRailFocus_(int index);
+
     RailLogo *logo_;
     QWidget *divider_;
     QList<RailDestination *> buttons_;

@@ -157,7 +157,7 @@ private slots:
 
         auto *donut = child<DonutChart>("statsMaterialChart");
         QCOMPARE(donut->shareTexts(), (QStringList{"33%", "67%"}));
-        QCOMPARE(donut->accessibleDescription(), QStringLiteral("Bronz: 1, Zlato: 2"));
+        QCOMPARE(donut->accessibleDescription(), QStringLiteral("Bronz: 1 (33%), Zlato: 2 (67%)"));
 
         // Longest first; the bad point list is 0.00 km, its backwards times no duration.
         auto *tracks = child<StatsTable>("statsTracksTable");
@@ -258,6 +258,66 @@ private slots:
         QVERIFY(areas->parentWidget()->height() >= areas->height());
         QVERIFY(screen_->grab().save(TestEnv::artifactPath(QStringLiteral("stats_%1_%2.png").arg(language, theme))));
         store_.values.remove(QStringLiteral("theme"));
+    }
+
+    // Share labels never overlap: where a section is too thin the label is left out, and its
+    // share stays in the chart's description. What is painted is what the layout says.
+    void donutLabelsDoNotOverlap_data() {
+        QTest::addColumn<QList<qint64>>("counts");
+        QTest::addColumn<bool>("allLabelled");
+        QTest::newRow("two") << QList<qint64>{1, 2} << true;
+        QTest::newRow("four even") << QList<qint64>{5, 5, 5, 5} << true;
+        QTest::newRow("crowded tail") << QList<qint64>{400, 120, 3, 2, 1, 1, 1, 1, 60, 1, 1, 2} << false;
+        QTest::newRow("forty ones") << QList<qint64>(40, 1) << false;
+        QTest::newRow("one and tiny ones") << QList<qint64>{1000, 1, 1, 1, 1, 1} << false;
+    }
+    void donutLabelsDoNotOverlap() {
+        QFETCH(QList<qint64>, counts);
+        QFETCH(bool, allLabelled);
+        DonutChart chart;
+        chart.resize(chart.sizeHint());
+        chart.setGapColor(Qt::black);
+        QList<DonutEntry> entries;
+        for (int i = 0; i < counts.size(); ++i)
+            entries.append({QStringLiteral("M%1").arg(i), counts[i], QColor(0x20 + 4 * i, 0x40, 0x80)});
+        chart.setEntries(entries);
+        const QList<DonutChart::ShareLabel> labels = chart.shareLabels();
+        for (int i = 0; i < labels.size(); ++i)
+            for (int j = i + 1; j < labels.size(); ++j)
+                QVERIFY2(!labels[i].rect.intersects(labels[j].rect),
+                         qPrintable(QStringLiteral("%1 and %2").arg(labels[i].entry).arg(labels[j].entry)));
+        QCOMPARE(labels.size() == counts.size(), allLabelled);
+        // The largest section always keeps its label.
+        const int largest = int(std::max_element(counts.begin(), counts.end()) - counts.begin());
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [&](const auto &l) { return l.entry == largest; }));
+        const QStringList shares = chart.shareTexts();
+        for (const DonutChart::ShareLabel &l : labels)
+            QCOMPARE(l.text, shares[l.entry]);
+        for (int i = 0; i < counts.size(); ++i)
+            QVERIFY(chart.accessibleDescription().contains(QStringLiteral("M%1: %2 (%3)").arg(i).arg(counts[i]).arg(shares[i])));
+
+        // White ink only inside the kept labels' boxes, and some in each.
+        QImage image(chart.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        chart.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        QList<int> inkPerLabel(labels.size(), 0);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() < 200 || c.green() < 200 || c.blue() < 200)
+                    continue;
+                bool inside = false;
+                for (int k = 0; k < labels.size(); ++k) {
+                    if (labels[k].rect.adjusted(-1, -1, 1, 1).contains(QPointF(x + 0.5, y + 0.5))) {
+                        inside = true;
+                        ++inkPerLabel[k];
+                    }
+                }
+                QVERIFY2(inside, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+        }
+        for (int k = 0; k < labels.size(); ++k)
+            QVERIFY2(inkPerLabel[k] > 3, qPrintable(labels[k].text));
     }
 
     void barChartGeometry_data() {

@@ -11,6 +11,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,12 +47,28 @@ const PageInfo kPages[AppContext::kPageCount] = {
     {"help_outline", "help", &AppLocalizations::desktopNavHelp, &AppLocalizations::helpContextHelp},
 };
 
+// A page and its plain scroll areas are containers that draw no focus: they keep the focus a
+// click or the page itself gives them (for their keys and scrolling) but are no Tab stops, so
+// Tab goes from the rail and the header straight to the page's first control. Focusing a control
+// scrolls it into view.
+void dropContainerTabStops(QWidget *page) {
+    const auto clickOnly = [](QWidget *w) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
+    };
+    clickOnly(page);
+    for (QScrollArea *area : page->findChildren<QScrollArea *>())
+        if (area->metaObject() == &QScrollArea::staticMetaObject)
+            clickOnly(area);
+}
+
 }  // namespace
 
 HomeDesktopScreen::HomeDesktopScreen(AppContext *context, QWidget *parent)
     : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("homeScreen"));
-    setFocusPolicy(Qt::StrongFocus);
+    // Holds the focus at start for Escape, but is no Tab stop: it could not show the focus.
+    setFocusPolicy(Qt::NoFocus);
     navigator_ = std::make_unique<HomeNavigator>([this](int index) { navigateToTab(index); });
     context_->setHomeNavigator(navigator_.get());
 
@@ -126,7 +143,10 @@ HomeDesktopScreen::~HomeDesktopScreen() {
 
 QWidget *HomeDesktopScreen::createPage_(int index) {
     try {
-        return context_->createPage(index);
+        QWidget *page = context_->createPage(index);
+        if (page)
+            dropContainerTabStops(page);
+        return page;
     } catch (const std::exception &e) {
         qWarning("page %d failed to open: %s", index, e.what());
         return nullptr;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "l10n/app_localizations.h"
 #include "providers/locale_provider.h"
@@ -26,7 +27,7 @@ ColorCircle::ColorCircle(const QString &name, const QColor &color, QWidget *pare
     setObjectName(QStringLiteral("colorCircle_") + name);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(64, 64);
+    setFixedSize(kSide, kSide);
     anim_->setDuration(200);
     connect(anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         look_ = v.toDouble();
@@ -52,25 +53,32 @@ void ColorCircle::setCurrent(bool current, bool animate) {
     anim_->start();
 }
 
+bool ColorCircle::hitButton(const QPoint &pos) const {
+    const QPointF d = QPointF(pos) - QRectF(rect()).center();
+    return std::hypot(d.x(), d.y()) <= kPitch / 2.0;
+}
+
 void ColorCircle::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = QRectF(rect()).center();
-    const double radius = 24;
+    const double radius = kRadius;
     if (look_ > 0) {
-        // Glow: the colour at 60 % fading out over blur 12 beyond a spread of 2.
-        QRadialGradient g(c, radius + 2 + 12);
-        QColor inner = color_;
-        inner.setAlphaF(0.6 * look_);
-        QColor outer = color_;
-        outer.setAlphaF(0);
-        const double edge = (radius + 2) / (radius + 14);
-        g.setColorAt(0, inner);
-        g.setColorAt(edge, inner);
-        g.setColorAt(1, outer);
+        // Glow: the circle grown by the spread, blurred (sigma as a box shadow's blur radius
+        // gives it) in its colour at 60 %, fading to nothing at the widget's edge.
+        const double edge = radius + kGlowSpread;
+        const double sigma = kGlowBlur * 0.57735 + 0.5;
+        const auto shade = [&](double r) { return 0.5 * std::erfc((r - edge) / (sigma * std::sqrt(2.0))); };
+        const double floor = shade(kReach);
+        QRadialGradient g(c, kReach);
+        for (double r = radius - 2; r <= kReach; r += 1) {
+            QColor stop = color_;
+            stop.setAlphaF(float(0.6 * look_ * std::max(0.0, shade(r) - floor) / (1 - floor)));
+            g.setColorAt(r / kReach, stop);
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(g);
-        p.drawEllipse(c, radius + 14, radius + 14);
+        p.drawEllipse(c, double(kReach), double(kReach));
     }
     p.setPen(Qt::NoPen);
     p.setBrush(color_);

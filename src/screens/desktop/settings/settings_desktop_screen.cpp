@@ -110,7 +110,9 @@ SettingsDesktopScreen::SettingsDesktopScreen(AppContext *context, QWidget *paren
     // 3: colour circles
     HeadedCard *colors = addSection_(column, QStringLiteral("color_lens"), QStringLiteral("colorSection"));
     auto *circleBox = new QWidget(colors);
-    auto *flow = new FlowLayout(circleBox, 0, 0);  // 64-wide cells: 48 circles 16 apart
+    // The circles 16 apart; their wider widgets (the glow) overlap in the gaps.
+    constexpr int overlap = ColorCircle::kPitch - ColorCircle::kSide;
+    auto *flow = new FlowLayout(circleBox, overlap, overlap);
     for (const ColorInfo &info : kColors) {
         const QString name = QString::fromLatin1(info.name);
         auto *circle = new ColorCircle(name, QColor(info.rgb), circleBox);
@@ -250,8 +252,11 @@ void SettingsDesktopScreen::pickMode_(int index) {
 
 void SettingsDesktopScreen::pickColor_(const QString &name) { context_->themeProvider()->setSelectedTheme(name); }
 
+// The store's own reason is English and technical: it goes to the log, the person reads the
+// page's language.
 void SettingsDesktopScreen::showError_(const QString &message) {
+    qWarning("preference not written: %s", qUtf8Printable(message));
     if (context_->messageBar())
-        context_->messageBar()->error(message);
+        context_->messageBar()->error(context_->l10n().settingsWriteFailed());
 }
 

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 constexpr int kLegendSquare = 16;
@@ -60,10 +62,59 @@ QStringList DonutChart::shareTexts() const {
 }
 
 QString DonutChart::entriesText() const {
+    const QStringList shares = shareTexts();
     QStringList parts;
-    for (const DonutEntry &e : entries_)
-        parts.append(e.label + QStringLiteral(": ") + QString::number(e.count));
+    for (int i = 0; i < entries_.size(); ++i)
+        parts.append(entries_[i].label + QStringLiteral(": ") + QString::number(entries_[i].count) +
+                     QStringLiteral(" (") + shares[i] + QLatin1Char(')'));
     return parts.join(QStringLiteral(", "));
+}
+
+QFont DonutChart::shareFont_() const {
+    QFont f = font();
+    f.setPixelSize(kShareFontPx);
+    f.setBold(true);
+    return f;
+}
+
+QList<DonutChart::ShareLabel> DonutChart::shareLabels() const {
+    QList<ShareLabel> placed;
+    const qint64 total = totalOf(entries_);
+    if (total <= 0)
+        return placed;
+    const QFontMetricsF fm(shareFont_());
+    const QStringList shares = shareTexts();
+    const QPointF c(width() / 2.0, height() / 2.0);
+    const qreal r = (kRadius + kHoleRadius) / 2.0;
+    QList<ShareLabel> candidates;
+    QList<qint64> counts;
+    qreal start = 0;
+    for (int i = 0; i < entries_.size(); ++i) {
+        const qint64 count = std::max<qint64>(0, entries_[i].count);
+        const qreal sweep = 360.0 * qreal(count) / qreal(total);
+        if (sweep <= 0)
+            continue;
+        const qreal mid = qDegreesToRadians(start + sweep / 2);
+        const QPointF at = c + QPointF(std::cos(mid), std::sin(mid)) * r;
+        // The text's ink box and a pixel around it, so kept labels never touch.
+        const qreal w = fm.horizontalAdvance(shares[i]) + 2;
+        const qreal h = fm.ascent() + 2;
+        candidates.append({i, shares[i], QRectF(at.x() - w / 2, at.y() - h / 2, w, h)});
+        counts.append(count);
+        start += sweep;
+    }
+    QList<int> order(candidates.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return counts[a] > counts[b]; });
+    for (int k : order) {
+        const ShareLabel &label = candidates[k];
+        const bool overlaps = std::any_of(placed.begin(), placed.end(),
+                                          [&](const ShareLabel &p) { return p.rect.intersects(label.rect); });
+        if (!overlaps)
+            placed.append(label);
+    }
+    std::sort(placed.begin(), placed.end(), [](const ShareLabel &a, const ShareLabel &b) { return a.entry < b.entry; });
+    return placed;
 }
 
 void DonutChart::paintEvent(QPaintEvent *) {
@@ -106,24 +157,11 @@ void DonutChart::paintEvent(QPaintEvent *) {
         }
     }
 
-    // Shares halfway along each section's ring.
-    QFont f = font();
-    f.setPixelSize(kShareFontPx);
-    f.setBold(true);
-    p.setFont(f);
+    // Shares halfway along each section's ring, where they have room.
+    p.setFont(shareFont_());
     p.setPen(Qt::white);
-    const QStringList shares = shareTexts();
-    start = 0;
-    for (int i = 0; i < entries_.size(); ++i) {
-        const qreal sweep = 360.0 * qreal(std::max<qint64>(0, entries_[i].count)) / qreal(total);
-        if (sweep <= 0)
-            continue;
-        const qreal mid = qDegreesToRadians(start + sweep / 2);
-        const qreal r = (kRadius + kHoleRadius) / 2.0;
-        const QPointF at = c + QPointF(std::cos(mid), std::sin(mid)) * r;
-        p.drawText(QRectF(at.x() - 30, at.y() - 10, 60, 20), Qt::AlignCenter, shares[i]);
-        start += sweep;
-    }
+    for (const ShareLabel &label : shareLabels())
+        p.drawText(label.rect, Qt::AlignCenter | Qt::TextDontClip, label.text);
 }
 
 DonutLegend::DonutLegend(QWidget *parent) : QWidget(parent) {

@@ -1,7 +1,10 @@
 #pragma once
 // The material breakdown: a painted ring of one section per entry (size = count), each labelled
-// with its share of the total, and its legend of colour squares with "name (count)".
+// with its share of the total where the label has room, and its legend of colour squares with
+// "name (count)". The accessible description names every entry with its count and share.
 #include <QColor>
+#include <QFont>
+#include <QRectF>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -24,8 +27,17 @@ public:
     void setGapColor(const QColor &color);
     // Each entry's share of the total, times 100, rounded one by one ("33%").
     QStringList shareTexts() const;
-    // "Bronz: 3, Zlato: 2"
+    // "Bronz: 3 (60%), Zlato: 2 (40%)"
     QString entriesText() const;
+    // A share label as drawn, in widget coordinates.
+    struct ShareLabel {
+        int entry = -1;
+        QString text;
+        QRectF rect;
+    };
+    // The labels drawn: halfway along each section's ring, larger sections first; a label that
+    // would overlap one already placed is left out (the share stays in the description).
+    QList<ShareLabel> shareLabels() const;
     QSize sizeHint() const override { return {2 * kRadius + 4, 2 * kRadius + 4}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -33,6 +45,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QFont shareFont_() const;
     QList<DonutEntry> entries_;
     QColor gap_{Qt::white};
 };
