@@ -739,7 +739,7 @@ private slots:
         QStringList keys;
         for (const AppLocalizationsMessage &m : appLocalizationsMessages())
             keys << m.key;
-        QCOMPARE(keys.size(), 377);
+        QCOMPARE(keys.size(), 378);
         QCOMPARE(keys, english);
     }
 };
