@@ -157,9 +157,10 @@ private slots:
         const QString gpx = GpxBuilder()
                                 .track(QStringLiteral("  pole u LESA ")).points(3, 1, 1)     // an area outline
                                 .track(QStringLiteral("Dvakrát")).points(2, 2, 2)
-                                .track(QStringLiteral("Dvakrát")).points(5, 3, 3)            // replaces the first
+                                .track(QStringLiteral("Dvakrát")).points(5, 3, 3)            // another recording of that name
+                                .track(QStringLiteral("Dvakrát")).points(5, 3, 3)            // the same again: one track
                                 .track(QStringLiteral("Morning walk")).points(4, 4, 4)        // used by the document track
-                                .track(QStringLiteral("morning walk")).points(6, 5, 5)        // its own entry, then a name duplicate
+                                .track(QStringLiteral("morning walk")).points(6, 5, 5)        // its own entry: other points
                                 .track(QStringLiteral("Own points")).points(7, 6, 6)          // dropped: the document has points
                                 .text();
         const Json areas = Json::array({{{"id", 1}, {"name", "Pole u lesa"}, {"points", Json::array()}}});
@@ -167,19 +168,21 @@ private slots:
                                          {{"id", 2}, {"name", "Own points"}, {"points", pointsFrom(7, 7, 2)}},
                                          {{"id", 3}, {"name", "No points anywhere"}}});
         const QString path = c.write(ArchiveBuilder().addJson(text(withTracks(tracks, areas))).addFile(QByteArray("Data.GPX"), gpx.toUtf8()));
-        // Dvakrát, Morning walk, morning walk, Own points from data.gpx; No points anywhere from the document.
-        QCOMPARE(c.service->getZipInfo(path).tracksCount, 5);
+        // The document's Morning walk, Own points and No points anywhere; from data.gpx the two
+        // Dvakrát and morning walk.
+        QCOMPARE(c.service->getZipInfo(path).tracksCount, 6);
         QVERIFY(c.import(path).success);
         const auto rows = c.rows(QStringLiteral("SELECT nazev_trasy, filename, point_count FROM tracks ORDER BY id"));
         QStringList got;
         for (const Row &r : rows)
             got << QStringLiteral("%1|%2|%3").arg(r.readString("nazev_trasy"), r.readString("filename")).arg(r.readInt("point_count"));
         QCOMPARE(got, (QStringList{QStringLiteral("Morning walk|import_1.gpx|4"), QStringLiteral("Own points|import_2.gpx|2"),
-                                   QStringLiteral("Dvakrát|data.gpx|5")}));
-        QVERIFY(logLines().contains(QStringLiteral("Skipping duplicate GPX track (name): morning walk")));
+                                   QStringLiteral("Dvakrát|data.gpx|2"), QStringLiteral("Dvakrát|data.gpx|5"),
+                                   QStringLiteral("morning walk|data.gpx|6")}));
+        QVERIFY(logLines().contains(QStringLiteral("Skipping duplicate GPX track (name): Dvakrát")));
         QVERIFY(logLines().contains(QStringLiteral("Skipping prospection polygon in data.gpx: pole u LESA")));
-        QVERIFY(logLines().contains(QStringLiteral("Parsed 4 GPS tracks from data.gpx")));
-        QVERIFY(logLines().contains(QStringLiteral("Imported/updated 3 tracks total")));
+        QVERIFY(logLines().contains(QStringLiteral("Parsed 6 GPS tracks from data.gpx")));
+        QVERIFY(logLines().contains(QStringLiteral("Imported/updated 5 tracks total")));
         QVERIFY(!logLines().join('\n').contains(QStringLiteral("No points anywhere")));
     }
 
