@@ -499,6 +499,9 @@ private:
                 row.filename = QStringLiteral("data.gpx");
                 row.pointsJson = PointList::write(points);
                 row.pointCount = static_cast<int>(points.size());
+                // The times of its first and last point, so a later run can tell it apart.
+                row.startSecs = item.track.firstTime;
+                row.endSecs = item.track.lastTime;
                 insertAndIndex(row, shape);
                 ++counter;
                 log(QStringLiteral("Imported GPX track from data.gpx: %1 (%2 points)").arg(key).arg(points.size()));
@@ -525,6 +528,8 @@ private:
                 row.filename = MobileArchive::ownName(entry->name);
                 row.pointsJson = PointList::write(track->points);
                 row.pointCount = static_cast<int>(track->points.size());
+                row.startSecs = track->firstTime;
+                row.endSecs = track->lastTime;
                 insertAndIndex(row, shape);
                 log(QStringLiteral("Imported standalone GPX: %1 (%2 points)").arg(track->name).arg(track->points.size()));
                 ++standalone;
