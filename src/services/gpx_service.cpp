@@ -46,18 +46,27 @@ public:
             }
             if (token == QXmlStreamReader::Invalid)
                 throwXml(m_xml);
+            if (token == QXmlStreamReader::EndDocument)
+                while (!m_done)
+                    decodeNext();  // the rest must be UTF-8 too, and the archive checks its CRC at the end
             return token;
         }
     }
 
 private:
     void feed() {
+        const QString text = decodeNext();
+        if (!text.isEmpty())
+            m_xml.addData(text);
+    }
+
+    QString decodeNext() {
         QByteArray piece = m_source();
         if (piece.isEmpty()) {
             m_done = true;
             if (!m_carry.isEmpty())
                 ArchiveValues::decodeUtf8(m_carry);  // a sequence cut off at the end
-            return;
+            return QString();
         }
         if (!m_carry.isEmpty())
             piece.prepend(m_carry);
@@ -79,7 +88,7 @@ private:
             text = withoutBom(std::move(text));
             m_first = false;
         }
-        m_xml.addData(text);
+        return text;
     }
 
     QXmlStreamReader m_xml;

@@ -350,6 +350,48 @@ private slots:
         QCOMPARE(c.count("tracks"), qint64(rows.size()));
     }
 
+
+    // GPX entries have their own limit, apart from the document's: one past the document's
+    // limit is imported, one past its own is left out with a warning the user sees.
+    void gpxEntryLimits_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("entry past the document limit") << "gpx/big.gpx" << 300 << "";
+        QTest::newRow("data.gpx past the document limit") << "data.gpx" << 300 << "";
+        QTest::newRow("entry past the GPX limit") << "gpx/big.gpx" << 3000
+            << "Failed to import GPX gpx/big.gpx: Exception: Entry gpx/big.gpx is larger than 65536 bytes";
+        QTest::newRow("data.gpx past the GPX limit") << "data.gpx" << 3000
+            << "Failed to parse data.gpx: Exception: Entry data.gpx is larger than 65536 bytes";
+    }
+    void gpxEntryLimits() {
+        QFETCH(QString, entry);
+        QFETCH(int, points);
+        QFETCH(QString, warning);
+        const QByteArray gpx = GpxBuilder().track(QStringLiteral("Big")).points(points, 49, 16).bytes();
+        QVERIFY(gpx.size() > 4096);
+        const QString path = c.write(ArchiveBuilder()
+                                         .addJson(R"({"app":"Kelmora","finds":[]})")
+                                         .addFile(entry, gpx)
+                                         .addFile(QByteArray("gpx/small.gpx"), GpxBuilder().track(QStringLiteral("Small")).points(3, 1, 1).bytes()));
+        ArchiveLimits limits;
+        limits.documentBytes = 4096;
+        limits.gpxBytes = 65536;
+        ImportServiceDesktop limited(*c.db, *c.photos, limits);
+        const ZipInfo info = limited.getZipInfo(path);
+        QCOMPARE(info.tracksCount, warning.isEmpty() ? 2 : 1);
+        const ImportResult r = limited.importZipFile(path, true, true, true);
+        QVERIFY(r.success);
+        QCOMPARE(r.warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+        QStringList names;
+        for (const Row &row : c.rows(QStringLiteral("SELECT nazev_trasy, point_count FROM tracks ORDER BY id")))
+            names << QStringLiteral("%1 %2").arg(row.readString("nazev_trasy")).arg(row.readInt("point_count"));
+        QStringList expected{QStringLiteral("Small 3")};
+        if (warning.isEmpty())
+            expected.prepend(QStringLiteral("Big %1").arg(points));
+        QCOMPARE(names, expected);
+    }
+
     void unnamedDataGpxTrack() {
         const QString gpx = GpxBuilder().track().points(3, 1, 1).text();
         // Without an unnamed area it is inserted with an empty name; with one it is an outline.
