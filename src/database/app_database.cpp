@@ -12,7 +12,6 @@
 #include <sqlite3.h>
 
 namespace {
-constexpr int kBusyTimeoutMs = 5000;
 
 struct DefaultRoot {
     const char *name;
@@ -95,7 +94,7 @@ void AppDatabase::openNow() {
     if (m_inDataFolder)
         m_filePath = DataFolder::databaseFilePath();  // creates the folder when missing
     m_connection.open(m_filePath);
-    sqlite3_busy_timeout(m_connection.handle(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_connection.handle(), m_busyTimeoutMs);
 
     // A file written by a newer program (version above ours) is left as it is.
     const int seen = readUserVersion(m_connection);
@@ -204,28 +203,49 @@ void AppDatabase::upgradeFrom(int v) {
                            QStringLiteral("ALTER TABLE tracks ADD COLUMN stroke_width REAL NOT NULL DEFAULT 3.0;"));
 }
 
+// Each step looks first and writes only when it has something to do: an up-to-date file opens
+// without the write lock, so a worker's connection opens while an import batch holds it.
 void AppDatabase::applyEveryOpenStatements() {
     m_connection.exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
-    m_connection.exec(QStringLiteral("PRAGMA journal_mode = WAL;"));
+    if (journalMode().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        m_connection.exec(QStringLiteral("PRAGMA journal_mode = WAL;"));
     m_connection.exec(QStringLiteral("PRAGMA cache_size = 10000;"));
     m_connection.exec(QStringLiteral("PRAGMA synchronous = NORMAL;"));
     // The archive import looks finds up by UUID and by position, and photos by their path
     // with "\" read as "/"; older files get these indexes at their next opening.
     const QStringList findColumns = tableColumns(QStringLiteral("finds"));
-    if (findColumns.contains(QLatin1String("find_uuid")))
+    if (findColumns.contains(QLatin1String("find_uuid")) && !hasIndex(QStringLiteral("idx_finds_uuid")))
         m_connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_finds_uuid ON finds(find_uuid);"));
-    if (findColumns.contains(QLatin1String("latitude")) && findColumns.contains(QLatin1String("longitude")))
+    if (findColumns.contains(QLatin1String("latitude")) && findColumns.contains(QLatin1String("longitude")) &&
+        !hasIndex(QStringLiteral("idx_finds_position")))
         m_connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_finds_position ON finds(latitude, longitude);"));
-    if (tableColumns(QStringLiteral("photos")).contains(QLatin1String("local_path")))
+    if (tableColumns(QStringLiteral("photos")).contains(QLatin1String("local_path")) &&
+        !hasIndex(QStringLiteral("idx_photos_local_path")))
         m_connection.exec(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS idx_photos_local_path ON photos(REPLACE(local_path, '\\', '/'));"));
     const QStringList trackColumns = tableColumns(QStringLiteral("tracks"));
     if (trackColumns.isEmpty())
         return;  // no tracks table (a file of a newer program); nothing to repair
-    if (trackColumns.contains(QLatin1String("stroke_width")))
-        m_connection.exec(QStringLiteral("UPDATE tracks SET stroke_width = 3.0 WHERE stroke_width IS NULL;"));
-    else
+    if (!trackColumns.contains(QLatin1String("stroke_width"))) {
         m_connection.exec(QStringLiteral("ALTER TABLE tracks ADD COLUMN stroke_width REAL NOT NULL DEFAULT 3.0;"));
+        return;
+    }
+    Statement nulls(m_connection, QStringLiteral("SELECT 1 FROM tracks WHERE stroke_width IS NULL LIMIT 1"));
+    const bool anyNull = nulls.step();
+    nulls.reset();
+    if (anyNull)
+        m_connection.exec(QStringLiteral("UPDATE tracks SET stroke_width = 3.0 WHERE stroke_width IS NULL;"));
+}
+
+QString AppDatabase::journalMode() {
+    Statement s(m_connection, QStringLiteral("PRAGMA journal_mode;"));
+    return s.step() ? s.columnText(0) : QString();
+}
+
+bool AppDatabase::hasIndex(const QString &name) {
+    Statement s(m_connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"));
+    s.bindAll({name});
+    return s.step();
 }
 
 void AppDatabase::seedDefaultCategoriesOn() {

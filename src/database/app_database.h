@@ -58,6 +58,9 @@ public:
 
     // The database file (a worker thread opens its own AppDatabase on it).
     QString filePath() const;
+    // How long a statement waits for another connection's lock (5 s unless set before the
+    // first statement).
+    void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
     bool isOpen() const;
     bool isClosed() const { return m_closed; }
     // Closes the connection if it was ever opened; later operations throw StateError.
@@ -201,6 +204,8 @@ private:
     void applyEveryOpenStatements();
     void seedDefaultCategoriesOn();
     QStringList tableColumns(const QString &table);
+    QString journalMode();
+    bool hasIndex(const QString &name);
     void addColumnIfMissing(const QString &table, const QString &column, const QString &sql);
     qint64 insertColumns(const char *table, const ColumnValues &columns);
     int updateById(const char *table, qint64 id, const ColumnValues &columns);
@@ -209,6 +214,7 @@ private:
     bool m_inDataFolder = false;  // the data folder is created at the opening
     Connection m_connection;
     bool m_opened = false;
+    int m_busyTimeoutMs = 5000;
     bool m_closed = false;
     std::exception_ptr m_openFailure;
     int m_transactionDepth = 0;

@@ -25,55 +25,169 @@ QString withoutBom(QString s) {
                               .arg(xml.errorString()));
 }
 
+// The XML reader fed piece by piece, so a GPX text of any size is never held whole: bytes are
+// checked as UTF-8 (whatever the declaration says) as they arrive.
+class XmlFeed {
+public:
+    explicit XmlFeed(GpxService::ByteSource source) : m_source(std::move(source)) {}
+    explicit XmlFeed(const QString &text) { m_xml.addData(withoutBom(text)); m_done = true; }
+
+    QXmlStreamReader &xml() { return m_xml; }
+
+    QXmlStreamReader::TokenType next() {
+        for (;;) {
+            const auto token = m_xml.readNext();
+            if (token == QXmlStreamReader::Invalid && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                if (!m_done) {
+                    feed();
+                    continue;
+                }
+                throwXml(m_xml);
+            }
+            if (token == QXmlStreamReader::Invalid)
+                throwXml(m_xml);
+            if (token == QXmlStreamReader::EndDocument)
+                while (!m_done)
+                    decodeNext();  // the rest must be UTF-8 too, and the archive checks its CRC at the end
+            return token;
+        }
+    }
+
+private:
+    void feed() {
+        const QString text = decodeNext();
+        if (!text.isEmpty())
+            m_xml.addData(text);
+    }
+
+    QString decodeNext() {
+        QByteArray piece = m_source();
+        if (piece.isEmpty()) {
+            m_done = true;
+            if (!m_carry.isEmpty())
+                ArchiveValues::decodeUtf8(m_carry);  // a sequence cut off at the end
+            return QString();
+        }
+        if (!m_carry.isEmpty())
+            piece.prepend(m_carry);
+        // Keep a multi-byte sequence cut by the piece's end for the next piece.
+        qsizetype cut = piece.size();
+        for (int back = 1; back <= 3 && back <= piece.size(); ++back) {
+            const auto c = static_cast<unsigned char>(piece[piece.size() - back]);
+            if ((c & 0xC0) == 0x80)
+                continue;  // a continuation byte: look further back
+            const int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (len > back)
+                cut = piece.size() - back;
+            break;
+        }
+        m_carry = piece.mid(cut);
+        piece.truncate(cut);
+        QString text = ArchiveValues::decodeUtf8(piece);
+        if (m_first) {
+            text = withoutBom(std::move(text));
+            m_first = false;
+        }
+        return text;
+    }
+
+    QXmlStreamReader m_xml;
+    GpxService::ByteSource m_source;
+    QByteArray m_carry;
+    bool m_done = false;
+    bool m_first = true;
+};
+
 struct ParsedTrack {
     bool hasName = false;
     QString name;
     QVector<GeoPoint> points;
+    std::optional<qint64> firstTime, lastTime;
 };
 
+// All text beneath the current element, which the reader stands on; ends on its end tag.
+QString elementText(XmlFeed &feed) {
+    QString text;
+    int depth = 1;
+    while (depth > 0) {
+        const auto token = feed.next();
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::Characters)
+            text += feed.xml().text();
+        else if (token == QXmlStreamReader::EndDocument)
+            break;
+    }
+    return text;
+}
+
 // Reads one <trk> element; the reader stands on its start tag and ends on its end tag.
-ParsedTrack readTrack(QXmlStreamReader &xml) {
+ParsedTrack readTrack(XmlFeed &feed) {
     ParsedTrack t;
-    int depth = 1;  // inside <trk>
-    while (depth > 0 && !xml.atEnd()) {
-        const auto token = xml.readNext();
+    QXmlStreamReader &xml = feed.xml();
+    int depth = 1;        // inside <trk>
+    int pointDepth = -1;  // depth inside the current readable <trkpt>, -1 outside one
+    while (depth > 0) {
+        const auto token = feed.next();
+        if (token == QXmlStreamReader::EndDocument)
+            break;
         if (token == QXmlStreamReader::StartElement) {
             const QStringView qn = xml.qualifiedName();
             if (depth == 1 && !t.hasName && qn == QLatin1String("name")) {
                 t.hasName = true;
-                t.name = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                if (xml.hasError())
-                    throwXml(xml);
-                continue;  // readElementText consumed the end tag
+                t.name = elementText(feed);
+                continue;  // the end tag is consumed
+            }
+            if (pointDepth >= 0 && depth == pointDepth && qn == QLatin1String("time")) {
+                // The times of the first and the last point tell two recordings of one route apart.
+                const auto dt = ArchiveValues::parseDateTime(elementText(feed).trimmed());
+                const std::optional<qint64> secs = dt ? std::optional<qint64>(ArchiveValues::unixSeconds(*dt)) : std::nullopt;
+                if (t.points.size() == 1)
+                    t.firstTime = secs;
+                t.lastTime = secs;
+                continue;
             }
             if (qn == QLatin1String("trkpt")) {
                 const auto attrs = xml.attributes();
                 const auto lat = GpxService::parseCoordinate(attrs.value(QLatin1String("lat")));
                 const auto lon = GpxService::parseCoordinate(attrs.value(QLatin1String("lon")));
-                if (attrs.hasAttribute(QLatin1String("lat")) && attrs.hasAttribute(QLatin1String("lon")) && lat && lon)
+                if (attrs.hasAttribute(QLatin1String("lat")) && attrs.hasAttribute(QLatin1String("lon")) && lat && lon) {
                     t.points.push_back({*lat, *lon});
+                    t.lastTime.reset();
+                    pointDepth = depth + 1;
+                }
             }
             ++depth;
         } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == pointDepth)
+                pointDepth = -1;
             --depth;
         }
     }
-    if (xml.hasError())
-        throwXml(xml);
     return t;
 }
 
 // Walks the whole document (so a malformed tail still fails) calling onTrack for each <trk>.
 template <typename F>
-void forEachTrack(const QString &content, F onTrack) {
-    QXmlStreamReader xml(withoutBom(content));
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement && xml.qualifiedName() == QLatin1String("trk"))
-            onTrack(readTrack(xml));
+void forEachTrack(XmlFeed &feed, F onTrack) {
+    for (;;) {
+        const auto token = feed.next();
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        if (token == QXmlStreamReader::StartElement && feed.xml().qualifiedName() == QLatin1String("trk"))
+            onTrack(readTrack(feed));
     }
-    if (xml.hasError())
-        throwXml(xml);
+}
+
+GpxTrackData toTrackData(ParsedTrack &&t, QString name) {
+    GpxTrackData out;
+    out.name = std::move(name);
+    out.points = std::move(t.points);
+    out.firstTime = t.firstTime;
+    out.lastTime = t.lastTime;
+    return out;
 }
 
 QString readUtf8File(const QString &path) {
@@ -129,23 +243,41 @@ QString GpxService::nameFromFilename(const QString &path) {
     return name;
 }
 
-std::optional<GpxTrackData> GpxService::firstTrack_(const QString &content, const QString &fileName,
-                                                    bool &sawTrack) const {
+namespace {
+
+std::optional<GpxTrackData> firstTrackOf(XmlFeed &feed, const QString &fileName, bool &sawTrack) {
     sawTrack = false;
     // Converters often write an empty <trk> before the real one: the first track with a
     // readable point is the file's track.
     std::optional<ParsedTrack> first;
-    forEachTrack(content, [&](ParsedTrack t) {
+    forEachTrack(feed, [&](ParsedTrack t) {
         sawTrack = true;
         if (!first && !t.points.isEmpty())
             first = std::move(t);
     });
     if (!first)
         return std::nullopt;
-    GpxTrackData out;
-    out.name = first->hasName ? first->name : nameFromFilename(fileName);
-    out.points = std::move(first->points);
+    const QString name = first->hasName ? first->name : GpxService::nameFromFilename(fileName);
+    return toTrackData(std::move(*first), name);
+}
+
+QVector<GpxTrackData> allTracksOf(XmlFeed &feed) {
+    QVector<GpxTrackData> out;
+    forEachTrack(feed, [&](ParsedTrack t) {
+        if (t.points.isEmpty())
+            return;
+        const QString name = t.hasName ? t.name.trimmed() : QString();
+        out.push_back(toTrackData(std::move(t), name));
+    });
     return out;
+}
+
+}  // namespace
+
+std::optional<GpxTrackData> GpxService::firstTrack_(const QString &content, const QString &fileName,
+                                                    bool &sawTrack) const {
+    XmlFeed feed(content);
+    return firstTrackOf(feed, fileName, sawTrack);
 }
 
 GpxTrackData GpxService::parseGpxFile(const QString &path) const {
@@ -164,14 +296,20 @@ std::optional<GpxTrackData> GpxService::parseGpxContent(const QString &content, 
     return firstTrack_(content, fileName, sawTrack);
 }
 
+std::optional<GpxTrackData> GpxService::parseGpxContent(const ByteSource &source, const QString &fileName) const {
+    XmlFeed feed(source);
+    bool sawTrack = false;
+    return firstTrackOf(feed, fileName, sawTrack);
+}
+
 QVector<GpxTrackData> GpxService::parseAllGpxTracks(const QString &content) const {
-    QVector<GpxTrackData> out;
-    forEachTrack(content, [&](ParsedTrack t) {
-        if (t.points.isEmpty())
-            return;
-        out.push_back({t.hasName ? t.name.trimmed() : QString(), std::move(t.points)});
-    });
-    return out;
+    XmlFeed feed(content);
+    return allTracksOf(feed);
+}
+
+QVector<GpxTrackData> GpxService::parseAllGpxTracks(const ByteSource &source) const {
+    XmlFeed feed(source);
+    return allTracksOf(feed);
 }
 
 QVariantMap GpxService::getGpxInfo(const QString &path) const {

@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <QByteArray>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class AppDatabase;
@@ -13,10 +15,15 @@ class AppDatabase;
 struct GpxTrackData {
     QString name;
     QVector<GeoPoint> points;  // never empty
+    // Unix seconds of the <time> of the first and of the last point, when they have one.
+    std::optional<qint64> firstTime, lastTime;
 };
 
 class GpxService {
 public:
+    // Hands out a text's bytes piece by piece; an empty piece ends it. May throw.
+    using ByteSource = std::function<QByteArray()>;
+
     // First track with at least one readable point of a file (UTF-8). Throws on read, UTF-8 or
     // XML errors and FormatException "GPX file does not contain a <trk> element" / "... any
     // track points" (no track has a point).
@@ -25,6 +32,10 @@ public:
     std::optional<GpxTrackData> parseGpxContent(const QString &content, const QString &fileName) const;
     // Every track with at least one point, names trimmed (empty without a name element).
     QVector<GpxTrackData> parseAllGpxTracks(const QString &content) const;
+    // The same two over UTF-8 bytes read piece by piece: memory holds the points, never the
+    // whole text. Malformed UTF-8 throws as ArchiveValues::decodeUtf8 does.
+    std::optional<GpxTrackData> parseGpxContent(const ByteSource &source, const QString &fileName) const;
+    QVector<GpxTrackData> parseAllGpxTracks(const ByteSource &source) const;
     // {"name": text, "pointCount": int}; fails as parseGpxFile does.
     QVariantMap getGpxInfo(const QString &path) const;
     // Inserts the file's first track; yields the new track id. No duplicate test.

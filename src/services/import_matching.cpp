@@ -85,17 +85,32 @@ FindMatcher::FindMatcher(QVector<ImportRecords::StoredFindKeys> stored, const QS
 FindMatcher::Match FindMatcher::match(const QString &uuid, const QString &name, const QDate &localDay,
                                       QPair<double, double> roundedPosition) {
     if (!uuid.isEmpty()) {
+        const auto claimed = m_claimed.constFind(uuid);
+        if (claimed != m_claimed.constEnd())
+            return {Kind::Uuid, *claimed, -1};
         const int i = takeFirst(m_byUuid, m_nextUuid, uuid);
-        if (i >= 0)
+        if (i >= 0) {
+            claim(uuid, m_stored[i].id);
             return {Kind::Uuid, m_stored[i].id, i};
+        }
     }
+    Match m;
     int i = takeFirst(m_byNameDay, m_nextNameDay, qMakePair(localDay.toJulianDay(), foldName(name)));
-    if (i >= 0)
-        return {Kind::NameDay, m_stored[i].id, i};
-    i = takeFirst(m_byPosition, m_nextPosition, positionKey(roundedPosition.first, roundedPosition.second));
-    if (i >= 0)
-        return {Kind::Position, m_stored[i].id, i};
-    return {};
+    if (i >= 0) {
+        m = {Kind::NameDay, m_stored[i].id, i};
+    } else {
+        i = takeFirst(m_byPosition, m_nextPosition, positionKey(roundedPosition.first, roundedPosition.second));
+        if (i >= 0)
+            m = {Kind::Position, m_stored[i].id, i};
+    }
+    if (m.kind != Kind::None && !uuid.isEmpty())
+        claim(uuid, m.id);  // the stored find takes the archive's UUID
+    return m;
+}
+
+void FindMatcher::claim(const QString &uuid, qint64 id) {
+    if (!uuid.isEmpty() && !m_claimed.contains(uuid))
+        m_claimed.insert(uuid, id);
 }
 
 void NameIndex::add(qint64 id, const QString &name) {
@@ -114,6 +129,87 @@ std::optional<qint64> NameIndex::first(const QString &name) const {
     if (it == m_ids.constEnd() || it->isEmpty())
         return std::nullopt;
     return it->first();
+}
+
+TrackShape TrackShape::of(const QVector<GeoPoint> &points, std::optional<qint64> firstTime,
+                          std::optional<qint64> lastTime) {
+    TrackShape s;
+    s.pointCount = static_cast<int>(points.size());
+    if (!points.isEmpty()) {
+        s.first = points.first();
+        s.last = points.last();
+    }
+    s.firstTime = firstTime;
+    s.lastTime = lastTime;
+    return s;
+}
+
+bool TrackShape::sameAs(const TrackShape &o) const {
+    auto sameTime = [](const std::optional<qint64> &a, const std::optional<qint64> &b) { return !a || !b || *a == *b; };
+    return pointCount == o.pointCount && first == o.first && last == o.last && sameTime(firstTime, o.firstTime) &&
+           sameTime(lastTime, o.lastTime);
+}
+
+void TrackIndex::addStored(const ImportRecords::StoredTrack &track) {
+    Entry e;
+    e.id = track.id;
+    e.pointsJson = track.pointsJson;
+    e.pointCount = track.pointCount;
+    e.startSecs = track.startSecs;
+    e.endSecs = track.endSecs;
+    auto &list = m_byName[foldCase(track.name)];
+    list.insert(std::lower_bound(list.begin(), list.end(), e.id, [](const Entry &a, qint64 id) { return a.id < id; }),
+                std::move(e));
+}
+
+void TrackIndex::add(qint64 id, const QString &name, const TrackShape &shape) {
+    Entry e;
+    e.id = id;
+    e.shape = shape;
+    auto &list = m_byName[foldCase(name)];
+    list.insert(std::lower_bound(list.begin(), list.end(), id, [](const Entry &a, qint64 v) { return a.id < v; }),
+                std::move(e));
+}
+
+void TrackIndex::rename(qint64 id, const QString &from, const QString &to) {
+    auto it = m_byName.find(foldCase(from));
+    if (it == m_byName.end())
+        return;
+    for (qsizetype i = 0; i < it->size(); ++i) {
+        if ((*it)[i].id != id)
+            continue;
+        Entry e = it->takeAt(i);
+        auto &list = m_byName[foldCase(to)];
+        list.insert(std::lower_bound(list.begin(), list.end(), id, [](const Entry &a, qint64 v) { return a.id < v; }),
+                    std::move(e));
+        return;
+    }
+}
+
+std::optional<qint64> TrackIndex::findEqual(const QString &name, const TrackShape &shape) {
+    const auto it = m_byName.find(foldCase(name));
+    if (it == m_byName.end())
+        return std::nullopt;
+    for (Entry &e : *it) {
+        if (!e.shape) {
+            // The stored count stands; the end points come from the list (an unreadable list
+            // has none and matches no track with points).
+            const auto points = PointList::read(e.pointsJson);
+            e.shape = TrackShape::of(points.value_or(QVector<GeoPoint>()), e.startSecs, e.endSecs);
+            e.shape->pointCount = e.pointCount;
+            e.pointsJson.clear();
+        }
+        if (e.shape->sameAs(shape))
+            return e.id;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> TrackIndex::findByName(const QString &name) const {
+    const auto it = m_byName.constFind(foldCase(name));
+    if (it == m_byName.constEnd() || it->isEmpty())
+        return std::nullopt;
+    return it->first().id;
 }
 
 }  // namespace ImportMatching

@@ -11,6 +11,8 @@
 #include <QVector>
 #include <optional>
 
+#include "utils/point_list.h"
+
 namespace ImportMatching {
 
 // Case-insensitive keys, Unicode-aware, applied the same way to both sides of a comparison.
@@ -31,7 +33,7 @@ private:
 
 // One-to-one matching of archive finds against the stored finds:
 // - a stored find is matched to at most one archive find;
-// - finds inserted during the run are never candidates;
+// - finds inserted during the run are candidates by UUID only (an equal UUID is the same find);
 // - name-and-day and position never match a stored find whose UUID belongs to a find of the archive.
 class FindMatcher {
 public:
@@ -51,6 +53,9 @@ public:
     Match match(const QString &uuid, const QString &name, const QDate &localDay, QPair<double, double> roundedPosition);
     // The stored find took a new UUID.
     void setUuid(int index, const QString &uuid) { m_stored[index].uuid = uuid; }
+    // A find of the run now holds this UUID (inserted, or a stored find matched to it): a later
+    // archive find with the same UUID is that find.
+    void claim(const QString &uuid, qint64 id);
 
 private:
     // Stored finds of one key, in id order, as a chain through m_next*.
@@ -67,6 +72,7 @@ private:
     QVector<bool> m_consumed;
     QVector<int> m_nextUuid, m_nextNameDay, m_nextPosition;
     QHash<QString, Chain> m_byUuid;
+    QHash<QString, qint64> m_claimed;
     QHash<QPair<qint64, QString>, Chain> m_byNameDay;
     QHash<QPair<qint64, qint64>, Chain> m_byPosition;
 };
@@ -80,6 +86,41 @@ public:
 
 private:
     QHash<QString, QVector<qint64>> m_ids;
+};
+
+// What tells two tracks of one name apart: the number of points, the first and the last point
+// and their times. A time missing on either side is not compared (older imports stored none).
+struct TrackShape {
+    int pointCount = 0;
+    std::optional<GeoPoint> first, last;
+    std::optional<qint64> firstTime, lastTime;
+
+    static TrackShape of(const QVector<GeoPoint> &points, std::optional<qint64> firstTime, std::optional<qint64> lastTime);
+    bool sameAs(const TrackShape &other) const;
+};
+
+// The tracks of the catalogue and those written earlier in the run, by folded name; a track
+// is a duplicate only of one with its name and its shape.
+class TrackIndex {
+public:
+    // A stored track; its point list is read only when a track of its name is looked up.
+    void addStored(const ImportRecords::StoredTrack &track);
+    void add(qint64 id, const QString &name, const TrackShape &shape);
+    void rename(qint64 id, const QString &from, const QString &to);
+    // The first track (in id order) of that name and shape.
+    std::optional<qint64> findEqual(const QString &name, const TrackShape &shape);
+    // The first track of that name, whatever its shape.
+    std::optional<qint64> findByName(const QString &name) const;
+
+private:
+    struct Entry {
+        qint64 id = 0;
+        std::optional<TrackShape> shape;  // unset until read from pointsJson
+        QString pointsJson;
+        int pointCount = 0;
+        std::optional<qint64> startSecs, endSecs;
+    };
+    QHash<QString, QVector<Entry>> m_byName;
 };
 
 }  // namespace ImportMatching

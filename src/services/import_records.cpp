@@ -103,8 +103,12 @@ QVector<NamedRow> loadTrackNames(AppDatabase &db) {
 
 QVector<StoredTrack> loadAllTracks(AppDatabase &db) {
     QVector<StoredTrack> out;
+    auto secs = [](const std::optional<QDateTime> &dt) {
+        return dt ? std::optional<qint64>(dt->toSecsSinceEpoch()) : std::nullopt;
+    };
     for (const Track &t : db.getAllTracks())
-        out.push_back({t.id, t.name, t.filename, t.pointsJson, static_cast<int>(t.pointCount)});
+        out.push_back({t.id, t.name, t.filename, t.pointsJson, static_cast<int>(t.pointCount), secs(t.startTime),
+                       secs(t.endTime)});
     return out;
 }
 

@@ -54,6 +54,7 @@ struct StoredTrack {
     qint64 id = 0;
     QString name, filename, pointsJson;
     int pointCount = 0;
+    std::optional<qint64> startSecs, endSecs;
 };
 
 struct NamedRow {

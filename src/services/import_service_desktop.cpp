@@ -138,26 +138,47 @@ QSet<QString> prospectionNameSet(const Json &areas) {
     return names;
 }
 
-// The tracks of data.gpx by trimmed name, in order of first appearance; later tracks of a
-// name replace the points of the earlier.
+// The tracks of data.gpx in file order, each under its trimmed name. A document track takes
+// the points of the last one of its name, and none of that name is imported on its own.
 struct GpxTable {
-    QStringList order;
-    QHash<QString, QVector<GeoPoint>> points;
-    void set(const QString &key, QVector<GeoPoint> p) {
-        if (!points.contains(key))
-            order.push_back(key);
-        points.insert(key, std::move(p));
-    }
-    std::optional<QVector<GeoPoint>> take(const QString &key) {
-        const auto it = points.find(key);
-        if (it == points.end())
-            return std::nullopt;
-        QVector<GeoPoint> p = std::move(*it);
-        points.erase(it);
-        order.removeOne(key);
-        return p;
+    struct Item {
+        QString key;
+        GpxTrackData track;
+    };
+    QVector<Item> items;
+    void add(const QString &key, GpxTrackData t) { items.push_back({key, std::move(t)}); }
+    std::optional<GpxTrackData> take(const QString &key) {
+        std::optional<GpxTrackData> last;
+        for (qsizetype i = 0; i < items.size();) {
+            if (items[i].key == key) {
+                last = std::move(items[i].track);
+                items.removeAt(i);
+            } else {
+                ++i;
+            }
+        }
+        return last;
     }
 };
+
+// The tracks of a GPX entry, streamed from the archive under the GPX limit.
+QVector<GpxTrackData> readAllGpxTracks(const MobileArchive &archive, const MobileArchive::Entry &entry) {
+    if (entry.isFolder)
+        throw FormatException(QStringLiteral("data.gpx has no content"));
+    MobileArchive::EntryReader reader(archive, entry, archive.limits().gpxBytes);
+    return GpxService().parseAllGpxTracks([&reader] { return reader.next(); });
+}
+
+std::optional<GpxTrackData> readFirstGpxTrack(const MobileArchive &archive, const MobileArchive::Entry &entry) {
+    MobileArchive::EntryReader reader(archive, entry, archive.limits().gpxBytes);
+    return GpxService().parseGpxContent([&reader] { return reader.next(); }, MobileArchive::ownName(entry.name));
+}
+
+bool isTooLarge(const std::exception &e) { return dynamic_cast<const EntryTooLarge *>(&e) != nullptr; }
+
+std::optional<qint64> secsOf(const std::optional<QDateTime> &dt) {
+    return dt ? std::optional<qint64>(ArchiveValues::unixSeconds(*dt)) : std::nullopt;
+}
 
 std::optional<GeoPoint> firstStoredPoint(const QString &pointsJson) {
     const QByteArray utf8 = pointsJson.toUtf8();
@@ -340,44 +361,44 @@ private:
     }
 
     // --- tracks ---
-    NameIndex trackNames;
+    // Stored tracks and those written in this run: a track is a duplicate only of one with
+    // its name and its points.
+    ImportMatching::TrackIndex trackIndex;
     QHash<QString, QVector<qint64>> trackFiles;
 
-    qint64 insertAndIndex(const NewTrack &t) {
+    qint64 insertAndIndex(const NewTrack &t, const ImportMatching::TrackShape &shape) {
         const qint64 id = insertTrack(db, t);
-        trackNames.add(id, t.name);
+        trackIndex.add(id, t.name, shape);
         trackFiles[t.filename].push_back(id);
         return id;
     }
 
     void importTracks(const Json &areas, const Json &tracks) {
+        using ImportMatching::TrackShape;
         const QSet<QString> areaNameSet = prospectionNameSet(areas);
         GpxTable table;
-        GpxService gpx;
         if (const MobileArchive::Entry *dataGpx = archive.dataGpx()) {
             try {
-                const auto bytes = archive.content(*dataGpx, archive.limits().documentBytes);
-                if (!bytes)
-                    throw FormatException(QStringLiteral("data.gpx has no content"));
-                const auto all = gpx.parseAllGpxTracks(ArchiveValues::decodeUtf8(*bytes));
-                for (const GpxTrackData &t : all) {
+                for (GpxTrackData &t : readAllGpxTracks(archive, *dataGpx)) {
                     const QString key = t.name.trimmed();
                     if (areaNameSet.contains(key.toCaseFolded())) {
                         log(QStringLiteral("Skipping prospection polygon in data.gpx: ") + key);
                         continue;
                     }
-                    table.set(key, t.points);
+                    table.add(key, std::move(t));
                 }
-                log(QStringLiteral("Parsed %1 GPS tracks from data.gpx").arg(table.order.size()));
+                log(QStringLiteral("Parsed %1 GPS tracks from data.gpx").arg(table.items.size()));
             } catch (const std::exception &e) {
                 log(QStringLiteral("Failed to parse data.gpx: ") + errorText(e));
+                if (isTooLarge(e))  // the user must learn that the app's tracks were left out
+                    warnings << QStringLiteral("Failed to parse data.gpx: ") + errorText(e);
             }
         }
 
         // A failure here ends the import.
         const QVector<StoredTrack> existing = loadAllTracks(db);
         for (const StoredTrack &t : existing) {
-            trackNames.add(t.id, t.name);
+            trackIndex.addStored(t);
             trackFiles[t.filename].push_back(t.id);
         }
         for (auto &ids : trackFiles)
@@ -395,11 +416,12 @@ private:
                     points = ArchiveValues::pointList(*own);
                     table.take(name);
                 } else if (auto fromGpx = table.take(name)) {
-                    points = std::move(*fromGpx);
+                    points = std::move(fromGpx->points);
                 }
                 // Read both times before writing either.
                 const auto start = ArchiveValues::dateTime(track, "start_time");
                 const auto end = ArchiveValues::dateTime(track, "end_time");
+                const TrackShape shape = TrackShape::of(points, secsOf(start), secsOf(end));
                 const QString idText = trackIdText(track);
                 const QString importFile = QStringLiteral("import_") + idText + QStringLiteral(".gpx");
                 if (skipTracks) {
@@ -407,7 +429,9 @@ private:
                         log(QStringLiteral("Skipping duplicate track (import ID): ") + name);
                         continue;
                     }
-                    if (const auto existingId = trackNames.first(name)) {
+                    // Without points nothing would be written but the times of the track of its name.
+                    const auto existingId = points.isEmpty() ? trackIndex.findByName(name) : trackIndex.findEqual(name, shape);
+                    if (existingId) {
                         if (start) {
                             setTrackStart(db, *existingId, ArchiveValues::unixSeconds(*start));
                             log(QStringLiteral("Updated start_time for \"%1\"").arg(name));
@@ -430,8 +454,7 @@ private:
                         if (ImportServiceDesktop::isAutoGeneratedTrackName(current) &&
                             !ImportServiceDesktop::isAutoGeneratedTrackName(name)) {
                             setTrackName(db, m->id, name);
-                            trackNames.remove(m->id, current);
-                            trackNames.add(m->id, name);
+                            trackIndex.rename(m->id, current, name);
                             renamed.insert(m->id, name);
                             log(QStringLiteral("Renamed: \"%1\" → \"%2\"").arg(current, name));
                             ++counter;
@@ -450,7 +473,7 @@ private:
                     row.startSecs = ArchiveValues::unixSeconds(*start);
                 if (end)
                     row.endSecs = ArchiveValues::unixSeconds(*end);
-                insertAndIndex(row);
+                insertAndIndex(row, shape);
                 ++counter;
                 log(QStringLiteral("Imported JSON track: %1 (%2 points)").arg(name).arg(points.size()));
             } catch (const std::exception &e) {
@@ -458,10 +481,12 @@ private:
             }
         }
 
-        for (const QString &key : QStringList(table.order)) {
+        for (const GpxTable::Item &item : std::as_const(table.items)) {
+            const QString &key = item.key;
             try {
-                const QVector<GeoPoint> points = table.points.value(key);
-                if (skipTracks && trackNames.first(key)) {
+                const QVector<GeoPoint> &points = item.track.points;
+                const TrackShape shape = TrackShape::of(points, item.track.firstTime, item.track.lastTime);
+                if (skipTracks && trackIndex.findEqual(key, shape)) {
                     log(QStringLiteral("Skipping duplicate GPX track (name): ") + key);
                     continue;
                 }
@@ -474,7 +499,10 @@ private:
                 row.filename = QStringLiteral("data.gpx");
                 row.pointsJson = PointList::write(points);
                 row.pointCount = static_cast<int>(points.size());
-                insertAndIndex(row);
+                // The times of its first and last point, so a later run can tell it apart.
+                row.startSecs = item.track.firstTime;
+                row.endSecs = item.track.lastTime;
+                insertAndIndex(row, shape);
                 ++counter;
                 log(QStringLiteral("Imported GPX track from data.gpx: %1 (%2 points)").arg(key).arg(points.size()));
             } catch (const std::exception &e) {
@@ -487,13 +515,11 @@ private:
         int standalone = 0;
         for (const MobileArchive::Entry *entry : archive.otherGpxEntries()) {
             try {
-                const auto bytes = archive.content(*entry, archive.limits().documentBytes);
-                if (!bytes)
-                    continue;
-                const auto track = gpx.parseGpxContent(ArchiveValues::decodeUtf8(*bytes), MobileArchive::ownName(entry->name));
+                const auto track = readFirstGpxTrack(archive, *entry);
                 if (!track)
                     continue;
-                if (skipTracks && trackNames.first(track->name)) {
+                const TrackShape shape = TrackShape::of(track->points, track->firstTime, track->lastTime);
+                if (skipTracks && trackIndex.findEqual(track->name, shape)) {
                     log(QStringLiteral("Skipping duplicate standalone GPX track: ") + track->name);
                     continue;
                 }
@@ -502,11 +528,15 @@ private:
                 row.filename = MobileArchive::ownName(entry->name);
                 row.pointsJson = PointList::write(track->points);
                 row.pointCount = static_cast<int>(track->points.size());
-                insertAndIndex(row);
+                row.startSecs = track->firstTime;
+                row.endSecs = track->lastTime;
+                insertAndIndex(row, shape);
                 log(QStringLiteral("Imported standalone GPX: %1 (%2 points)").arg(track->name).arg(track->points.size()));
                 ++standalone;
             } catch (const std::exception &e) {
                 log(QStringLiteral("Failed to import GPX %1: %2").arg(entry->name, errorText(e)));
+                if (isTooLarge(e))
+                    warnings << QStringLiteral("Failed to import GPX %1: %2").arg(entry->name, errorText(e));
             }
         }
         if (standalone > 0)
@@ -559,7 +589,11 @@ private:
         const QString label = valueOr(find, "nazev", QStringLiteral("unknown"));
         const int mark = photoBatch.pendingCount();
         try {
-            db.transaction([&] { importFind(find, total, matcher, photoBatch); });
+            std::optional<QPair<QString, qint64>> inserted;
+            db.transaction([&] { inserted = importFind(find, total, matcher, photoBatch); });
+            // Only once its savepoint stands does the find hold its UUID for the finds after it.
+            if (matcher && inserted)
+                matcher->claim(inserted->first, inserted->second);
         } catch (const std::exception &e) {
             photoBatch.dropFrom(mark);
             // SQLite rolls a whole transaction back on some errors (full disk, I/O): then the
@@ -571,14 +605,16 @@ private:
         }
     }
 
-    void importFind(const Json &find, int total, std::optional<FindMatcher> &matcher, PhotoImportBatch &photoBatch) {
+    // The UUID and id of the inserted find; nothing when the find was skipped.
+    std::optional<QPair<QString, qint64>> importFind(const Json &find, int total, std::optional<FindMatcher> &matcher,
+                                                    PhotoImportBatch &photoBatch) {
         const QString label = valueOr(find, "nazev", QStringLiteral("unknown"));
         if (!find.is_object())
             throw FormatException(QStringLiteral("Invalid find: %1").arg(ArchiveValues::jsonText(find)));
         for (const char *key : {"nazev", "material", "stav", "latitude", "longitude", "datum_nalezeni"}) {
             if (ArchiveValues::isAbsent(find, key)) {
                 warnings << QStringLiteral("Skipping find with missing required fields: ") + label;
-                return;
+                return std::nullopt;
             }
         }
         // The values the duplicate tests use.
@@ -605,7 +641,7 @@ private:
                 else
                     log(QStringLiteral("Skipping duplicate by GPS: %1 (%2/%3)")
                             .arg(row.name, plain(find.at("latitude")), plain(find.at("longitude"))));
-                return;
+                return std::nullopt;
             }
         }
         // Every other value is checked before the row is written.
@@ -637,6 +673,7 @@ private:
         ++imported;
         if (imported % 10 == 0)
             log(QStringLiteral("Imported %1/%2 finds...").arg(imported).arg(total));
+        return qMakePair(uuid, findId);
     }
 
     void importPhoto(qint64 findId, const QString &item, PhotoImportBatch &photoBatch) {
@@ -738,6 +775,8 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
             if (matcher.match(uuid, name, discovered.toLocalTime().date(), roundPosition(m_db, lat, lon)).kind !=
                 FindMatcher::Kind::None)
                 ++info.duplicateFindsCount;
+            else
+                matcher.claim(uuid, 0);  // the import inserts it, and skips a later find of its UUID
         } catch (const std::exception &e) {
             log(QStringLiteral("getZipInfo: error checking duplicate find: ") + errorText(e));
         }
@@ -766,53 +805,70 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
             .arg(info.findsCount).arg(info.newFindsCount).arg(info.duplicateFindsCount)
             .arg(info.prospectionsCount).arg(info.newProspectionsCount).arg(info.duplicateProspectionsCount));
 
-    // Track names, each counted once.
-    QStringList names;
-    QSet<QString> seen;
-    auto addName = [&](const QString &n) {
-        if (!seen.contains(n)) {
-            seen.insert(n);
-            names.push_back(n);
-        }
+    // Tracks by the import's rule: one per name and points, a document track merged with the
+    // data.gpx tracks of its name; a document track without points counts by its name alone.
+    using ImportMatching::TrackShape;
+    struct Counted {
+        QString name;
+        TrackShape shape;
     };
-    GpxService gpx;
+    QVector<Counted> counted;
+    GpxTable table;
     if (const MobileArchive::Entry *dataGpx = archive->dataGpx()) {
         try {
             const QSet<QString> areaNameSet = prospectionNameSet(areas);
-            const auto bytes = archive->content(*dataGpx, archive->limits().documentBytes);
-            if (!bytes)
-                throw FormatException(QStringLiteral("data.gpx has no content"));
-            for (const GpxTrackData &t : gpx.parseAllGpxTracks(ArchiveValues::decodeUtf8(*bytes)))
-                if (!areaNameSet.contains(ImportMatching::foldName(t.name)))
-                    addName(t.name.trimmed());
+            for (GpxTrackData &t : readAllGpxTracks(*archive, *dataGpx)) {
+                const QString key = t.name.trimmed();
+                if (!areaNameSet.contains(ImportMatching::foldName(key)))
+                    table.add(key, std::move(t));
+            }
         } catch (const std::exception &) {
-            // the names read so far still count
+            // an unreadable data.gpx adds no tracks
         }
     }
     for (const Json &t : tracks) {
         try {
-            if (t.is_object())
-                addName(documentTrackName(t));
+            if (!t.is_object())
+                continue;
+            const QString name = documentTrackName(t);
+            QVector<GeoPoint> points;
+            const auto own = t.find("points");
+            if (own != t.end() && own->is_array() && !own->empty()) {
+                points = ArchiveValues::pointList(*own);
+                table.take(name);
+            } else if (auto fromGpx = table.take(name)) {
+                points = std::move(fromGpx->points);
+            }
+            counted.push_back({name, TrackShape::of(points, secsOf(ArchiveValues::dateTime(t, "start_time")),
+                                                    secsOf(ArchiveValues::dateTime(t, "end_time")))});
         } catch (const std::exception &) {
+            // a track of a refused form is not counted
         }
     }
+    for (const GpxTable::Item &item : std::as_const(table.items))
+        counted.push_back({item.key, TrackShape::of(item.track.points, item.track.firstTime, item.track.lastTime)});
     for (const MobileArchive::Entry *e : archive->otherGpxEntries()) {
         try {
-            const auto bytes = archive->content(*e, archive->limits().documentBytes);
-            if (!bytes)
-                continue;
-            if (const auto t = gpx.parseGpxContent(ArchiveValues::decodeUtf8(*bytes), MobileArchive::ownName(e->name)))
-                addName(t->name);
+            if (const auto t = readFirstGpxTrack(*archive, *e))
+                counted.push_back({t->name, TrackShape::of(t->points, t->firstTime, t->lastTime)});
         } catch (const std::exception &) {
         }
     }
-    info.tracksCount = static_cast<int>(names.size());
-    NameIndex trackNameIndex;
-    for (const NamedRow &r : loadTrackNames(m_db))
-        trackNameIndex.add(r.id, r.name);
-    for (const QString &n : names)
-        if (trackNameIndex.first(n))
+    ImportMatching::TrackIndex stored, inArchive;
+    for (const StoredTrack &t : loadAllTracks(m_db))
+        stored.addStored(t);
+    auto found = [](ImportMatching::TrackIndex &index, const Counted &c) {
+        return c.shape.pointCount == 0 ? index.findByName(c.name).has_value() : index.findEqual(c.name, c.shape).has_value();
+    };
+    qint64 seenId = 0;
+    for (const Counted &c : counted) {
+        if (found(inArchive, c))
+            continue;
+        inArchive.add(++seenId, c.name, c.shape);
+        ++info.tracksCount;
+        if (found(stored, c))
             ++info.duplicateTracksCount;
+    }
     info.newTracksCount = info.tracksCount - info.duplicateTracksCount;
     return info;
 }

@@ -103,40 +103,54 @@ std::optional<QByteArray> MobileArchive::content(const Entry &entry, qint64 maxB
     return out;
 }
 
-void MobileArchive::copyTo(const Entry &entry, QIODevice &out, qint64 maxBytes) const {
+MobileArchive::EntryReader::EntryReader(const MobileArchive &archive, const Entry &entry, qint64 maxBytes)
+    : m_archive(archive), m_name(entry.name), m_maxBytes(maxBytes) {
     if (entry.isFolder)
         throw GeneralException(QStringLiteral("Entry %1 has no content").arg(entry.name));
-    zip_stat_t st;
-    const bool sized = zip_stat_index(m_zip, static_cast<zip_uint64_t>(entry.index), 0, &st) == 0 &&
-                       (st.valid & ZIP_STAT_SIZE);
-    const qint64 claimed = sized ? static_cast<qint64>(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max())) : -1;
-    zip_file_t *file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(entry.index), 0);
-    if (!file)
+    if (const auto claimed = archive.declaredSize(entry))
+        m_claimed = *claimed;
+    m_file = zip_fopen_index(archive.m_zip, static_cast<zip_uint64_t>(entry.index), 0);
+    if (!m_file)
         throw GeneralException(QStringLiteral("Cannot read entry %1: %2")
-                                   .arg(entry.name, QString::fromUtf8(zip_strerror(m_zip))));
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> closer(file, zip_fclose);
-    constexpr qsizetype kBufferBytes = 1024 * 1024;
-    const std::unique_ptr<char[]> buffer(new char[kBufferBytes]);
-    qint64 total = 0;
-    for (;;) {
-        const zip_int64_t got = zip_fread(file, buffer.get(), kBufferBytes);
-        if (got < 0)
-            throw GeneralException(QStringLiteral("Cannot read entry %1: %2")
-                                       .arg(entry.name, QString::fromUtf8(zip_file_strerror(file))));
-        if (got == 0)
-            break;
-        total += got;
-        if (total > maxBytes)
-            throw GeneralException(QStringLiteral("Entry %1 is larger than %2 bytes").arg(entry.name).arg(maxBytes));
-        if (claimed >= 0 && total > claimed)
-            throw GeneralException(QStringLiteral("Entry %1 holds more than its header claims").arg(entry.name));
-        if (out.write(buffer.get(), got) != got)
-            throw GeneralException(QStringLiteral("Cannot write entry %1: %2").arg(entry.name, out.errorString()));
+                                   .arg(entry.name, QString::fromUtf8(zip_strerror(archive.m_zip))));
+}
+
+MobileArchive::EntryReader::~EntryReader() {
+    if (m_file)
+        zip_fclose(m_file);
+}
+
+QByteArray MobileArchive::EntryReader::next() {
+    if (!m_file)
+        return QByteArray();
+    constexpr qsizetype kPieceBytes = 1024 * 1024;
+    QByteArray piece(kPieceBytes, Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(m_file, piece.data(), kPieceBytes);
+    if (got < 0)
+        throw GeneralException(QStringLiteral("Cannot read entry %1: %2")
+                                   .arg(m_name, QString::fromUtf8(zip_file_strerror(m_file))));
+    if (got == 0) {
+        // Closing checks the CRC of what was read.
+        const int closeResult = zip_fclose(m_file);
+        m_file = nullptr;
+        if (closeResult != 0)
+            throw GeneralException(QStringLiteral("Cannot read entry %1: %2").arg(m_name, zipErrorText(closeResult)));
+        return QByteArray();
     }
-    // Closing checks the CRC of what was read.
-    const int closeResult = zip_fclose(closer.release());
-    if (closeResult != 0)
-        throw GeneralException(QStringLiteral("Cannot read entry %1: %2").arg(entry.name, zipErrorText(closeResult)));
+    m_total += got;
+    if (m_total > m_maxBytes)
+        throw EntryTooLarge(QStringLiteral("Entry %1 is larger than %2 bytes").arg(m_name).arg(m_maxBytes));
+    if (m_claimed >= 0 && m_total > m_claimed)
+        throw GeneralException(QStringLiteral("Entry %1 holds more than its header claims").arg(m_name));
+    piece.truncate(static_cast<qsizetype>(got));
+    return piece;
+}
+
+void MobileArchive::copyTo(const Entry &entry, QIODevice &out, qint64 maxBytes) const {
+    EntryReader reader(*this, entry, maxBytes);
+    for (QByteArray piece = reader.next(); !piece.isEmpty(); piece = reader.next())
+        if (out.write(piece) != piece.size())
+            throw GeneralException(QStringLiteral("Cannot write entry %1: %2").arg(entry.name, out.errorString()));
 }
 
 std::optional<qint64> MobileArchive::declaredSize(const Entry &entry) const {

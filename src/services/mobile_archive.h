@@ -1,19 +1,30 @@
 #pragma once
 // Read-only view of a mobile export archive over libzip. Entry names are taken with "\" as "/";
 // contents are read with hard size limits so a lying or hostile header cannot exhaust memory.
+#include "utils/errors.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 class QIODevice;
 struct zip;
+struct zip_file;
+
+// An entry that holds more bytes than the limit its reader was given.
+class EntryTooLarge : public GeneralException {
+public:
+    using GeneralException::GeneralException;
+};
 
 // Most bytes read from one entry, whatever its header claims.
 struct ArchiveLimits {
-    qint64 documentBytes = 64LL * 1024 * 1024;  // data.json and GPX entries
+    qint64 documentBytes = 64LL * 1024 * 1024;  // data.json, held whole in memory
     qint64 photoBytes = 256LL * 1024 * 1024;    // each photo entry
+    qint64 gpxBytes = 256LL * 1024 * 1024;      // each GPX entry, read as a stream
 };
 
 class MobileArchive {
@@ -56,6 +67,26 @@ public:
     // error, for a folder entry, and when the entry yields more than maxBytes or more than its
     // header claims; `out` may then hold part of the bytes.
     void copyTo(const Entry &entry, QIODevice &out, qint64 maxBytes) const;
+    // Reads one entry's decompressed bytes in pieces, with the checks of copyTo; the CRC is
+    // checked when the last piece has been read.
+    class EntryReader {
+    public:
+        EntryReader(const MobileArchive &archive, const Entry &entry, qint64 maxBytes);
+        ~EntryReader();
+        EntryReader(const EntryReader &) = delete;
+        EntryReader &operator=(const EntryReader &) = delete;
+        // The next piece of at most 1 MiB; empty at the end.
+        QByteArray next();
+
+    private:
+        const MobileArchive &m_archive;
+        QString m_name;
+        zip_file *m_file = nullptr;
+        qint64 m_maxBytes = 0;
+        qint64 m_claimed = -1;
+        qint64 m_total = 0;
+    };
+
     // The uncompressed size an entry's header claims, when it gives one.
     std::optional<qint64> declaredSize(const Entry &entry) const;
 

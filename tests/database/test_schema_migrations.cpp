@@ -10,7 +10,9 @@
 #include "utils/errors.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -177,6 +179,78 @@ private slots:
                                 "UPDATE tracks SET stroke_width = NULL;");
         AppDatabase db(path);
         QCOMPARE(db.getAllTracks().first().strokeWidth, 3.0);
+    }
+
+    // A file already brought up to date opens and reads while another connection holds the
+    // write lock: with a short busy timeout, any write of the opening would fail at once.
+    void openNeedsNoWriteLock_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("new file") << "new";
+        QTest::newRow("upgraded from version 6") << "v6";
+        QTest::newRow("version 10 given its line width column") << "v10";
+        QTest::newRow("NULL line widths repaired before") << "null-width";
+        QTest::newRow("dropped indexes made again before") << "no-indexes";
+    }
+    void openNeedsNoWriteLock() {
+        QFETCH(QString, kind);
+        const QString path = newPath();
+        if (kind == "v6")
+            OldDatabase::createV6(path);
+        else if (kind == "v10")
+            OldDatabase::createV10WithoutStrokeWidth(path);
+        else if (kind == "null-width") {
+            OldDatabase::createV10WithoutStrokeWidth(path);
+            OldDatabase::exec(path, "ALTER TABLE tracks ADD COLUMN stroke_width REAL; UPDATE tracks SET stroke_width = NULL;");
+        }
+        int finds = 0;
+        {
+            AppDatabase first(path);
+            finds = first.countFinds();
+        }
+        if (kind == "no-indexes") {
+            OldDatabase::exec(path, "DROP INDEX idx_finds_uuid; DROP INDEX idx_finds_position; DROP INDEX idx_photos_local_path;");
+            AppDatabase(path).countFinds();
+        }
+
+        sqlite3 *writer = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
+        const auto closer = qScopeGuard([&] { sqlite3_close(writer); });
+        QCOMPARE(sqlite3_exec(writer, "BEGIN IMMEDIATE; INSERT INTO categories (name) VALUES ('held');", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        {
+            AppDatabase reader(path);
+            reader.setBusyTimeout(50);
+            QCOMPARE(reader.countFinds(), finds);
+            QCOMPARE(reader.getAllCategories().size(), kind == "v6" ? 36 : 0);  // the held row is not seen
+            for (const auto &t : reader.getAllTracks())
+                QCOMPARE(t.strokeWidth, 3.0);
+        }
+        QCOMPARE(sqlite3_exec(writer, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+
+    // The every-open steps still repair what is missing.
+    void openRepairsWhatIsMissing_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("UUID index") << "DROP INDEX idx_finds_uuid;"
+                                    << "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_finds_uuid'" << "1";
+        QTest::newRow("position index") << "DROP INDEX idx_finds_position;"
+                                        << "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_finds_position'" << "1";
+        QTest::newRow("photo path index") << "DROP INDEX idx_photos_local_path;"
+                                          << "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_photos_local_path'" << "1";
+        QTest::newRow("rollback journal") << "PRAGMA journal_mode = DELETE;" << "PRAGMA journal_mode" << "wal";
+    }
+    void openRepairsWhatIsMissing() {
+        QFETCH(QString, damage);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        const QString path = newPath();
+        AppDatabase(path).countFinds();
+        OldDatabase::exec(path, damage);
+        QVERIFY(OldDatabase::queryColumn(path, check) != QStringList{expected});
+        AppDatabase(path).countFinds();
+        QCOMPARE(OldDatabase::queryColumn(path, check), QStringList{expected});
     }
 
     void interruptedUpgradeKeepsOldVersion() {

@@ -197,6 +197,48 @@ private slots:
         QCOMPARE(m_gpx.parseGpxContent(nested, QStringLiteral("x.gpx"))->name, QStringLiteral("ABC"));
     }
 
+
+    // Bytes handed over in pieces of any size read as the whole text does, also when a piece
+    // ends inside a multi-byte character; malformed UTF-8 fails in any piece.
+    void readInPieces_data() {
+        QTest::addColumn<int>("pieceBytes");
+        for (int n : {1, 2, 3, 5, 64, 1 << 20})
+            QTest::newRow(qPrintable(QString::number(n))) << n;
+    }
+    void readInPieces() {
+        QFETCH(int, pieceBytes);
+        const QByteArray bytes = QByteArray("\xEF\xBB\xBF") +
+            QStringLiteral("<gpx><trk><name>šđčćž 🌍</name><trkseg>"
+                           "<trkpt lat=\"1.5\" lon=\"2.5\"><ele>3</ele><time>2024-05-01T08:00:00Z</time></trkpt>"
+                           "<trkpt lat=\"1.6\" lon=\"2.6\"/>"
+                           "<trkpt lat=\"1.7\" lon=\"2.7\"><time>2024-05-01T09:00:00Z</time></trkpt>"
+                           "</trkseg></trk><trk><trkseg><trkpt lat=\"5\" lon=\"6\"/></trkseg></trk></gpx>").toUtf8();
+        auto source = [&](const QByteArray &all) {
+            auto pos = std::make_shared<qsizetype>(0);
+            return GpxService::ByteSource([all, pos, pieceBytes] {
+                const QByteArray piece = all.mid(*pos, pieceBytes);
+                *pos += piece.size();
+                return piece;
+            });
+        };
+        const auto first = m_gpx.parseGpxContent(source(bytes), QStringLiteral("x.gpx"));
+        QVERIFY(first);
+        QCOMPARE(first->name, QStringLiteral("šđčćž 🌍"));
+        QCOMPARE(first->points.size(), 3);
+        QCOMPARE(first->points.last().lat, 1.7);
+        QCOMPARE(first->firstTime, std::optional<qint64>(1714550400));
+        QCOMPARE(first->lastTime, std::optional<qint64>(1714554000));
+        const auto all = m_gpx.parseAllGpxTracks(source(bytes));
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[1].name, QString());
+        QCOMPARE(all[1].firstTime, std::nullopt);
+        QVERIFY(errorOf([&] { m_gpx.parseAllGpxTracks(source(bytes.left(bytes.size() - 10))); }).startsWith("FormatException: XML"));
+        QByteArray bad = bytes;
+        bad[bad.indexOf("\xC5\xA1") + 1] = 'x';  // š loses its second byte
+        QVERIFY(errorOf([&] { m_gpx.parseAllGpxTracks(source(bad)); }).startsWith("FormatException: Missing extension byte"));
+        QVERIFY(errorOf([&] { m_gpx.parseAllGpxTracks(source(bytes + "\xF0\x9F")); }).startsWith("FormatException: Missing extension byte"));
+    }
+
     void realWorldFiles_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("name");   // or the error text

@@ -278,15 +278,71 @@ private slots:
         QCOMPARE(c.rows(QStringLiteral("SELECT COUNT(*) AS n FROM finds WHERE find_uuid = 'uuid-b'"))[0].readInt("n"), 1);
     }
 
-    void sameUuidTwiceInOneArchive() {
-        Json a = find(QStringLiteral("A"), QStringLiteral("2024-05-01"), 49.1, 16.1);
-        Json b = find(QStringLiteral("B"), QStringLiteral("2024-06-01"), 50.1, 17.1);
-        a["source_uuid"] = "same";
-        b["source_uuid"] = "same";
+    // Two finds of one archive: equal UUIDs are one find (the first is imported, the second
+    // skipped, in the preview as in the import); equal names and days or positions without a
+    // shared UUID stay two finds.
+    void pairInOneArchive_data() {
+        QTest::addColumn<QString>("uuidA");
+        QTest::addColumn<QString>("uuidB");
+        QTest::addColumn<bool>("sameNameDayPlace");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("same UUID, different finds") << "same" << "same" << false << 1 << 1;
+        QTest::newRow("same UUID, same name and place") << "same" << "same" << true << 1 << 1;
+        QTest::newRow("same UUID by find_uuid") << "f:same" << "f:same" << false << 1 << 1;
+        QTest::newRow("different UUIDs, same name and place") << "u1" << "u2" << true << 2 << 0;
+        QTest::newRow("no UUIDs, same name and place") << "" << "" << true << 2 << 0;
+        QTest::newRow("empty source_uuid both") << "s:" << "s:" << false << 2 << 0;
+    }
+    void pairInOneArchive() {
+        QFETCH(QString, uuidA);
+        QFETCH(QString, uuidB);
+        QFETCH(bool, sameNameDayPlace);
+        QFETCH(int, imported);
+        QFETCH(int, skipped);
+        Json a = find(QStringLiteral("Mince"), QStringLiteral("2024-05-01"), 49.1, 16.1);
+        Json b = sameNameDayPlace ? a : find(QStringLiteral("Spona"), QStringLiteral("2024-06-01"), 50.1, 17.1);
+        auto setUuid = [](Json &f, const QString &u) {
+            if (u.startsWith("f:"))
+                f["find_uuid"] = u.mid(2).toStdString();
+            else if (u.startsWith("s:"))
+                f["source_uuid"] = u.mid(2).toStdString();
+            else if (!u.isEmpty())
+                f["source_uuid"] = u.toStdString();
+        };
+        setUuid(a, uuidA);
+        setUuid(b, uuidB);
         const QString path = c.write(Json{{"app", "Kelmora"}, {"finds", Json::array({a, b})}});
-        QCOMPARE(c.import(path).importedCount, 2);  // never the duplicate of a find of this run
-        QCOMPARE(c.import(path).duplicatesSkipped, 2);
-        QCOMPARE(c.count("finds"), 2);
+        const ZipInfo info = c.service->getZipInfo(path);
+        QCOMPARE(info.newFindsCount, imported);
+        QCOMPARE(info.duplicateFindsCount, skipped);
+        const ImportResult r = c.import(path);
+        QCOMPARE(r.importedCount, imported);
+        QCOMPARE(r.duplicatesSkipped, skipped);
+        QCOMPARE(c.count("finds"), imported);
+        const auto names = c.rows(QStringLiteral("SELECT nazev FROM finds ORDER BY id"));
+        QCOMPARE(names.first().readString("nazev"), QStringLiteral("Mince"));  // the first one stays
+        if (uuidA == uuidB && !uuidA.startsWith("s:") && !uuidA.isEmpty())
+            QCOMPARE(c.rows(QStringLiteral("SELECT COUNT(DISTINCT find_uuid) AS n FROM finds"))[0].readInt("n"), 1);
+        // Again: everything is found.
+        const ImportResult again = c.import(path);
+        QCOMPARE(again.importedCount, 0);
+        QCOMPARE(again.duplicatesSkipped, 2);
+        QCOMPARE(c.count("finds"), imported);
+    }
+
+    // A stored find and two archive finds of its UUID: both archive finds are that one find.
+    void storedUuidTwiceInArchive() {
+        Json a = find(QStringLiteral("A"), QStringLiteral("2024-05-01"), 49.1, 16.1);
+        a["source_uuid"] = "kept";
+        QVERIFY(c.import(c.write(Json{{"app", "Kelmora"}, {"finds", Json::array({a})}})).success);
+        Json b = find(QStringLiteral("B"), QStringLiteral("2024-06-01"), 50.1, 17.1);
+        b["source_uuid"] = "kept";
+        const QString path = c.write(Json{{"app", "Kelmora"}, {"finds", Json::array({a, b})}});
+        QCOMPARE(c.service->getZipInfo(path).duplicateFindsCount, 2);
+        const ImportResult r = c.import(path);
+        QCOMPARE(r.importedCount, 0);
+        QCOMPARE(r.duplicatesSkipped, 2);
     }
 
     // Day of discovery compared in local time on both sides.

@@ -30,6 +30,63 @@ Json withTracks(const Json &tracks, const Json &areas = Json::array()) {
     return Json{{"app", "Kelmora"}, {"prospections", areas}, {"tracks", tracks}};
 }
 
+
+// One track of a GPX text: `count` points from (lat, lat) stepping 0.0001, each with a time
+// a minute apart from `firstTime` when one is given.
+QString gpxTrack(const QString &name, int count, double lat, const QString &firstTime) {
+    QString out = QStringLiteral("<trk><name>%1</name><trkseg>").arg(name);
+    const QDateTime t0 = QDateTime::fromString(firstTime, Qt::ISODate);
+    for (int i = 0; i < count; ++i) {
+        out += QStringLiteral("<trkpt lat=\"%1\" lon=\"%1\">").arg(lat + i * 0.0001, 0, 'f', 4);
+        if (!firstTime.isEmpty())
+            out += QStringLiteral("<time>%1</time>").arg(t0.addSecs(60 * i).toUTC().toString(Qt::ISODate));
+        out += QStringLiteral("</trkpt>");
+    }
+    return out + QStringLiteral("</trkseg></trk>");
+}
+
+QByteArray gpxDocument(const QString &tracks) {
+    return (QStringLiteral("<?xml version=\"1.0\"?><gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">") +
+            tracks + QStringLiteral("</gpx>")).toUtf8();
+}
+
+// A track of the same-name tests, and where the archive carries it.
+struct ArchiveTrack {
+    QString source;  // "entry", "data.gpx" or "document"
+    int points = 5;
+    double lat = 1;
+    QString time;  // the first point's time (document: start_time), empty: none
+};
+
+ArchiveBuilder archiveOf(const QVector<ArchiveTrack> &tracks, const QString &name) {
+    Json doc = {{"app", "Kelmora"}, {"tracks", Json::array()}};
+    QString dataGpx;
+    ArchiveBuilder b;
+    int n = 0;
+    for (const ArchiveTrack &t : tracks) {
+        ++n;
+        if (t.source == QLatin1String("document")) {
+            Json pts = Json::array();
+            for (int i = 0; i < t.points; ++i) {
+                const double v = QString::number(t.lat + i * 0.0001, 'f', 4).toDouble();  // as the GPX text has it
+                pts.push_back({{"lat", v}, {"lon", v}});
+            }
+            Json track = {{"id", n}, {"name", name.toStdString()}, {"points", pts}};
+            if (!t.time.isEmpty())
+                track["start_time"] = t.time.toStdString();
+            doc["tracks"].push_back(track);
+        } else if (t.source == QLatin1String("data.gpx")) {
+            dataGpx += gpxTrack(name, t.points, t.lat, t.time);
+        } else {
+            b.addFile(QStringLiteral("gpx/t%1.gpx").arg(n), gpxDocument(gpxTrack(name, t.points, t.lat, t.time)));
+        }
+    }
+    b.addJson(text(doc));
+    if (!dataGpx.isEmpty())
+        b.addFile(QByteArray("data.gpx"), gpxDocument(dataGpx));
+    return b;
+}
+
 }  // namespace
 
 class TestImportTracks : public QObject {
@@ -157,9 +214,10 @@ private slots:
         const QString gpx = GpxBuilder()
                                 .track(QStringLiteral("  pole u LESA ")).points(3, 1, 1)     // an area outline
                                 .track(QStringLiteral("Dvakrát")).points(2, 2, 2)
-                                .track(QStringLiteral("Dvakrát")).points(5, 3, 3)            // replaces the first
+                                .track(QStringLiteral("Dvakrát")).points(5, 3, 3)            // another recording of that name
+                                .track(QStringLiteral("Dvakrát")).points(5, 3, 3)            // the same again: one track
                                 .track(QStringLiteral("Morning walk")).points(4, 4, 4)        // used by the document track
-                                .track(QStringLiteral("morning walk")).points(6, 5, 5)        // its own entry, then a name duplicate
+                                .track(QStringLiteral("morning walk")).points(6, 5, 5)        // its own entry: other points
                                 .track(QStringLiteral("Own points")).points(7, 6, 6)          // dropped: the document has points
                                 .text();
         const Json areas = Json::array({{{"id", 1}, {"name", "Pole u lesa"}, {"points", Json::array()}}});
@@ -167,20 +225,171 @@ private slots:
                                          {{"id", 2}, {"name", "Own points"}, {"points", pointsFrom(7, 7, 2)}},
                                          {{"id", 3}, {"name", "No points anywhere"}}});
         const QString path = c.write(ArchiveBuilder().addJson(text(withTracks(tracks, areas))).addFile(QByteArray("Data.GPX"), gpx.toUtf8()));
-        // Dvakrát, Morning walk, morning walk, Own points from data.gpx; No points anywhere from the document.
-        QCOMPARE(c.service->getZipInfo(path).tracksCount, 5);
+        // The document's Morning walk, Own points and No points anywhere; from data.gpx the two
+        // Dvakrát and morning walk.
+        QCOMPARE(c.service->getZipInfo(path).tracksCount, 6);
         QVERIFY(c.import(path).success);
         const auto rows = c.rows(QStringLiteral("SELECT nazev_trasy, filename, point_count FROM tracks ORDER BY id"));
         QStringList got;
         for (const Row &r : rows)
             got << QStringLiteral("%1|%2|%3").arg(r.readString("nazev_trasy"), r.readString("filename")).arg(r.readInt("point_count"));
         QCOMPARE(got, (QStringList{QStringLiteral("Morning walk|import_1.gpx|4"), QStringLiteral("Own points|import_2.gpx|2"),
-                                   QStringLiteral("Dvakrát|data.gpx|5")}));
-        QVERIFY(logLines().contains(QStringLiteral("Skipping duplicate GPX track (name): morning walk")));
+                                   QStringLiteral("Dvakrát|data.gpx|2"), QStringLiteral("Dvakrát|data.gpx|5"),
+                                   QStringLiteral("morning walk|data.gpx|6")}));
+        QVERIFY(logLines().contains(QStringLiteral("Skipping duplicate GPX track (name): Dvakrát")));
         QVERIFY(logLines().contains(QStringLiteral("Skipping prospection polygon in data.gpx: pole u LESA")));
-        QVERIFY(logLines().contains(QStringLiteral("Parsed 4 GPS tracks from data.gpx")));
-        QVERIFY(logLines().contains(QStringLiteral("Imported/updated 3 tracks total")));
+        QVERIFY(logLines().contains(QStringLiteral("Parsed 6 GPS tracks from data.gpx")));
+        QVERIFY(logLines().contains(QStringLiteral("Imported/updated 5 tracks total")));
         QVERIFY(!logLines().join('\n').contains(QStringLiteral("No points anywhere")));
+    }
+
+
+    // Two tracks of one name: one track only when their points (count, first and last point
+    // and their times) are equal too; the preview counts the same way, a second run adds none.
+    void sameNamedTracks_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("secondPoints");
+        QTest::addColumn<double>("secondLat");
+        QTest::addColumn<QString>("firstTime");
+        QTest::addColumn<QString>("secondTime");
+        QTest::addColumn<int>("tracks");
+        const QString t1 = QStringLiteral("2024-05-01T08:00:00Z"), t2 = QStringLiteral("2024-05-02T08:00:00Z");
+        QTest::newRow("entries, other start") << "entry" << "entry" << 5 << 2.0 << "" << "" << 2;
+        QTest::newRow("entries, other count") << "entry" << "entry" << 6 << 1.0 << "" << "" << 2;
+        QTest::newRow("entries, equal") << "entry" << "entry" << 5 << 1.0 << "" << "" << 1;
+        QTest::newRow("entries, equal with times") << "entry" << "entry" << 5 << 1.0 << t1 << t1 << 1;
+        QTest::newRow("entries, other times") << "entry" << "entry" << 5 << 1.0 << t1 << t2 << 2;
+        QTest::newRow("entries, one without times") << "entry" << "entry" << 5 << 1.0 << t1 << "" << 1;
+        QTest::newRow("data.gpx, other points") << "data.gpx" << "data.gpx" << 5 << 2.0 << "" << "" << 2;
+        QTest::newRow("data.gpx, equal") << "data.gpx" << "data.gpx" << 5 << 1.0 << t1 << t1 << 1;
+        QTest::newRow("data.gpx and entry, equal") << "data.gpx" << "entry" << 5 << 1.0 << "" << "" << 1;
+        QTest::newRow("data.gpx and entry, other points") << "data.gpx" << "entry" << 5 << 3.0 << "" << "" << 2;
+        QTest::newRow("document and entry, other points") << "document" << "entry" << 5 << 2.0 << "" << "" << 2;
+        QTest::newRow("document and entry, equal") << "document" << "entry" << 5 << 1.0 << t1 << t1 << 1;
+        QTest::newRow("entry and document, equal") << "entry" << "document" << 5 << 1.0 << "" << "" << 1;
+    }
+    void sameNamedTracks() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, secondPoints);
+        QFETCH(double, secondLat);
+        QFETCH(QString, firstTime);
+        QFETCH(QString, secondTime);
+        QFETCH(int, tracks);
+        const QVector<ArchiveTrack> both = {{first, 5, 1.0, firstTime}, {second, secondPoints, secondLat, secondTime}};
+        // An empty name too, where no document track (which is named "Track <id>" then) takes part.
+        QStringList names{QStringLiteral("Untitled Path")};
+        if (first != QLatin1String("document") && second != QLatin1String("document"))
+            names << QString();
+        for (const QString &name : names) {
+            c.reset();
+            // In one run.
+            const QString path = c.write(archiveOf(both, name));
+            ZipInfo info = c.service->getZipInfo(path);
+            QCOMPARE(info.tracksCount, tracks);
+            QCOMPARE(info.newTracksCount, tracks);
+            QVERIFY(c.import(path).success);
+            QCOMPARE(c.count("tracks"), tracks);
+            info = c.service->getZipInfo(path);
+            QCOMPARE(info.duplicateTracksCount, tracks);
+            QCOMPARE(info.newTracksCount, 0);
+            QVERIFY(c.import(path).success);
+            QCOMPARE(c.count("tracks"), tracks);
+
+            // Against a stored track.
+            c.reset();
+            QVERIFY(c.import(c.write(archiveOf({both[0]}, name))).success);
+            const QString second = c.write(archiveOf({both[1]}, name));
+            info = c.service->getZipInfo(second);
+            QCOMPARE(info.duplicateTracksCount, 2 - tracks);
+            QVERIFY(c.import(second).success);
+            QCOMPARE(c.count("tracks"), tracks);
+        }
+    }
+
+    // The real-world files in one archive (one of them also as data.gpx): distinct recordings
+    // that share a name are all kept; a second run adds none.
+    void realWorldFilesInOneArchive() {
+        QDir dir(TestEnv::testDataPath(QStringLiteral("gpx-real")));
+        ArchiveBuilder b;
+        b.addJson(R"({"app":"Kelmora"})");
+        const QStringList files = dir.entryList({QStringLiteral("*.gpx")}, QDir::Files);
+        QCOMPARE(files.size(), 28);
+        for (const QString &name : files) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            b.addFile(QStringLiteral("gpx/") + name, f.readAll());
+        }
+        QFile korita(dir.filePath(QStringLiteral("korita-zbevnica.gpx")));
+        QVERIFY(korita.open(QIODevice::ReadOnly));
+        b.addFile(QByteArray("data.gpx"), korita.readAll());
+        const QString path = c.write(b);
+        const ZipInfo info = c.service->getZipInfo(path);
+        QVERIFY(c.import(path).success);
+        const auto rows = c.rows(QStringLiteral("SELECT nazev_trasy, filename, point_count FROM tracks ORDER BY id"));
+        QCOMPARE(info.tracksCount, int(rows.size()));
+        QCOMPARE(info.newTracksCount, int(rows.size()));
+        QStringList got;
+        for (const Row &r : rows)
+            got << QStringLiteral("%1|%2|%3").arg(r.readString("nazev_trasy"), r.readString("filename")).arg(r.readInt("point_count"));
+        // korita's first track is data.gpx's own; the cerknicko files are one recording (one of
+        // them without times); the two "Untitled Path" and the two unnamed ones are four.
+        const QStringList expected = {
+            "03-OCT-10 #2|data.gpx|358", "ACTIVE LOG|data.gpx|176", "ACTIVE LOG #2|data.gpx|337",
+            "2020-12-18 07:24:29|around-visnjan-with-car.gpx|104", "ACTIVE LOG #2|cerknicko-jezero-no-creator.gpx|173",
+            "|first_and_last_elevation.gpx|10", "2014-05-06_132925|gpx-with-node-with-comments.gpx|1",
+            "example name t|gpx1.0_with_all_fields.gpx|1", "Mojstrovka|Mojstrovka.gpx|184",
+            "2013-07-06T14:59:00Z|track-with-empty-segment.gpx|9", "Untitled Path|track-with-extremes.gpx|25",
+            "track-with-less-sec-time|track-with-less-sec-time.gpx|2", "Untitled Path|track-with-small-floats.gpx|3",
+            "|track_with_dilution_errors.gpx|1", "track with speed|track_with_speed.gpx|3"};
+        QCOMPARE(got, expected);
+        const ZipInfo again = c.service->getZipInfo(path);
+        QCOMPARE(again.duplicateTracksCount, again.tracksCount);
+        QVERIFY(c.import(path).success);
+        QCOMPARE(c.count("tracks"), qint64(rows.size()));
+    }
+
+
+    // GPX entries have their own limit, apart from the document's: one past the document's
+    // limit is imported, one past its own is left out with a warning the user sees.
+    void gpxEntryLimits_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("entry past the document limit") << "gpx/big.gpx" << 300 << "";
+        QTest::newRow("data.gpx past the document limit") << "data.gpx" << 300 << "";
+        QTest::newRow("entry past the GPX limit") << "gpx/big.gpx" << 3000
+            << "Failed to import GPX gpx/big.gpx: Exception: Entry gpx/big.gpx is larger than 65536 bytes";
+        QTest::newRow("data.gpx past the GPX limit") << "data.gpx" << 3000
+            << "Failed to parse data.gpx: Exception: Entry data.gpx is larger than 65536 bytes";
+    }
+    void gpxEntryLimits() {
+        QFETCH(QString, entry);
+        QFETCH(int, points);
+        QFETCH(QString, warning);
+        const QByteArray gpx = GpxBuilder().track(QStringLiteral("Big")).points(points, 49, 16).bytes();
+        QVERIFY(gpx.size() > 4096);
+        const QString path = c.write(ArchiveBuilder()
+                                         .addJson(R"({"app":"Kelmora","finds":[]})")
+                                         .addFile(entry, gpx)
+                                         .addFile(QByteArray("gpx/small.gpx"), GpxBuilder().track(QStringLiteral("Small")).points(3, 1, 1).bytes()));
+        ArchiveLimits limits;
+        limits.documentBytes = 4096;
+        limits.gpxBytes = 65536;
+        ImportServiceDesktop limited(*c.db, *c.photos, limits);
+        const ZipInfo info = limited.getZipInfo(path);
+        QCOMPARE(info.tracksCount, warning.isEmpty() ? 2 : 1);
+        const ImportResult r = limited.importZipFile(path, true, true, true);
+        QVERIFY(r.success);
+        QCOMPARE(r.warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+        QStringList names;
+        for (const Row &row : c.rows(QStringLiteral("SELECT nazev_trasy, point_count FROM tracks ORDER BY id")))
+            names << QStringLiteral("%1 %2").arg(row.readString("nazev_trasy")).arg(row.readInt("point_count"));
+        QStringList expected{QStringLiteral("Small 3")};
+        if (warning.isEmpty())
+            expected.prepend(QStringLiteral("Big %1").arg(points));
+        QCOMPARE(names, expected);
     }
 
     void unnamedDataGpxTrack() {
