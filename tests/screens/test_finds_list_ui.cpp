@@ -692,15 +692,32 @@ private slots:
         auto *dialog = screen_->findChild<ProgressDialog *>();
         QVERIFY(dialog);
         QVERIFY(dialog->isModal());
-        QSignalSpy lines(dialog, &ProgressDialog::progressLineChanged);
+        // Each line as the dialog shows it, visible and read out, while the export runs.
+        QStringList lines;
+        connect(dialog, &ProgressDialog::progressLineChanged, this, [&lines, dialog, &done](const QString &line) {
+            if (dialog->isVisible() && dialog->progressLine() == line && dialog->accessibleDescription() == line &&
+                done.isEmpty())
+                lines << line;
+            else
+                lines << QStringLiteral("not shown: ") + line;
+        });
         // The user cannot close it.
         QTest::keyClick(dialog, Qt::Key_Escape);
         dialog->close();
         QVERIFY(dialog->isVisible());
         QVERIFY(done.wait(20000));
         QCOMPARE(done.first().first().toBool(), true);
+        // Qt may drop progress signals in between, never the last; what shows counts up to 3 / 3.
         QVERIFY(!lines.isEmpty());
-        QCOMPARE(lines.last().first().toString(), QStringLiteral("3 / 3"));
+        QCOMPARE(lines.last(), QStringLiteral("3 / 3"));
+        static const QRegularExpression lineForm(QStringLiteral("^([1-3]) / 3$"));
+        int previous = 0;
+        for (const QString &line : lines) {
+            const QRegularExpressionMatch m = lineForm.match(line);
+            QVERIFY2(m.hasMatch(), qPrintable(lines.join(QStringLiteral(", "))));
+            QVERIFY2(m.captured(1).toInt() > previous, qPrintable(lines.join(QStringLiteral(", "))));
+            previous = m.captured(1).toInt();
+        }
         QTRY_VERIFY(!screen_->findChild<ProgressDialog *>());
         QCOMPARE(bar_->text(), QStringLiteral("Exported 3 finds to PDF"));
         QCOMPARE(bar_->kind(), MessageBar::Kind::Success);
