@@ -710,8 +710,8 @@ private slots:
         // Qt may drop progress signals in between, never the last; what shows counts up to 3 / 3.
         QVERIFY(!lines.isEmpty());
         QCOMPARE(lines.last(), QStringLiteral("3 / 3"));
-        static const QRegularExpression lineForm(QStringLiteral("^([1-3]) / 3$"));
-        int previous = 0;
+        static const QRegularExpression lineForm(QStringLiteral("^([0-3]) / 3$"));  // 0 / 3 as it starts
+        int previous = -1;
         for (const QString &line : lines) {
             const QRegularExpressionMatch m = lineForm.match(line);
             QVERIFY2(m.hasMatch(), qPrintable(lines.join(QStringLiteral(", "))));
