@@ -151,6 +151,8 @@ class TestBackupService : public QObject {
             throw;
         }
         m_provider->endRestore(ok);
+        // The replaced catalogue is deleted on a thread of its own, soon after.
+        QTRY_VERIFY(QDir(m_data).entryList({QStringLiteral(".restore-trash-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
     }
 
     // After a refusal: files as before, no staging, and the same database still answers.
