@@ -41,6 +41,8 @@ void DatabaseProvider::recoverOnce_() {
     m_recovered = true;
     if (!RestoreSwap::recover(RestoreLayout(filePath())))
         qWarning().noquote() << "An interrupted restore could not be undone in" << RestoreLayout(filePath()).dataFolder();
+    if (!RestoreSwap::removeTrash(RestoreLayout(filePath())))
+        qWarning().noquote() << "A replaced catalogue could not be deleted in" << RestoreLayout(filePath()).dataFolder();
 }
 
 std::shared_ptr<AppDatabase> DatabaseProvider::database() {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUuid>
+#include <thread>
 
 namespace {
 
@@ -127,11 +129,29 @@ void swapIn(const RestoreLayout &layout, const std::function<void()> &closeDatab
     }
     if (!ops.remove(layout.journal()))
         failAndUndo(layout, ops, QStringLiteral("Cannot remove %1").arg(layout.journal()));
-    // Done: the old catalogue is no longer needed. A leftover is removed at the next open.
-    if (!ops.remove(layout.aside()))
+    // Done: the old catalogue is no longer needed. Deleting it grows with the photos, so it is
+    // renamed out of the way at once and deleted behind the caller's back; what a process ending
+    // meanwhile leaves is removed at the next open.
+    const QString trash = layout.trashPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (ops.rename(layout.aside(), trash)) {
+        std::thread([trash] {
+            if (!QDir(trash).removeRecursively())
+                qWarning().noquote() << "Restore: the replaced catalogue could not be deleted:" << trash;
+        }).detach();
+    } else if (!ops.remove(layout.aside())) {
         qWarning().noquote() << "Restore: the replaced catalogue could not be deleted:" << layout.aside();
+    }
     if (!ops.remove(layout.staging()))
         qWarning().noquote() << "Restore: the staging folder could not be deleted:" << layout.staging();
+}
+
+bool removeTrash(const RestoreLayout &layout) {
+    bool ok = true;
+    const QFileInfo prefix(layout.trashPrefix());
+    for (const QString &name : QDir(layout.dataFolder()).entryList({prefix.fileName() + QLatin1Char('*')},
+                                                                  QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        ok = QDir(layout.dataFolder() + QLatin1Char('/') + name).removeRecursively() && ok;
+    return ok;
 }
 
 bool recover(const RestoreLayout &layout, RestoreFileOps &ops) {

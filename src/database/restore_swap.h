@@ -38,6 +38,8 @@ public:
     QString stagedPhotos() const { return staging() + QStringLiteral("/photos"); }
     QString aside() const { return m_folder + QStringLiteral("/.restore-aside"); }
     QString journal() const { return m_folder + QStringLiteral("/.restore-journal"); }
+    // Replaced catalogues being deleted: this prefix and a unique suffix.
+    QString trashPrefix() const { return m_folder + QStringLiteral("/.restore-trash-"); }
     // The live names a swap moves: the database, its side files and the photos folder.
     QStringList liveNames() const;
     // The names the staging holds: the database and the photos folder.
@@ -56,6 +58,10 @@ namespace RestoreSwap {
 // a completed swap that cannot be deleted are removed at the next recover().
 void swapIn(const RestoreLayout &layout, const std::function<void()> &closeDatabase,
             RestoreFileOps &ops = RestoreFileOps::standard());
+
+// Deletes replaced catalogues that a process ending too soon left behind. Call it only where no
+// swap of this process may still be deleting one (at the first open of a start).
+bool removeTrash(const RestoreLayout &layout);
 
 // Undoes a swap a killed process left half done (the journal is there), then removes any
 // staging and aside leftovers. Returns false when something could not be put back.

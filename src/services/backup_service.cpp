@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <future>
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -320,10 +321,17 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
         if (!QDir().mkpath(layout.stagedPhotos()))
             throw GeneralException(QStringLiteral("Cannot create %1").arg(layout.stagedPhotos()));
         QSet<QString> restored;
+        QSet<QString> folders;
         qint64 done = 0;
+        // The database is checked on its own thread while the photos unpack.
+        std::future<void> verified;
         for (const Target &t : targets) {
-            if (!QDir().mkpath(QFileInfo(t.path).absolutePath()))
-                throw GeneralException(QStringLiteral("Cannot create the folder of %1").arg(t.path));
+            const QString folder = QFileInfo(t.path).absolutePath();
+            if (!folders.contains(folder)) {
+                if (!QDir().mkpath(folder))
+                    throw GeneralException(QStringLiteral("Cannot create the folder of %1").arg(t.path));
+                folders.insert(folder);
+            }
             QFile out(t.path);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, out.errorString()));
@@ -331,13 +339,15 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
             if (!out.flush() || out.error() != QFileDevice::NoError)
                 throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, out.errorString()));
             out.close();
-            if (!t.relative.isEmpty())
+            if (t.relative.isEmpty())
+                verified = std::async(std::launch::async, [&layout] { verifyDatabase(layout.stagedDatabase()); });
+            else
                 restored.insert(t.relative);
             done += t.size;
             if (progress && totalBytes > 0)
                 progress(0.9 * static_cast<double>(done) / static_cast<double>(totalBytes));
         }
-        verifyDatabase(layout.stagedDatabase());
+        verified.get();
         rewritePhotoPaths(layout.stagedDatabase(), restored, layout.photos());
         RestoreSwap::swapIn(layout, [&provider] { provider.closeForRestore(); }, ops);
     } catch (...) {

@@ -142,47 +142,6 @@ private slots:
         QVERIFY(app.context()->localeProvider()->setLocale(QStringLiteral("en")));
         QCOMPARE(cancelText(), QStringLiteral("Cancel"));
     }
-
-    // Pictures of every page in light and dark, English and German, for people to look at.
-    void everyPageScreenshots() {
-        for (const char *lang : {"en", "de"}) {
-            for (const char *mode : {"light", "dark"}) {
-                MemoryPreferencesStore store;
-                store.values.insert(QStringLiteral("theme"), QString::fromLatin1(mode));
-                store.values.insert(QStringLiteral("language"), QString::fromLatin1(lang));
-                DesktopApp app(&store);
-                app.show();
-                QVERIFY(QTest::qWaitForWindowExposed(app.window()));
-                for (int i = 0; i < 9; ++i) {
-                    app.home()->navigateToTab(i);
-                    delete app.window()->findChild<QWidget *>(QStringLiteral("pageFade"));  // skip the fade
-                    const QImage img = shot(app);
-                    if (i == 6 && QLatin1String(mode) == QLatin1String("dark")) {
-                        app.home()->showContextHelp();
-                        QVERIFY(app.home()->contextHelpDialog());
-                        QVERIFY(app.home()->contextHelpDialog()->grab().save(
-                            TestEnv::artifactPath(QStringLiteral("context_help_%1.png").arg(QLatin1String(lang)))));
-                        app.home()->contextHelpDialog()->close();
-                    }
-                    const QString name = QStringLiteral("page%1_%2_%3").arg(i).arg(QLatin1String(lang), QLatin1String(mode));
-                    QVERIFY(img.save(TestEnv::artifactPath(name + QStringLiteral(".png"))));
-                    if (i == 4) {
-                        app.context()->messageBar()->success(app.context()->l10n().settingsThemeChanged(), 2000);
-                        QVERIFY(shot(app).save(TestEnv::artifactPath(name + QStringLiteral("_bar.png"))));
-                        app.context()->messageBar()->dismiss();
-                    }
-                    // Long pages: also their middle and end.
-                    if (auto *scroll = app.home()->currentPage()->findChild<QScrollArea *>()) {
-                        QScrollBar *bar = scroll->verticalScrollBar();
-                        for (int part = 1; part <= 2 && bar->maximum() > 0; ++part) {
-                            bar->setValue(bar->maximum() * part / 2);
-                            QVERIFY(shot(app).save(TestEnv::artifactPath(name + QStringLiteral("_%1.png").arg(part))));
-                        }
-                    }
-                }
-            }
-        }
-    }
 };
 
 KELMORA_TEST_MAIN_WIDGETS(DesktopAppTest)

@@ -201,6 +201,9 @@ private slots:
         m_db->updateFavorite(id, false);
         QCOMPARE(*m_db->getFindById(id), before);
         m_db->updateFavorite(777, true);  // no row: nothing happens
+        QCOMPARE(m_db->countFinds(), 1);
+        QCOMPARE(*m_db->getFindById(id), before);
+        QVERIFY(!m_db->getFindById(777));
     }
 
     void deleteTakesPhotoRows() {

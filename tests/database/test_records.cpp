@@ -65,12 +65,12 @@ private slots:
         QCOMPARE(qHash(a), qHash(b));
         const QList<FindsCompanion> changes = {
             {.name = QString("other")}, {.depth = 1}, {.notes = std::nullopt}, {.gpsHdop = 0.91},
-            {.discoveryDate = a.discoveryDate.addSecs(1)}, {.isFavorite = true}, {.findUuid = QString("u")}};
-        for (const FindsCompanion &change : changes)
+            {.discoveryDate = a.discoveryDate.addSecs(1)}, {.isFavorite = true}, {.findUuid = QString("u")},
+            {.latitude = a.latitude + 1e-7}, {.longitude = a.longitude - 1e-7}};
+        for (const FindsCompanion &change : changes) {
             QVERIFY2(!(a.copyWith(change) == a), qPrintable(change.toString()));
-        Find nan = a;
-        nan.latitude = std::nan("");
-        QVERIFY(!(nan == nan));
+            QVERIFY2(a.copyWith(change) == a.copyWith(change), qPrintable(change.toString()));
+        }
         // Prefixed column names, as a join gives them.
         const Row joined = m_db->querySql("SELECT f.id AS \"finds.id\", f.nazev AS \"finds.nazev\", f.* FROM finds f").first();
         QCOMPARE(Category::fromRow(m_db->querySql("SELECT 5 AS \"c.id\", 'x' AS \"c.name\", NULL AS \"c.parent_id\", 0 AS \"c.created_at\"").first(), "c").id, 5);

@@ -196,18 +196,28 @@ private slots:
         QVERIFY(!preparedRan);
     }
 
+    // The provider goes while its worker still reads: the worker ends, its lease is given back
+    // (a restore is not refused for ever) and its result reaches nobody.
     void providerGoneMidLoad() {
+        QSemaphore entered;
         QSemaphore release;
         auto p = std::make_unique<FindsProvider>();
-        p->setMapLoader([&](const QString &) {
+        p->setMapLoader([&](const QString &path) {
+            entered.release();
             release.acquire();
-            return QList<Find>();
+            AppDatabase db(path);
+            return db.getFindsForMap();
         });
         p->loadAllForMapInBackground(lease());
+        QVERIFY(entered.tryAcquire(1, 5000));  // the worker is inside the load
         p.reset();
+        QVERIFY(m_files->hasWorkerLeases());
         release.release();
+        QTRY_VERIFY(!m_files->hasWorkerLeases());
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(20);  // nothing is delivered to the deleted provider
+        QTest::qWait(20);  // a late delivery would touch the deleted provider
+        m_files->beginRestore();
+        m_files->endRestore(false);
     }
 
     // A background load holds a worker lease until its worker is done, so a restore waits.

@@ -166,10 +166,6 @@ class CategoriesScreenTest : public QObject {
         }
         }
     }
-    void grab(QWidget *w, const QString &name) {
-        QTest::qWait(300);  // animations and pending layouts settle
-        QVERIFY(w->grab().save(TestEnv::artifactPath(name)));
-    }
 
 private slots:
     void init() {
@@ -567,47 +563,6 @@ private slots:
         QTest::mouseClick(retry, Qt::LeftButton);
         QCOMPARE(screen_->view(), CategoriesDesktopScreen::View::Tree);
         QCOMPARE(screen_->tiles().size(), 3);
-    }
-
-    // Pictures for people to compare with the intended look (not asserted).
-    void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("en light") << "en" << false;
-        QTest::newRow("cs dark") << "cs" << true;
-        QTest::newRow("cs light") << "cs" << false;
-        QTest::newRow("en dark") << "en" << true;
-    }
-    void screenshots() {
-        QFETCH(QString, language);
-        QFETCH(bool, dark);
-        QVERIFY(context_->localeProvider()->setLocale(language));
-        context_->themeProvider()->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
-        context_->applyTheme();
-        const QString tag = language + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
-        makeScreen();
-        grab(window_, QStringLiteral("categories_empty_%1.png").arg(tag));
-        db().seedDefaultCategories();
-        db().insertFind(findIn(idOf(QStringLiteral("Antické"))));
-        db().insertFind(findIn(idOf(QStringLiteral("Keramika"))));
-        reload();
-        tile(QStringLiteral("Mince"))->setExpanded(false);
-        QTest::mouseMove(tile(QStringLiteral("Keramika"))->header(), QPoint(300, 20));
-        grab(window_, QStringLiteral("categories_tree_%1.png").arg(tag));
-        QDialog *dialog = openCategoryDialog(QStringLiteral("sub:Keramika"));
-        QVERIFY(dialog);
-        dialog->findChild<QLineEdit *>(QStringLiteral("categoryNameField"))->setText(QStringLiteral("prsteny"));
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("categoryDialogConfirm")), Qt::LeftButton);
-        grab(dialog, QStringLiteral("categories_dialog_duplicate_%1.png").arg(tag));
-        dialog->reject();
-        QTest::mouseClick(tile(QStringLiteral("Keramika"))->header()->deleteButton(), Qt::LeftButton);
-        QDialog *confirm = findDialog(QStringLiteral("categoryDeleteDialog"));
-        QVERIFY(confirm);
-        grab(confirm, QStringLiteral("categories_delete_%1.png").arg(tag));
-        confirm->reject();
-        db().executeSql(QStringLiteral("ALTER TABLE categories RENAME TO categories_away"));
-        reload();
-        grab(window_, QStringLiteral("categories_error_%1.png").arg(tag));
     }
 };
 

@@ -7,14 +7,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <atomic>
 #include <memory>
 #include <zip.h>
 
 #include "database/app_database.h"
 #include "database/data_folder.h"
 #include "database/database_provider.h"
+#include "database/restore_swap.h"
 #include "screens/desktop/database_admin/database_admin_screen.h"
 #include "services/backup_service.h"
 #include "support/archive_builder.h"
@@ -39,6 +42,24 @@ QStringList zipNames(const QString &path) {
     return out;
 }
 
+// The standard file operations, except that the first file written (the swap's journal) waits
+// until the test lets it go: a restore held part-way.
+class HeldRestoreOps : public RestoreFileOps {
+public:
+    QSemaphore reached;
+    QSemaphore release;
+    bool writeFile(const QString &path, const QByteArray &bytes) override {
+        if (!held_.exchange(true)) {
+            reached.release();
+            release.acquire();
+        }
+        return RestoreFileOps::writeFile(path, bytes);
+    }
+
+private:
+    std::atomic<bool> held_{false};
+};
+
 }  // namespace
 
 class DatabaseAdminBackupTest : public QObject {
@@ -52,6 +73,7 @@ class DatabaseAdminBackupTest : public QObject {
     ScriptedFileDialogs *dialogs_ = nullptr;
     QList<int> exitCodes_;
     QTemporaryDir files_;
+    HeldRestoreOps heldOps_;  // outlives the page, whose destructor waits for the restore
 
     AppDatabase &db() { return *context_->databaseProvider()->database(); }
     void find(const QString &name) {
@@ -102,7 +124,10 @@ private slots:
         screen_->show();
         QVERIFY(waitIdle());
     }
-    void cleanup() { host_.reset(); }
+    void cleanup() {
+        heldOps_.release.release();  // a failed case must not leave the restore waiting
+        host_.reset();
+    }
 
     void backupWritesTheArchiveAndReportsSuccess() {
         const QString target = files_.filePath(QStringLiteral("backup.zip"));
@@ -191,7 +216,7 @@ private slots:
     }
 
     void restoreEndsWithTheExitDialog() {
-        // The archive: another catalogue with one large photo, so the restore takes a moment.
+        // The archive: another catalogue with one large photo.
         const QString source = files_.filePath(QStringLiteral("source.db"));
         {
             AppDatabase other(source);
@@ -213,6 +238,8 @@ private slots:
         const ScriptedFileDialogs::Call &call = dialogs_->calls.last();
         QCOMPARE(call.kind, QStringLiteral("open"));
         QCOMPARE(call.groups.first().label, QStringLiteral("ZIP Archive"));
+        HeldRestoreOps &held = heldOps_;
+        screen_->setRestoreFileOps(&held);
         auto *go = confirm->findChild<QPushButton *>(QStringLiteral("confirmButton"));
         QCOMPARE(go->text(), QStringLiteral("Restore and overwrite data"));
         grab(QStringLiteral("db_admin_restore_confirm.png"), confirm);
@@ -220,8 +247,12 @@ private slots:
         QCOMPARE(status(), QStringLiteral("Restoring data... App may restart."));
         QVERIFY(!button("createBackupButton")->isEnabled());
         QVERIFY(!button("restoreBackupButton")->isEnabled());
-        if (screen_->isRestoring())
-            QVERIFY(!window_->close());  // the window waits for the restore
+        QVERIFY(held.reached.tryAcquire(1, 10000));  // the archive is unpacked; the swap waits
+        QVERIFY(screen_->isRestoring());
+        QVERIFY(!window_->close());  // the window waits for the restore
+        QVERIFY(window_->isVisible());
+        QVERIFY(!findDialog(QStringLiteral("restoreSuccessDialog")));
+        held.release.release();
         QDialog *done = waitDialog(QStringLiteral("restoreSuccessDialog"));
         QVERIFY(done);
         QVERIFY(window_->isVisible());

@@ -1,7 +1,6 @@
 // The find editor's photos section in a plain window over the test's own catalogue: loading and
 // the tiles' badges and images, adding through the scripted file dialog, the type dialog, the
-// delete confirmation, failures of each (red bar, grid reloaded), keyboard and accessibility,
-// and screenshots of the tiles and the type dialog.
+// delete confirmation, failures of each (red bar, grid reloaded), keyboard and accessibility.
 #include <QApplication>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -645,41 +644,6 @@ private slots:
         QCOMPARE(section_->addButton(QStringLiteral("field"))->text(), QStringLiteral("Terénní"));
         QCOMPARE(section_->findChild<QLabel *>(QStringLiteral("photosTitle"))->text(),
                  context_->l10n().editFindPhotos(1));
-    }
-
-    void screenshots_data() {
-        ScreenHost::addLookRows();
-    }
-    void screenshots() {
-        QFETCH(QString, language);
-        QFETCH(QString, theme);
-        context_->themeProvider()->setThemeMode(theme == QLatin1String("dark") ? ThemeMode::Dark : ThemeMode::Light);
-        context_->applyTheme();
-        setLanguage(language);
-        addPhotoRow(writeJpeg(QStringLiteral("s1.jpg"), QSize(800, 600)), std::nullopt);
-        addPhotoRow(writeJpeg(QStringLiteral("s2.jpg"), QSize(600, 800)), QStringLiteral("cleaned"));
-        addPhotoRow(writeJpeg(QStringLiteral("s3.jpg"), QSize(800, 800)), QStringLiteral("home"));
-        addPhotoRow(dir_.filePath(QStringLiteral("missing.jpg")), QStringLiteral("field"));
-        addPhotoRow(writeJpeg(QStringLiteral("s5.jpg"), QSize(1200, 600)), QStringLiteral("foo"));
-        open();
-        QTRY_VERIFY(tile(0)->showsImage() && tile(1)->showsImage() && tile(2)->showsImage() &&
-                    tile(3)->showsPlaceholder() && tile(4)->showsImage());
-        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
-        QApplication::sendEvent(tile(1), &enter);
-        QTRY_COMPARE(tile(1)->hoverProgress(), 1.0);
-        QVERIFY(window_->grab().save(TestEnv::artifactPath(QStringLiteral("editor-photos-%1.png").arg(QTest::currentDataTag()))));
-        QTest::mouseClick(tile(1)->badge(), Qt::LeftButton);
-        QDialog *dialog = waitDialog(QStringLiteral("photoTypeDialog"));
-        QVERIFY(dialog);
-        QVERIFY(dialog->grab().save(
-            TestEnv::artifactPath(QStringLiteral("editor-photo-type-dialog-%1.png").arg(QTest::currentDataTag()))));
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        QTest::mouseClick(tile(2)->deleteButton(), Qt::LeftButton);
-        dialog = waitDialog(QStringLiteral("deletePhotoDialog"));
-        QVERIFY(dialog);
-        QVERIFY(dialog->grab().save(
-            TestEnv::artifactPath(QStringLiteral("editor-photo-delete-%1.png").arg(QTest::currentDataTag()))));
-        QTest::keyClick(dialog, Qt::Key_Escape);
     }
 };
 

@@ -609,51 +609,6 @@ private slots:
         key(Qt::Key_Space);
         QTRY_VERIFY(screen_->viewer()->zoomView()->isError());
     }
-    void screenshots_data() {
-        ScreenHost::addLookRows();
-    }
-    void screenshots() {
-        QFETCH(QString, language);
-        QFETCH(QString, theme);
-        store_->values.insert(QStringLiteral("language"), language);
-        store_->values.insert(QStringLiteral("theme"), theme);
-        context_->applyLanguage();
-        context_->applyTheme();
-        FindsCompanion c = withEveryCard();
-        c.gpsSource = QStringLiteral("internal");
-        c.gpsAccuracy = 350;
-        c.notes = QStringLiteral("Found near the field edge.\nSecond line of notes.");
-        const qint64 a = addFind(QStringLiteral("Bronze fibula"), c);
-        addPhoto(a, writeJpeg(QStringLiteral("shot1.jpg")), QStringLiteral("field"));
-        addPhoto(a, writeJpeg(QStringLiteral("shot2.jpg"), QSize(600, 800)), QStringLiteral("cleaned"));
-        addPhoto(a, writeJpeg(QStringLiteral("shot3.jpg")), QStringLiteral("home"));
-        addPhoto(a, dir_.filePath(QStringLiteral("missing.jpg")));
-        open(allFinds({a}), 0);
-        for (PhotoTile *t : screen_->photosPane()->tiles())
-            QTRY_VERIFY(t->showsImage() || t->showsPlaceholder());
-        QTest::qWait(400);  // tiles from the local server
-        const QString tag = language + QLatin1Char('-') + theme;
-        QVERIFY(stack_->grab().save(TestEnv::artifactPath(QStringLiteral("detail-%1.png").arg(tag))));
-        QTest::mouseClick(screen_->photosPane()->tiles().at(1), Qt::LeftButton);
-        QSignalSpy shown(screen_->viewer(), &PhotoViewerOverlay::photoShown);
-        shown.wait(3000);
-        QVERIFY(stack_->grab().save(TestEnv::artifactPath(QStringLiteral("detail-viewer-%1.png").arg(tag))));
-        key(Qt::Key_Escape);
-        QTest::mouseClick(child("mapFullscreenButton"), Qt::LeftButton);
-        QTest::qWait(400);
-        QVERIFY(stack_->grab().save(TestEnv::artifactPath(QStringLiteral("detail-map-%1.png").arg(tag))));
-        key(Qt::Key_Escape);
-        QTest::mouseClick(child("deleteButton"), Qt::LeftButton);
-        QDialog *dialog = topDialog("deleteFindDialog");
-        QVERIFY(dialog);
-        QVERIFY(dialog->grab().save(TestEnv::artifactPath(QStringLiteral("detail-delete-%1.png").arg(tag))));
-        dialog->reject();
-        QTest::mouseClick(child("exportButton"), Qt::LeftButton);
-        dialog = topDialog("exportChoiceDialog");
-        QVERIFY(dialog);
-        QVERIFY(dialog->grab().save(TestEnv::artifactPath(QStringLiteral("detail-export-%1.png").arg(tag))));
-        dialog->reject();
-    }
 };
 
 KELMORA_TEST_MAIN_IMPL(QApplication, FindDetailUiTest)

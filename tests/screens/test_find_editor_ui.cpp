@@ -181,21 +181,6 @@ class FindEditorUiTest : public QObject {
         context_->applyLanguage();
     }
 
-    void grab(const QString &name, QWidget *popup = nullptr) {
-        QTest::qWait(300);  // animations and pending layouts settle
-        QPixmap shot = stack_->grab();
-        if (popup) {
-            // Menus and dialogs are windows of their own: painted where they stand over the page.
-            QPainter p(&shot);
-            QPoint at = popup->mapToGlobal(QPoint()) - stack_->mapToGlobal(QPoint());
-            if (qobject_cast<QDialog *>(popup))
-                at = QPoint((shot.width() - popup->width()) / 2, (shot.height() - popup->height()) / 2);
-            p.fillRect(QRect(at, popup->size()).adjusted(-1, -1, 1, 1), QColor(0, 0, 0, 60));
-            p.drawPixmap(at, popup->grab());
-        }
-        QVERIFY(shot.save(TestEnv::artifactPath(name)));
-    }
-
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
@@ -664,83 +649,6 @@ private slots:
         QTRY_COMPARE(stack_->top(), static_cast<QWidget *>(detail));
         QTRY_COMPARE(detail->currentFind().name, QStringLiteral("New name"));
         QCOMPARE(detail->findChild<QLabel *>(QStringLiteral("detailHeading"))->text(), QStringLiteral("New name"));
-    }
-
-    // ------------------------------------------------------------ pictures (not asserted)
-
-    void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("en light") << "en" << false;
-        QTest::newRow("en dark") << "en" << true;
-        QTest::newRow("cs light") << "cs" << false;
-        QTest::newRow("cs dark") << "cs" << true;
-    }
-
-    void screenshots() {
-        QFETCH(QString, language);
-        QFETCH(bool, dark);
-        QVERIFY(context_->localeProvider()->setLocale(language));
-        context_->applyLanguage();
-        context_->themeProvider()->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
-        context_->applyTheme();
-        const QString tag = language + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
-        db().seedDefaultCategories();
-        const QList<Category> all = db().getAllCategories();
-        const qint64 id = addFind(FindsCompanion{.name = QStringLiteral("Denár Vratislava II."),
-                                                 .notes = QStringLiteral("Nalezeno u staré cesty.\nDruhý řádek."),
-                                                 .categoryId = all.at(1).id});
-        addPhoto(id, QStringLiteral("s1.jpg"), std::nullopt, QSize(800, 600));
-        addPhoto(id, QStringLiteral("s2.jpg"), QStringLiteral("cleaned"), QSize(600, 800));
-        addPhoto(id, QStringLiteral("s3.jpg"), QStringLiteral("home"), QSize(800, 800));
-        addPhoto(id, QStringLiteral("s4.jpg"), QStringLiteral("foo"), QSize(1200, 600));
-        addPhoto(id, QStringLiteral("s5.jpg"), QStringLiteral("field"), QSize(640, 480));
-        open(id);
-        grab(QStringLiteral("editor_form_%1.png").arg(tag));
-        // The photos at the end of the form, one tile hovered.
-        const QList<EditFindPhotoTile *> photoTiles = screen_->photosSection()->tiles();
-        QTRY_COMPARE(photoTiles.size(), 5);
-        for (EditFindPhotoTile *t : photoTiles)
-            QTRY_VERIFY(t->showsImage());
-        auto *scroll = child<QScrollArea>(QStringLiteral("editFindFormScroll"));
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        QEnterEvent hover(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
-        QApplication::sendEvent(photoTiles.at(1), &hover);
-        grab(QStringLiteral("editor_photos_%1.png").arg(tag));
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(photoTiles.at(1), &leave);
-        scroll->verticalScrollBar()->setValue(0);
-
-        enter(QStringLiteral("name"), QString());
-        enter(QStringLiteral("material"), QStringLiteral(" "));
-        enter(QStringLiteral("condition"), QString());
-        enter(QStringLiteral("depth"), QStringLiteral("12.5"));
-        enter(QStringLiteral("latitude"), QStringLiteral("50,5"));
-        enter(QStringLiteral("longitude"), QString());
-        QVERIFY(!save());
-        grab(QStringLiteral("editor_messages_%1.png").arg(tag));
-        enter(QStringLiteral("longitude"), QStringLiteral("181"));
-        QVERIFY(!save());
-        grab(QStringLiteral("editor_messages2_%1.png").arg(tag));
-
-        MenuItemButton *item = openCategoryMenu(QStringLiteral("categoryItemNone"));
-        QVERIFY(item);
-        grab(QStringLiteral("editor_dropdown_%1.png").arg(tag), categoryField()->menu());
-        categoryField()->menu()->close();
-
-        screen_->selectDate();
-        QDialog *dialog = waitDialog(QStringLiteral("discoveryDateDialog"));
-        QVERIFY(dialog);
-        grab(QStringLiteral("editor_date_%1.png").arg(tag), dialog);
-        dialog->reject();
-
-        open(id);
-        QTest::qWait(400);  // the page has slid in
-        QTest::mouseClick(child<QPushButton>(QStringLiteral("saveButton")), Qt::LeftButton);
-        QVERIFY(screen_->isSaving());
-        // The page is grabbed before the write's turn of the event loop comes.
-        QVERIFY(stack_->grab().save(TestEnv::artifactPath(QStringLiteral("editor_saving_%1.png").arg(tag))));
-        QTRY_COMPARE(answers_, 1);
     }
 };
 

@@ -721,15 +721,32 @@ private slots:
         auto *dialog = screen_->findChild<ProgressDialog *>();
         QVERIFY(dialog);
         QVERIFY(dialog->isModal());
-        QSignalSpy lines(dialog, &ProgressDialog::progressLineChanged);
+        // Each line as the dialog shows it, visible and read out, while the export runs.
+        QStringList lines;
+        connect(dialog, &ProgressDialog::progressLineChanged, this, [&lines, dialog, &done](const QString &line) {
+            if (dialog->isVisible() && dialog->progressLine() == line && dialog->accessibleDescription() == line &&
+                done.isEmpty())
+                lines << line;
+            else
+                lines << QStringLiteral("not shown: ") + line;
+        });
         // The user cannot close it.
         QTest::keyClick(dialog, Qt::Key_Escape);
         dialog->close();
         QVERIFY(dialog->isVisible());
         QVERIFY(done.wait(20000));
         QCOMPARE(done.first().first().toBool(), true);
+        // Qt may drop progress signals in between, never the last; what shows counts up to 3 / 3.
         QVERIFY(!lines.isEmpty());
-        QCOMPARE(lines.last().first().toString(), QStringLiteral("3 / 3"));
+        QCOMPARE(lines.last(), QStringLiteral("3 / 3"));
+        static const QRegularExpression lineForm(QStringLiteral("^([0-3]) / 3$"));  // 0 / 3 as it starts
+        int previous = -1;
+        for (const QString &line : lines) {
+            const QRegularExpressionMatch m = lineForm.match(line);
+            QVERIFY2(m.hasMatch(), qPrintable(lines.join(QStringLiteral(", "))));
+            QVERIFY2(m.captured(1).toInt() > previous, qPrintable(lines.join(QStringLiteral(", "))));
+            previous = m.captured(1).toInt();
+        }
         QTRY_VERIFY(!screen_->findChild<ProgressDialog *>());
         QCOMPARE(bar_->text(), QStringLiteral("Exported 3 finds to PDF"));
         QCOMPARE(bar_->kind(), MessageBar::Kind::Success);
@@ -1005,76 +1022,6 @@ private slots:
         stack.reset();
     }
 
-    // Pictures for people to look at (build-tests/test-artifacts): welcome, a full page with
-    // thumbnails, the open filter menu, chips and the PDF progress, light and dark.
-    void screenshots() {
-        registerAppFonts();
-        // The window's own look: palette and the one style sheet of the scheme.
-        auto applyLook = [this](bool dark) {
-            context_->themeProvider()->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
-            const AppTheme theme = AppTheme::build(AppColors::getScheme(context_->themeProvider()->selectedTheme(), dark));
-            qApp->setPalette(theme.palette);
-            qApp->setFont(theme.font);
-            qApp->setStyleSheet(theme.styleSheet);
-        };
-        for (const bool dark : {false, true}) {
-            applyLook(dark);
-            const QString suffix = dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png");
-            openScreen();
-            screen_->grab().save(TestEnv::artifactPath(QStringLiteral("finds_welcome") + suffix));
-            delete screen_;
-        }
-        const qint64 cat = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Coins")});
-        const qint64 kid = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Denars"), .parentId = cat});
-        const qint64 area = db().insertProspection(ProspectionsCompanion{
-            .name = QStringLiteral("North field"), .pointsJson = QStringLiteral("[]"), .pointCount = 0,
-            .color = QStringLiteral("#1E88E5")});
-        const char *materials[] = {"Bronz", "Keramika", "Sklo", "Kámen", "Kost", "Železo"};
-        for (int i = 0; i < 6; ++i) {
-            QImage image(800, 600, QImage::Format_RGB32);
-            image.fill(QColor::fromHsv(i * 50, 120, 200));
-            QPainter(&image).fillRect(100, 100, 300, 200, Qt::white);
-            const QString file = dir_.filePath(QStringLiteral("shot%1.jpg").arg(i));
-            image.save(file, "JPG");
-            const qint64 id = addFind(QStringLiteral("Find with a longer name %1").arg(i), i,
-                                      QString::fromUtf8(materials[i]),
-                                      FindsCompanion{.depth = i * 7, .latitude = 49.123456 + i, .longitude = 16.5,
-                                                     .notes = QStringLiteral("Found near the old oak; ").repeated(i + 1),
-                                                     .localityType = QStringLiteral("field"),
-                                                     .categoryId = i % 2 ? kid : cat,
-                                                     .prospectionId = area,
-                                                     .isFavorite = i % 3 == 0});
-            if (i != 4)
-                db().insertPhoto(PhotosCompanion::insert(id, QStringLiteral("shot.jpg"), file));
-        }
-        for (const bool dark : {false, true}) {
-            applyLook(dark);
-            const QString suffix = dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png");
-            openScreen();
-            QTest::qWait(50);  // let the layouts settle before the picture
-            screen_->grab().save(TestEnv::artifactPath(QStringLiteral("finds_page") + suffix));
-            pickFilter(QStringLiteral("material:Bronz"));
-            click("favoritesButton");
-            QTest::qWait(50);
-            screen_->grab().save(TestEnv::artifactPath(QStringLiteral("finds_chips") + suffix));
-            screen_->openFilterMenu();
-            QTRY_VERIFY(screen_->filterMenu()->isVisible());
-            screen_->filterMenu()->grab().save(TestEnv::artifactPath(QStringLiteral("finds_filter_menu") + suffix));
-            screen_->filterMenu()->close();
-            screen_->openSortMenu();
-            QTRY_VERIFY(screen_->sortMenu()->isVisible());
-            screen_->sortMenu()->grab().save(TestEnv::artifactPath(QStringLiteral("finds_sort_menu") + suffix));
-            screen_->sortMenu()->close();
-            auto *dialog = new ProgressDialog(QStringLiteral("pdfProgressDialog"), context_->l10n().exportPdfProgress(), screen_);
-            dialog->setProgress(2, 6);
-            dialog->show();
-            QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            dialog->grab().save(TestEnv::artifactPath(QStringLiteral("finds_pdf_progress") + suffix));
-            dialog->finish();
-            delete screen_;
-        }
-        qApp->setStyleSheet(QString());
-    }
 };
 
 KELMORA_TEST_MAIN_WIDGETS(FindsListUiTest)

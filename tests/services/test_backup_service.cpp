@@ -151,6 +151,8 @@ class TestBackupService : public QObject {
             throw;
         }
         m_provider->endRestore(ok);
+        // The replaced catalogue is deleted on a thread of its own, soon after.
+        QTRY_VERIFY(QDir(m_data).entryList({QStringLiteral(".restore-trash-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
     }
 
     // After a refusal: files as before, no staging, and the same database still answers.
@@ -462,6 +464,39 @@ private slots:
             QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/.restore-aside")));
         }
         QVERIFY2(kills >= 8, qPrintable(QString::number(kills)));
+    }
+
+    // The program ended before the replaced catalogue of a restore was deleted: the next start
+    // deletes it, whichever opens the catalogue first, and leaves the live one and look-alikes.
+    void aLeftoverReplacedCatalogueGoesAtTheNextStart_data() {
+        QTest::addColumn<bool>("byWorker");
+        QTest::newRow("opened by the window") << false;
+        QTest::newRow("opened by a worker") << true;
+    }
+    void aLeftoverReplacedCatalogueGoesAtTheNextStart() {
+        QFETCH(bool, byWorker);
+        fillLive();
+        m_provider.reset();
+        const QString trash = m_data + QStringLiteral("/.restore-trash-0b7c1f3e-5d2a-4c7e-9a61-2f4d8e1b6c90");
+        writeFile(trash + QStringLiteral("/archaeological_finds.db"), "old database");
+        writeFile(trash + QStringLiteral("/photos/sub/old.jpg"), "old photo");
+        writeFile(trash + QStringLiteral("/photos/.hidden"), "hidden");
+        const QString second = m_data + QStringLiteral("/.restore-trash-second");
+        writeFile(second + QStringLiteral("/photos/x.jpg"), "x");
+        const QString lookAlike = m_data + QStringLiteral("/.restore-trashcan");
+        writeFile(lookAlike + QStringLiteral("/keep.txt"), "keep");
+
+        DatabaseProvider next(dbFile());
+        if (byWorker)
+            QVERIFY(next.leaseWorker().isValid());
+        else
+            QCOMPARE(names(*next.database()), QStringList({"Live A", "Live B"}));
+        QVERIFY(!QFileInfo::exists(trash));
+        QVERIFY(!QFileInfo::exists(second));
+        QCOMPARE(readAll(lookAlike + QStringLiteral("/keep.txt")), QByteArray("keep"));
+        QCOMPARE(readAll(photos() + QStringLiteral("/live_a.jpg")), QByteArray("live a"));
+        QCOMPARE(readAll(photos() + QStringLiteral("/sub/live_b.jpg")), QByteArray("live b"));
+        QCOMPARE(names(*next.database()), QStringList({"Live A", "Live B"}));
     }
 
     void backupBesideAWriterIsConsistent() {

@@ -71,8 +71,8 @@ public:
         QDir(DataFolder::path()).removeRecursively();
     }
 
-    // The rows screenshot cases are taken in: columns "language" and "theme", English light and
-    // Czech dark (long words, the other palette).
+    // The rows the screenshot tool (tools/screenshots) takes pictures in: columns "language" and
+    // "theme", English light and Czech dark (long words, the other palette).
     static void addLookRows() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("theme");

@@ -1,6 +1,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QLabel>
 #include <QPointer>
 
@@ -98,8 +100,41 @@ private slots:
         QVERIFY(c.valueForProgress(0.25) > 0.5 && c.valueForProgress(0.25) < 0.65);
         QCOMPARE(SlideUpRoute::offsetAt(0.0, 800), 40.0);
         QCOMPARE(SlideUpRoute::offsetAt(1.0, 800), 0.0);
-        QCOMPARE(SlideUpRoute::kPushMs, 250);
-        QCOMPARE(SlideUpRoute::kPopMs, 200);
+    }
+
+    // The push runs 250 ms from 5 % lower and transparent; the pop runs 200 ms back to there.
+    void slideUpRunsItsDurations_data() {
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("durationMs");
+        QTest::addColumn<int>("startOffset");
+        QTest::addColumn<double>("startOpacity");
+        QTest::newRow("push") << true << 250 << 20 << 0.0;
+        QTest::newRow("pop") << false << 200 << 0 << 1.0;
+    }
+    void slideUpRunsItsDurations() {
+        QFETCH(bool, forward);
+        QFETCH(int, durationMs);
+        QFETCH(int, startOffset);
+        QFETCH(double, startOpacity);
+        QWidget box;
+        box.resize(300, 400);
+        auto *page = new QWidget(&box);
+        page->setGeometry(0, 0, 300, 400);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QElapsedTimer timer;
+        qint64 doneAfter = -1;
+        timer.start();
+        QVariantAnimation *anim = SlideUpRoute::animate(page, forward, [&] { doneAfter = timer.elapsed(); });
+        QCOMPARE(anim->duration(), durationMs);
+        QCOMPARE(page->y(), startOffset);
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(page->graphicsEffect());
+        QVERIFY(effect);
+        QCOMPARE(effect->opacity(), startOpacity);
+        QTRY_VERIFY(doneAfter >= 0);
+        QVERIFY2(doneAfter >= durationMs - 5, qPrintable(QString::number(doneAfter)));
+        QCOMPARE(page->pos(), QPoint(0, 0));
+        QVERIFY(!page->graphicsEffect());
     }
 
     void pageStackPushAndPopHandBackTheResult() {

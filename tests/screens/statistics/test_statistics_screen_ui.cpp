@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QLocale>
 #include <QStackedLayout>
 
@@ -39,33 +40,6 @@ void addTrack(AppDatabase &db, const QString &name, const QString &points, std::
                    start ? SqlValue(*start) : SqlValue(), end ? SqlValue(*end) : SqlValue()});
 }
 
-
-// A small but varied catalogue for the screenshots.
-void seedSample(AppDatabase &db) {
-    db.seedDefaultCategories();
-    const QList<Row> cats = db.querySql(QStringLiteral("SELECT id FROM categories ORDER BY id"));
-    const char *materials[] = {"Bronz", "Železo", "Stříbro", "Keramika", "Bronz", "Olovo", "Bronz", "Železo"};
-    const char *conditions[] = {"dobrý", "poškozený", "fragment", "výborný"};
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 0; i < 60; ++i) {
-        const QDateTime when = i < 40 ? now.addDays(-(i * 9)) : now.addDays(-(400 + i * 30));
-        db.executeSql(QStringLiteral("INSERT INTO finds (nazev, material, stav, hloubka, latitude, longitude, datum_nalezeni, "
-                                     "category_id, prospection_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {QStringLiteral("F%1").arg(i), QString::fromUtf8(materials[i % 8]), QString::fromUtf8(conditions[i % 4]),
-                       i % 5 == 0 ? SqlValue() : SqlValue(qint64((i * 7) % 65)), 49.2, 16.6, when.toSecsSinceEpoch(),
-                       i % 3 == 0 ? SqlValue() : SqlValue(cats[(i * 5) % cats.size()].readInt(QStringLiteral("id"))),
-                       i % 4 == 0 ? SqlValue(qint64(1)) : i % 4 == 1 ? SqlValue(qint64(2)) : SqlValue()});
-    }
-    const QString ring = QStringLiteral("[{\"lat\":49.0,\"lon\":16.0},{\"lat\":49.0,\"lon\":16.01},{\"lat\":49.01,\"lon\":16.01},{\"lat\":49.01,\"lon\":16.0}]");
-    const QString small = QStringLiteral("[{\"lat\":49.0,\"lon\":16.0},{\"lat\":49.0,\"lon\":16.001},{\"lat\":49.0005,\"lon\":16.001}]");
-    for (const auto &[name, points] : {std::pair{QStringLiteral("Pole u lesa"), ring}, std::pair{QStringLiteral("Humna"), small}})
-        db.executeSql(QStringLiteral("INSERT INTO prospections (nazev_prospekce, points_json, point_count, color) VALUES (?, ?, ?, ?)"),
-                      {name, points, qint64(4), QStringLiteral("#4CAF50")});
-    const qint64 t0 = now.addDays(-20).toSecsSinceEpoch();
-    addTrack(db, QStringLiteral("Ranní obchůzka"), ring, t0, t0 + 2 * 3600 + 15 * 60);
-    addTrack(db, QStringLiteral("Krátká"), small, t0, std::nullopt);
-    addTrack(db, QStringLiteral("Celý den"), QStringLiteral("[{\"lat\":49.0,\"lon\":16.0},{\"lat\":49.1,\"lon\":16.1}]"), t0, t0 + 26 * 3600 + 5 * 60);
-}
 
 }  // namespace
 
@@ -234,30 +208,40 @@ private slots:
     }
 
 
-    void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("en light") << "en" << "light";
-        QTest::newRow("cs dark") << "cs" << "dark";
-        QTest::newRow("en dark") << "en" << "dark";
-        QTest::newRow("cs light") << "cs" << "light";
+    // The tables grow with their rows instead of scrolling them: every area's row is inside the
+    // table, also when the page is narrow enough for the table to scroll sideways.
+    void tablesShowEveryRow_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide page") << 1100;
+        QTest::newRow("narrow page") << 420;
     }
-    void screenshots() {
-        QFETCH(QString, language);
-        QFETCH(QString, theme);
+    void tablesShowEveryRow() {
+        QFETCH(int, width);
         auto db = seed();
-        seedSample(*db);
+        for (int i = 0; i < 12; ++i) {
+            db->executeSql(QStringLiteral("INSERT INTO prospections (nazev_prospekce, points_json, point_count, color) "
+                                          "VALUES (?, ?, ?, ?)"),
+                           {QStringLiteral("Area with a long name %1").arg(i),
+                            QStringLiteral("[{\"lat\":49.0,\"lon\":16.0},{\"lat\":49.0,\"lon\":16.01},{\"lat\":49.01,\"lon\":16.0}]"),
+                            qint64(3), QStringLiteral("#4CAF50")});
+            db->executeSql(QStringLiteral("INSERT INTO finds (nazev, material, stav, latitude, longitude, datum_nalezeni, "
+                                          "prospection_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                           {QStringLiteral("F"), QStringLiteral("Bronz"), QStringLiteral("dobrý"), 49.2, 16.6,
+                            qint64(1714557600), qint64(i + 1)});
+        }
         db.reset();
-        store_.values.insert(QStringLiteral("theme"), theme);
-        open(language);
-        screen_->resize(1100, 3300);
+        open();
+        screen_->resize(width, 900);
         QTest::qWait(30);
-        // The tables hold all their rows (their height follows them).
         auto *areas = child<StatsTable>("statsProspectionsTable");
-        QVERIFY(areas->cell(1, 0)->geometry().bottom() < areas->viewport()->height());
+        QCOMPARE(areas->rowCount(), 12);
+        QLabel *last = areas->cell(11, 0);
+        const int bottom = last->mapTo(areas->viewport(), QPoint(0, last->height() - 1)).y();
+        QVERIFY2(bottom < areas->viewport()->height(),
+                 qPrintable(QStringLiteral("the last row ends at %1, the table shows %2")
+                                .arg(bottom).arg(areas->viewport()->height())));
+        QCOMPARE(areas->verticalScrollBar()->maximum(), 0);
         QVERIFY(areas->parentWidget()->height() >= areas->height());
-        QVERIFY(screen_->grab().save(TestEnv::artifactPath(QStringLiteral("stats_%1_%2.png").arg(language, theme))));
-        store_.values.remove(QStringLiteral("theme"));
     }
 
     // Share labels never overlap: where a section is too thin the label is left out, and its

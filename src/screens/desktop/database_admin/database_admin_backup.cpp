@@ -139,8 +139,10 @@ void DatabaseAdminScreen::runRestore_(const QString &path) {
     });
     // The provider belongs to the context, which outlives this page; the page's destructor
     // waits for the restore, so the provider's restore state is always ended.
-    restoreFuture_ = QtConcurrent::run([provider, path] {
-        const Failure failure = failureOf([&] { BackupService().restoreBackup(*provider, path); });
+    BackupService::RestoreOptions options;
+    options.fileOps = restoreFileOps_;
+    restoreFuture_ = QtConcurrent::run([provider, path, options] {
+        const Failure failure = failureOf([&] { BackupService().restoreBackup(*provider, path, {}, options); });
         provider->endRestore(!failure);
         return failure;
     });

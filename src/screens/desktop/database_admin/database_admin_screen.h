@@ -23,6 +23,7 @@ class QDialog;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class RestoreFileOps;
 class Spinner;
 
 class DatabaseAdminScreen : public QWidget {
@@ -42,6 +43,8 @@ public:
     // The dialog after a successful restore, while it shows.
     QDialog *restoreSuccessDialog() const { return restoreSuccess_; }
     bool isRestoring() const { return restoreFuture_.isRunning(); }
+    // The file operations of the restore's swap (tests hold a restore part-way); null: the standard ones.
+    void setRestoreFileOps(RestoreFileOps *ops) { restoreFileOps_ = ops; }
 
     void retranslate();
 
@@ -116,6 +119,7 @@ private:
     QFuture<std::optional<QString>> restoreFuture_;
     QPointer<ProgressDialog> restoreProgress_;
     QPointer<QDialog> restoreSuccess_;
+    RestoreFileOps *restoreFileOps_ = nullptr;
 
     QLabel *titleIcon_;
     QLabel *title_;
