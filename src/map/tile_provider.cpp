@@ -104,7 +104,7 @@ void CachingTileProvider::fetch(const QString &url, QObject *context, Callback d
         QImage img = decode(stored->data);
         if (!img.isNull()) {
             stored->staleAt = now.addSecs(kStaleSeconds);
-            store_->write(*stored);
+            store_->renew(*stored);
             // Delivered from the event loop, like a network answer, so callers see one order.
             QTimer::singleShot(0, context, [guard, done, img] {
                 if (guard)

@@ -155,6 +155,25 @@ void FileTileStore::write(const CachedTile &tile) {
         QFile::remove(temp);
 }
 
+void FileTileStore::renew(const CachedTile &tile) {
+    // The stale moment sits right after the magic and is not covered by the checksum, so it can
+    // change alone; a file that is not ours (or gone) is written whole.
+    QFile f(filePathFor(tile.key));
+    if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+        QDataStream io(&f);
+        io.setVersion(QDataStream::Qt_6_4);
+        quint32 magic = 0;
+        io >> magic;
+        if (io.status() == QDataStream::Ok && magic == kMagic && f.seek(sizeof(quint32))) {
+            io << qint64(tile.staleAt.toMSecsSinceEpoch());
+            if (io.status() == QDataStream::Ok && f.flush())
+                return;
+        }
+        f.close();
+    }
+    write(tile);
+}
+
 void FileTileStore::remove(const QString &key) { QFile::remove(filePathFor(key)); }
 
 void FileTileStore::cleanStale(const QDateTime &now) {
@@ -197,6 +216,11 @@ std::optional<CachedTile> TwoLevelTileStore::read(const QString &key) {
 void TwoLevelTileStore::write(const CachedTile &tile) {
     primary_->write(tile);
     secondary_->write(tile);
+}
+
+void TwoLevelTileStore::renew(const CachedTile &tile) {
+    primary_->write(tile);
+    secondary_->renew(tile);
 }
 
 void TwoLevelTileStore::remove(const QString &key) {

@@ -27,6 +27,8 @@ public:
     // The entry for a key, stale or not (a stale copy may still stand in for a failed request).
     virtual std::optional<CachedTile> read(const QString &key) = 0;
     virtual void write(const CachedTile &tile) = 0;
+    // The entry just read for this key, served again: only its stale moment changes.
+    virtual void renew(const CachedTile &tile) { write(tile); }
     virtual void remove(const QString &key) = 0;
     // Deletes every entry that is stale at `now`.
     virtual void cleanStale(const QDateTime &now) = 0;
@@ -70,6 +72,9 @@ public:
     static std::shared_ptr<FileTileStore> open(const QString &folder);
     std::optional<CachedTile> read(const QString &key) override;
     void write(const CachedTile &tile) override;
+    // Rewrites the stale moment in the file's header in place: serving a tile from disk costs
+    // no new file (a whole rewrite per tile shown stalls the map on a busy disk).
+    void renew(const CachedTile &tile) override;
     void remove(const QString &key) override;
     // Reads every entry's header and deletes the stale ones, and the leftovers of writes cut
     // short. An entry rewritten meanwhile (fresh again) is kept.
@@ -90,6 +95,7 @@ public:
     TwoLevelTileStore(std::shared_ptr<TileStore> primary, std::shared_ptr<TileStore> secondary);
     std::optional<CachedTile> read(const QString &key) override;
     void write(const CachedTile &tile) override;
+    void renew(const CachedTile &tile) override;
     void remove(const QString &key) override;
     void cleanStale(const QDateTime &now) override;
     void close() override;

@@ -121,6 +121,31 @@ private slots:
         QCOMPARE(memory->read(CachingTileProvider::keyFor(url()))->staleAt, clock.now->addSecs(2592000));
     }
 
+    void tileServedFromDiskIsRenewedOnDisk() {
+        TestClock clock;
+        const QString folder = freshFolder();
+        auto first = provider(std::make_shared<TwoLevelTileStore>(std::make_shared<MemoryTileStore>(),
+                                                                  FileTileStore::open(folder)), clock);
+        QVERIFY(fetchOnce(*first, url()).result.ok);
+        const QString key = CachingTileProvider::keyFor(url());
+        const QByteArray body = FileTileStore::open(folder)->read(key)->data;
+        clock.advanceDays(20);
+        // After a restart the tile comes from the file level; its entry there is renewed whole.
+        auto files = FileTileStore::open(folder);
+        auto second = provider(std::make_shared<TwoLevelTileStore>(std::make_shared<MemoryTileStore>(), files), clock);
+        const Fetch f = fetchOnce(*second, url());
+        QVERIFY(f.result.ok && f.result.fromCache);
+        QCOMPARE(server_.requestCount(), 1);
+        const auto onDisk = FileTileStore::open(folder)->read(key);
+        QVERIFY(onDisk);
+        QCOMPARE(onDisk->staleAt, clock.now->addSecs(2592000));
+        QCOMPARE(onDisk->data, body);
+        // Renewing an entry that is not on disk (any more) writes it.
+        QFile::remove(files->filePathFor(key));
+        files->renew(*onDisk);
+        QCOMPARE(files->read(key)->data, body);
+    }
+
     void largeTileOnlyOnDisk() {
         TestClock clock;
         server_.setTileBody(pngOfSize(512001));

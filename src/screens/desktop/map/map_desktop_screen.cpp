@@ -114,7 +114,18 @@ MapDesktopScreen::MapDesktopScreen(AppContext *context, QWidget *parent, const M
     refreshOverlayLayers_();
     refreshPanelRows_();
     refreshBody_();
-    startTileCleanUp_();
+    // The stale clean-up reads every tile file: it starts once the opening view's tiles are in,
+    // so its scan does not compete with them, or after a few seconds at the latest.
+    if (fileStore_) {
+        connect(view_->tileLayer(), &TileLayer::settled, this, [this] {
+            const TileLayer *layer = view_->tileLayer();
+            if (layer && layer->loadedCount() + layer->failedCount() > 0)
+                startTileCleanUp_();
+        });
+        QTimer::singleShot(kTileCleanUpLatestMs, this, &MapDesktopScreen::startTileCleanUp_);
+    } else {
+        startTileCleanUp_();
+    }
 }
 
 MapDesktopScreen::~MapDesktopScreen() {
@@ -279,6 +290,9 @@ void MapDesktopScreen::initDiskCache_() {
 }
 
 void MapDesktopScreen::startTileCleanUp_() {
+    if (tileCleanUpStarted_)
+        return;
+    tileCleanUpStarted_ = true;
     if (!fileStore_) {
         QTimer::singleShot(0, this, [this] { emit tileCleanUpFinished(); });
         return;
