@@ -260,8 +260,11 @@ void MapView::snapRotation() {
 void MapView::setTileLayer(const TileLayer::Options &options, std::shared_ptr<TileProvider> provider) {
     if (tileLayer_ && tileLayer_->options().identity == options.identity &&
         tileLayer_->options().urlTemplate == options.urlTemplate) {
+        const bool changed = provider.get() != tileLayer_->provider().get();
         tileLayer_->setProvider(std::move(provider));
-        tileLayer_->cameraChanged(camera_);
+        if (laidOut_)
+            changed ? tileLayer_->refresh(camera_)  // what failed or is still loading is asked again now
+                    : tileLayer_->cameraChanged(camera_);
         return;
     }
     clearTileLayer();

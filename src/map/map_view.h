@@ -133,7 +133,8 @@ public:
     static constexpr double kRotationSnap = 7.0;      // a turn this near north ends north up
 
     // Tiles: a layer with another identity (style) replaces the current one and all its tiles;
-    // the same identity keeps the tiles and takes the new provider.
+    // the same identity keeps the loaded tiles and takes the new provider, asking it at once for
+    // the tiles that failed or were still loading.
     void setTileLayer(const TileLayer::Options &options, std::shared_ptr<TileProvider> provider);
     void clearTileLayer();
     TileLayer *tileLayer() const { return tileLayer_; }

@@ -34,9 +34,18 @@ TileLayer::TileLayer(Options options, std::shared_ptr<TileProvider> provider, QO
 }
 
 void TileLayer::setProvider(std::shared_ptr<TileProvider> provider) {
+    const bool changed = provider.get() != provider_.get();
     provider_ = std::move(provider);
     if (provider_ && provider_->userAgent().isEmpty())
         provider_->setUserAgent(TileProviders::defaultUserAgent());
+    if (!changed)
+        return;
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        if (it->state != State::Loaded)
+            it = tiles_.erase(it);
+        else
+            ++it;
+    }
 }
 
 int TileLayer::tileZoomFor(double zoom) const {
@@ -72,6 +81,8 @@ void TileLayer::cameraChanged(const MapCamera &camera) {
         throttle_.start(options_.throttleMs);
     }
 }
+
+void TileLayer::refresh(const MapCamera &camera) { apply(camera); }
 
 void TileLayer::apply(const MapCamera &camera) {
     hasPending_ = false;
@@ -109,23 +120,25 @@ void TileLayer::apply(const MapCamera &camera) {
         t.z = z;
         t.x = w.x;
         t.y = w.y;
+        t.request = ++requestSerial_;
+        const quint64 request = t.request;
         tiles_.insert(key, t);
         if (!provider_) {
             tiles_[key].state = State::Failed;
             continue;
         }
         provider_->fetch(MapTileStyles::tileUrl(options_.urlTemplate, z, w.x, w.y), this,
-                         [this, key](const TileResult &r) { onLoaded(key, r); });
+                         [this, key, request](const TileResult &r) { onLoaded(key, request, r); });
     }
     pruneOtherZooms();
     if (isSettled())
         emit settled();
 }
 
-void TileLayer::onLoaded(quint64 key, const TileResult &result) {
+void TileLayer::onLoaded(quint64 key, quint64 request, const TileResult &result) {
     auto it = tiles_.find(key);
-    if (it == tiles_.end() || it->state != State::Loading)
-        return;  // pruned meanwhile
+    if (it == tiles_.end() || it->state != State::Loading || it->request != request)
+        return;  // pruned meanwhile, or asked again since
     if (result.ok && !result.image.isNull()) {
         it->state = State::Loaded;
         it->pixmap = QPixmap::fromImage(result.image);

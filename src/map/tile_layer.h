@@ -32,6 +32,8 @@ public:
     TileLayer(Options options, std::shared_ptr<TileProvider> provider, QObject *parent = nullptr);
 
     const Options &options() const { return options_; }
+    // A new provider: tiles loaded so far stay; those that failed or are still on their way are
+    // asked of it at the next update (a provider over another store may have them).
     void setProvider(std::shared_ptr<TileProvider> provider);
     std::shared_ptr<TileProvider> provider() const { return provider_; }
     void setFadeInMs(int ms) { options_.fadeInMs = ms; }
@@ -40,6 +42,8 @@ public:
     // The camera moved: the first change of a quiet period is handled at once, later ones
     // within the throttle time are collapsed into the last, handled when it ends.
     void cameraChanged(const MapCamera &camera);
+    // The same update at once, outside the throttle (after a provider change).
+    void refresh(const MapCamera &camera);
     void paint(QPainter &painter, const MapCamera &camera) const;
     // The zoom of the tiles fetched for a camera zoom (rounded, at most the native maximum).
     int tileZoomFor(double zoom) const;
@@ -61,10 +65,11 @@ private:
         State state = State::Loading;
         QPixmap pixmap;
         qint64 loadedAt = 0;
+        quint64 request = 0;  // the answer that counts; an older one is ignored
     };
     static quint64 keyOf(int z, int x, int y) { return (quint64(z) << 48) | (quint64(x) << 24) | quint64(y); }
     void apply(const MapCamera &camera);
-    void onLoaded(quint64 key, const TileResult &result);
+    void onLoaded(quint64 key, quint64 request, const TileResult &result);
     void pruneOtherZooms();
     struct Range {
         int z = 0, x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -81,5 +86,6 @@ private:
     QTimer fadeTimer_;
     MapCamera pending_;
     bool hasPending_ = false;
+    quint64 requestSerial_ = 0;
     QElapsedTimer clock_;
 };

@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace MapTileStyles {
@@ -103,7 +104,7 @@ void CachingTileProvider::fetch(const QString &url, QObject *context, Callback d
         QImage img = decode(stored->data);
         if (!img.isNull()) {
             stored->staleAt = now.addSecs(kStaleSeconds);
-            store_->write(*stored);
+            store_->renew(*stored);
             // Delivered from the event loop, like a network answer, so callers see one order.
             QTimer::singleShot(0, context, [guard, done, img] {
                 if (guard)
@@ -161,9 +162,18 @@ QString defaultUserAgent() { return ImplementationSettings::userAgent(); }
 std::shared_ptr<CachingTileProvider> forDetailMap(const QString &clientName, const QString &applicationId,
                                                   const QString &cacheFolder) {
     std::shared_ptr<TileStore> store;
-    if (auto files = FileTileStore::open(cacheFolder))
+    if (auto files = FileTileStore::open(cacheFolder)) {
         store = std::make_shared<TwoLevelTileStore>(std::make_shared<MemoryTileStore>(8 * 1024 * 1024), files);
-    else
+        // The stale scan reads every file: on a worker, not awaited; lookups work meanwhile.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QThreadPool::globalInstance()->start([files, now] {
+            try {
+                files->cleanStale(now);
+            } catch (const std::exception &e) {
+                qWarning("detail map: tile clean-up failed: %s", e.what());
+            }
+        });
+    } else
         store = std::make_shared<MemoryTileStore>(8 * 1024 * 1024);
     return std::make_shared<CachingTileProvider>(store, clientName, applicationId);
 }

@@ -104,15 +104,13 @@ std::optional<CachedTile> readTileFile(const QString &path, bool headerOnly) {
 
 FileTileStore::FileTileStore(QString folder) : folder_(std::move(folder)) {}
 
-std::shared_ptr<FileTileStore> FileTileStore::open(const QString &folder, TileClock clock) {
+std::shared_ptr<FileTileStore> FileTileStore::open(const QString &folder) {
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return nullptr;
     QFileInfo info(folder);
     if (!info.isDir() || !info.isWritable())
         return nullptr;
-    std::shared_ptr<FileTileStore> store(new FileTileStore(folder));
-    store->cleanStale(clock ? clock() : QDateTime::currentDateTimeUtc());
-    return store;
+    return std::shared_ptr<FileTileStore>(new FileTileStore(folder));
 }
 
 QString FileTileStore::filePathFor(const QString &key) const {
@@ -157,21 +155,51 @@ void FileTileStore::write(const CachedTile &tile) {
         QFile::remove(temp);
 }
 
+void FileTileStore::renew(const CachedTile &tile) {
+    // The stale moment sits right after the magic and is not covered by the checksum, so it can
+    // change alone; a file that is not ours (or gone) is written whole.
+    QFile f(filePathFor(tile.key));
+    if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+        QDataStream io(&f);
+        io.setVersion(QDataStream::Qt_6_4);
+        quint32 magic = 0;
+        io >> magic;
+        if (io.status() == QDataStream::Ok && magic == kMagic && f.seek(sizeof(quint32))) {
+            io << qint64(tile.staleAt.toMSecsSinceEpoch());
+            if (io.status() == QDataStream::Ok && f.flush())
+                return;
+        }
+        f.close();
+    }
+    write(tile);
+}
+
 void FileTileStore::remove(const QString &key) { QFile::remove(filePathFor(key)); }
 
 void FileTileStore::cleanStale(const QDateTime &now) {
+    // Wall-clock time, as the file system stamps files (`now` may be another clock's).
+    const QDateTime scanStarted = QDateTime::currentDateTimeUtc();
     QDir dir(folder_);
     const QStringList files = dir.entryList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files);
     for (const QString &name : files) {
         const QString path = dir.filePath(name);
         const auto header = readTileFile(path, true);
-        if (!header || header->staleAt <= now)
+        if (header && header->staleAt > now)
+            continue;
+        // The map may have fetched this tile again and renamed a fresh copy over it since the
+        // header was read: look once more right before deleting.
+        const auto again = readTileFile(path, true);
+        if (!again || again->staleAt <= now)
             QFile::remove(path);
     }
-    // Leftovers of writes cut short (the atomic write's temporary files).
+    // Leftovers of writes cut short (the atomic write's temporary files); one being written
+    // right now is younger than the scan and stays.
     const QStringList partial = dir.entryList({QStringLiteral("*") + QLatin1String(kSuffix) + QStringLiteral(".*")}, QDir::Files);
-    for (const QString &name : partial)
-        QFile::remove(dir.filePath(name));
+    for (const QString &name : partial) {
+        const QFileInfo info(dir.filePath(name));
+        if (info.lastModified().toUTC().addSecs(60) < scanStarted)
+            QFile::remove(info.filePath());
+    }
 }
 
 // ---- two levels ----
@@ -190,6 +218,11 @@ void TwoLevelTileStore::write(const CachedTile &tile) {
     secondary_->write(tile);
 }
 
+void TwoLevelTileStore::renew(const CachedTile &tile) {
+    primary_->write(tile);
+    secondary_->renew(tile);
+}
+
 void TwoLevelTileStore::remove(const QString &key) {
     primary_->remove(key);
     secondary_->remove(key);
@@ -204,19 +237,6 @@ void TwoLevelTileStore::close() {
     primary_->close();
     secondary_->close();
 }
-
-namespace TileStores {
-std::shared_ptr<TileStore> openMapScreenStore(const QString &folder, TileClock clock) {
-    if (!clock)
-        clock = systemTileClock();
-    auto files = FileTileStore::open(folder, clock);
-    if (!files)
-        return nullptr;
-    auto store = std::make_shared<TwoLevelTileStore>(std::make_shared<MemoryTileStore>(), files);
-    store->cleanStale(clock());
-    return store;
-}
-}  // namespace TileStores
 
 namespace TileCacheFolders {
 QString mapTiles() {

@@ -27,6 +27,8 @@ public:
     // The entry for a key, stale or not (a stale copy may still stand in for a failed request).
     virtual std::optional<CachedTile> read(const QString &key) = 0;
     virtual void write(const CachedTile &tile) = 0;
+    // The entry just read for this key, served again: only its stale moment changes.
+    virtual void renew(const CachedTile &tile) { write(tile); }
     virtual void remove(const QString &key) = 0;
     // Deletes every entry that is stale at `now`.
     virtual void cleanStale(const QDateTime &now) = 0;
@@ -60,14 +62,22 @@ private:
 };
 
 // One file per entry in a folder, written atomically; a damaged file reads as a miss and is
-// deleted. Stale entries are deleted when the store is opened.
+// deleted. The store keeps no state beyond its folder, so its stale clean-up may run on a worker
+// while the UI thread reads and writes entries.
 class FileTileStore : public TileStore {
 public:
-    // Creates the folder when needed; nullptr when it cannot be used.
-    static std::shared_ptr<FileTileStore> open(const QString &folder, TileClock clock = systemTileClock());
+    // Creates the folder when needed; nullptr when it cannot be used. Reads no entry, so it is
+    // cheap whatever the folder holds and lookups work at once; stale entries go with
+    // cleanStale.
+    static std::shared_ptr<FileTileStore> open(const QString &folder);
     std::optional<CachedTile> read(const QString &key) override;
     void write(const CachedTile &tile) override;
+    // Rewrites the stale moment in the file's header in place: serving a tile from disk costs
+    // no new file (a whole rewrite per tile shown stalls the map on a busy disk).
+    void renew(const CachedTile &tile) override;
     void remove(const QString &key) override;
+    // Reads every entry's header and deletes the stale ones, and the leftovers of writes cut
+    // short. An entry rewritten meanwhile (fresh again) is kept.
     void cleanStale(const QDateTime &now) override;
     void close() override {}
 
@@ -85,6 +95,7 @@ public:
     TwoLevelTileStore(std::shared_ptr<TileStore> primary, std::shared_ptr<TileStore> secondary);
     std::optional<CachedTile> read(const QString &key) override;
     void write(const CachedTile &tile) override;
+    void renew(const CachedTile &tile) override;
     void remove(const QString &key) override;
     void cleanStale(const QDateTime &now) override;
     void close() override;
@@ -96,13 +107,6 @@ private:
     std::shared_ptr<TileStore> primary_;
     std::shared_ptr<TileStore> secondary_;
 };
-
-namespace TileStores {
-// The map screen's two-level store once its file level is ready: a new memory store in front of
-// a file store over `folder`, with the stale entries of both levels deleted. nullptr when the
-// folder cannot be used (the screen keeps its memory store then).
-std::shared_ptr<TileStore> openMapScreenStore(const QString &folder, TileClock clock = systemTileClock());
-}  // namespace TileStores
 
 namespace TileCacheFolders {
 // <application cache folder>/map_tiles, or empty when there is no cache folder.

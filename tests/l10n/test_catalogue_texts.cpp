@@ -330,6 +330,9 @@ const FixedText kFixedTexts[] = {
     {"en", "desktopMapNoFinds", QStringLiteral("No finds on map")},
     {"en", "desktopMapNoFindsHint", QStringLiteral("Import data first to see finds on the map")},
     {"en", "desktopMapOpenDetail", QStringLiteral("Open detail")},
+    {"en", "desktopMapZoomIn", QStringLiteral("Zoom in")},
+    {"en", "desktopMapZoomOut", QStringLiteral("Zoom out")},
+    {"en", "desktopMapFitBounds", QStringLiteral("Show all finds")},
     {"en", "mapMarkerCircles", QStringLiteral("Circles")},
     {"en", "mapMarkerDots", QStringLiteral("Dots")},
     {"en", "mapMarkerPins", QStringLiteral("Pins")},
@@ -393,6 +396,9 @@ const FixedText kFixedTexts[] = {
     {"en", "categoryNameRequired", QStringLiteral("Category name is required")},
     {"cs", "desktopNavFinds", QStringLiteral("Nálezy")},
     {"de", "desktopFindsClearSearch", QStringLiteral("Suche löschen")},
+    {"de", "desktopMapZoomIn", QStringLiteral("Vergrößern")},
+    {"de", "desktopMapZoomOut", QStringLiteral("Verkleinern")},
+    {"de", "desktopMapFitBounds", QStringLiteral("Alle Funde anzeigen")},
     {"de", "desktopNavFinds", QStringLiteral("Funde")},
     {"fr", "desktopNavFinds", QStringLiteral("Trouvailles")},
     {"pl", "desktopNavFinds", QStringLiteral("Znaleziska")},
@@ -739,7 +745,7 @@ private slots:
         QStringList keys;
         for (const AppLocalizationsMessage &m : appLocalizationsMessages())
             keys << m.key;
-        QCOMPARE(keys.size(), 378);
+        QCOMPARE(keys.size(), 381);
         QCOMPARE(keys, english);
     }
 };

@@ -42,6 +42,16 @@ std::shared_ptr<CachingTileProvider> tileProvider() {
                                                  QString::fromLatin1(ImplementationSettings::kApplicationId));
 }
 
+// Takes every request and never answers: tiles stay loading, as while a slow store or server
+// has not yet answered.
+struct SilentTileProvider : TileProvider {
+    QStringList asked;
+    QString agent;
+    void fetch(const QString &url, QObject *, Callback) override { asked << url; }
+    QString userAgent() const override { return agent; }
+    void setUserAgent(const QString &value) override { agent = value; }
+};
+
 struct View {
     MapController controller;
     MapView view;
@@ -612,6 +622,54 @@ private slots:
         QTRY_VERIFY(v.view.tileLayer()->isSettled() && v.view.tileLayer()->loadedCount() > 0);
         QVERIFY(server_.requestCount() > asked);
         QVERIFY(!near(v.shot().pixelColor(128, 128), QColor(0xE0, 0xE0, 0xE0), 0));
+    }
+
+    void newProviderIsAskedForWhatFailedOrStillLoads_data() {
+        QTest::addColumn<bool>("silentFirst");  // the first provider never answers, or fails one tile
+        QTest::newRow("one tile failed") << false;
+        QTest::newRow("all still loading") << true;
+    }
+    void newProviderIsAskedForWhatFailedOrStillLoads() {
+        QFETCH(bool, silentFirst);
+        View v(MapViewOptions{kCenter, 13}, QSize(512, 512));
+        auto options = TileLayer::forStyle(MapTileStyle::osm, MapTileServices::atAddress(server_.address()));
+        options.throttleMs = 0;
+        const QString failing = QStringLiteral("/13/4425/2776.png");
+        server_.setPathMode(failing, TileServer::Mode::NotFound);
+        auto silent = std::make_shared<SilentTileProvider>();
+        if (silentFirst)
+            v.view.setTileLayer(options, silent);
+        else
+            v.view.setTileLayer(options, tileProvider());
+        TileLayer *layer = v.view.tileLayer();
+        int wanted = 0;
+        if (silentFirst) {
+            QTRY_VERIFY(!silent->asked.isEmpty());
+            wanted = int(silent->asked.size());
+            QCOMPARE(layer->loadingCount(), wanted);
+        } else {
+            QTRY_VERIFY(layer->isSettled());
+            QCOMPARE(layer->failedCount(), 1);
+            wanted = layer->loadedCount() + 1;
+        }
+        server_.setPathMode(failing, TileServer::Mode::Tile);
+        server_.clearLog();
+        auto second = tileProvider();
+        v.view.setTileLayer(options, second);
+        QCOMPARE(v.view.tileLayer(), layer);  // same style: the layer stays
+        QTRY_VERIFY(layer->isSettled());
+        QCOMPARE(layer->failedCount(), 0);
+        QCOMPARE(layer->loadedCount(), wanted);
+        // Only what had not loaded was asked again.
+        QCOMPARE(server_.requestCount(), silentFirst ? wanted : 1);
+        if (!silentFirst)
+            QCOMPARE(server_.paths(), QStringList{failing});
+        // The same provider once more asks for nothing.
+        server_.clearLog();
+        v.view.setTileLayer(options, second);
+        QTest::qWait(50);
+        QCOMPARE(server_.requestCount(), 0);
+        QCOMPARE(layer->loadedCount(), wanted);
     }
 
     void viewGoneWithRequestsInFlight() {

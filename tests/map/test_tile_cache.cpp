@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QThread>
 
 namespace {
 // A clock the test moves by hand.
@@ -120,12 +121,37 @@ private slots:
         QCOMPARE(memory->read(CachingTileProvider::keyFor(url()))->staleAt, clock.now->addSecs(2592000));
     }
 
+    void tileServedFromDiskIsRenewedOnDisk() {
+        TestClock clock;
+        const QString folder = freshFolder();
+        auto first = provider(std::make_shared<TwoLevelTileStore>(std::make_shared<MemoryTileStore>(),
+                                                                  FileTileStore::open(folder)), clock);
+        QVERIFY(fetchOnce(*first, url()).result.ok);
+        const QString key = CachingTileProvider::keyFor(url());
+        const QByteArray body = FileTileStore::open(folder)->read(key)->data;
+        clock.advanceDays(20);
+        // After a restart the tile comes from the file level; its entry there is renewed whole.
+        auto files = FileTileStore::open(folder);
+        auto second = provider(std::make_shared<TwoLevelTileStore>(std::make_shared<MemoryTileStore>(), files), clock);
+        const Fetch f = fetchOnce(*second, url());
+        QVERIFY(f.result.ok && f.result.fromCache);
+        QCOMPARE(server_.requestCount(), 1);
+        const auto onDisk = FileTileStore::open(folder)->read(key);
+        QVERIFY(onDisk);
+        QCOMPARE(onDisk->staleAt, clock.now->addSecs(2592000));
+        QCOMPARE(onDisk->data, body);
+        // Renewing an entry that is not on disk (any more) writes it.
+        QFile::remove(files->filePathFor(key));
+        files->renew(*onDisk);
+        QCOMPARE(files->read(key)->data, body);
+    }
+
     void largeTileOnlyOnDisk() {
         TestClock clock;
         server_.setTileBody(pngOfSize(512001));
         QVERIFY(!QImage::fromData(pngOfSize(512001)).isNull());
         auto memory = std::make_shared<MemoryTileStore>();
-        auto files = FileTileStore::open(freshFolder(), clock.fn());
+        auto files = FileTileStore::open(freshFolder());
         QVERIFY(files);
         auto p = provider(std::make_shared<TwoLevelTileStore>(memory, files), clock);
         QVERIFY(fetchOnce(*p, url()).result.ok);
@@ -140,13 +166,13 @@ private slots:
         const QString folder = freshFolder();
         {
             auto p = provider(std::make_shared<TwoLevelTileStore>(std::make_shared<MemoryTileStore>(),
-                                                                  FileTileStore::open(folder, clock.fn())), clock);
+                                                                  FileTileStore::open(folder)), clock);
             QVERIFY(fetchOnce(*p, url()).result.ok);
         }
         server_.stop();
         clock.advanceDays(29);
         auto p = provider(std::make_shared<TwoLevelTileStore>(std::make_shared<MemoryTileStore>(),
-                                                              FileTileStore::open(folder, clock.fn())), clock);
+                                                              FileTileStore::open(folder)), clock);
         const Fetch f = fetchOnce(*p, url());
         QVERIFY(f.result.ok);
         QVERIFY(f.result.fromCache);
@@ -156,13 +182,15 @@ private slots:
     void staleEntryRemovedAtStartAndRefetched() {
         TestClock clock;
         const QString folder = freshFolder();
-        auto files = FileTileStore::open(folder, clock.fn());
+        auto files = FileTileStore::open(folder);
         auto p = provider(files, clock);
         QVERIFY(fetchOnce(*p, url()).result.ok);
         const QString file = files->filePathFor(CachingTileProvider::keyFor(url()));
         QVERIFY(QFile::exists(file));
         clock.advanceDays(31);
-        auto reopened = FileTileStore::open(folder, clock.fn());
+        auto reopened = FileTileStore::open(folder);
+        QVERIFY(QFile::exists(file));  // opening reads nothing; the clean-up at start deletes it
+        reopened->cleanStale(*clock.now);
         QVERIFY(!QFile::exists(file));
         auto p2 = provider(reopened, clock);
         const Fetch f = fetchOnce(*p2, url());
@@ -174,7 +202,7 @@ private slots:
     void twoLevelCleanUpDeletesStaleFromBoth() {
         TestClock clock;
         auto memory = std::make_shared<MemoryTileStore>();
-        auto files = FileTileStore::open(freshFolder(), clock.fn());
+        auto files = FileTileStore::open(freshFolder());
         TwoLevelTileStore store(memory, files);
         store.write(entry("old", 10, clock.now->addDays(1)));
         store.write(entry("new", 10, clock.now->addDays(40)));
@@ -231,7 +259,7 @@ private slots:
         QFETCH(int, mode);
         TestClock clock;
         auto memory = std::make_shared<MemoryTileStore>();
-        auto files = FileTileStore::open(freshFolder(), clock.fn());
+        auto files = FileTileStore::open(freshFolder());
         auto p = provider(std::make_shared<TwoLevelTileStore>(memory, files), clock);
         server_.setMode(TileServer::Mode(mode));
         QVERIFY(!fetchOnce(*p, url()).result.ok);
@@ -254,7 +282,7 @@ private slots:
     void damagedFileIsMiss() {
         QFETCH(int, cut);
         TestClock clock;
-        auto files = FileTileStore::open(freshFolder(), clock.fn());
+        auto files = FileTileStore::open(freshFolder());
         files->write(entry("k", 300, clock.now->addDays(30)));
         const QString path = files->filePathFor("k");
         QFile f(path);
@@ -271,22 +299,53 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
-    void mapScreenStoreCleansBothLevelsAtOpen() {
+    void fileCleanUpDeletesStaleEntriesAndOldLeftovers() {
         TestClock clock;
         const QString folder = freshFolder();
-        auto files = FileTileStore::open(folder, clock.fn());
+        auto files = FileTileStore::open(folder);
         files->write(entry("old", 10, clock.now->addDays(2)));
         files->write(entry("new", 10, clock.now->addDays(30)));
-        QFile partial(files->filePathFor("cut") + ".a1B2c3");
-        QVERIFY(partial.open(QIODevice::WriteOnly));
-        partial.close();
+        // Leftovers of writes: one cut short long ago, one that may still be being written.
+        const QString base = files->filePathFor("cut");
+        QFile oldPartial(base + ".a1B2c3"), youngPartial(base + ".d4e5f6");
+        for (QFile *f : {&oldPartial, &youngPartial}) {
+            QVERIFY(f->open(QIODevice::WriteOnly));
+            f->close();
+        }
+        QVERIFY(oldPartial.open(QIODevice::ReadWrite));
+        QVERIFY(oldPartial.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+        oldPartial.close();
         clock.advanceDays(3);
-        auto store = TileStores::openMapScreenStore(folder, clock.fn());
-        QVERIFY(store);
-        QVERIFY(!store->read("old"));
-        QVERIFY(store->read("new"));
-        QVERIFY(!partial.exists());
-        QVERIFY(!TileStores::openMapScreenStore(QString(), clock.fn()));
+        auto reopened = FileTileStore::open(folder);
+        QVERIFY(reopened->read("old"));  // usable before any scan
+        reopened->cleanStale(*clock.now);
+        QVERIFY(!reopened->read("old"));
+        QVERIFY(reopened->read("new"));
+        QVERIFY(!oldPartial.exists());
+        QVERIFY(youngPartial.exists());
+    }
+
+    void cleanUpOnWorkerLeavesLookupsAndWritesWhole() {
+        // The map's clean-up scans on a worker while the UI thread reads and writes tiles.
+        TestClock clock;
+        auto files = FileTileStore::open(freshFolder());
+        for (int i = 0; i < 3000; ++i)
+            files->write(entry(QStringLiteral("k%1").arg(i), 64, clock.now->addDays(i % 2 ? 10 : -1)));
+        QThread *scan = QThread::create([files, now = *clock.now] { files->cleanStale(now); });
+        scan->start();
+        int found = 0;
+        for (int i = 1; i < 3000; i += 2) {
+            found += files->read(QStringLiteral("k%1").arg(i)) ? 1 : 0;
+            files->write(entry(QStringLiteral("w%1").arg(i), 64, clock.now->addDays(10)));
+        }
+        QVERIFY(scan->wait(30000));
+        delete scan;
+        QCOMPARE(found, 1500);
+        for (int i = 0; i < 3000; ++i) {
+            QCOMPARE(bool(files->read(QStringLiteral("k%1").arg(i))), i % 2 == 1);
+            if (i % 2)
+                QVERIFY(files->read(QStringLiteral("w%1").arg(i)));
+        }
     }
 
     void detailMapKeepsItsOwnCache() {

@@ -77,8 +77,7 @@ MapDesktopScreen::MapDesktopScreen(AppContext *context, QWidget *parent, const M
     : QWidget(parent), context_(context), services_(services), tileCacheFolder_(tileCacheFolder) {
     setObjectName(QStringLiteral("mapScreen"));
     setFocusPolicy(Qt::StrongFocus);
-    // Tiles can show before the file store is ready.
-    cacheStore_ = std::make_shared<MemoryTileStore>();
+    initDiskCache_();
     tileProvider_ = std::make_shared<CachingTileProvider>(cacheStore_, QString(), QString());
     tileProvider_->setUserAgent(TileProviders::defaultUserAgent());
     buildUi_();
@@ -115,7 +114,18 @@ MapDesktopScreen::MapDesktopScreen(AppContext *context, QWidget *parent, const M
     refreshOverlayLayers_();
     refreshPanelRows_();
     refreshBody_();
-    initDiskCache_();
+    // The stale clean-up reads every tile file: it starts once the opening view's tiles are in,
+    // so its scan does not compete with them, or after a few seconds at the latest.
+    if (fileStore_) {
+        connect(view_->tileLayer(), &TileLayer::settled, this, [this] {
+            const TileLayer *layer = view_->tileLayer();
+            if (layer && layer->loadedCount() + layer->failedCount() > 0)
+                startTileCleanUp_();
+        });
+        QTimer::singleShot(kTileCleanUpLatestMs, this, &MapDesktopScreen::startTileCleanUp_);
+    } else {
+        startTileCleanUp_();
+    }
 }
 
 MapDesktopScreen::~MapDesktopScreen() {
@@ -186,9 +196,7 @@ void MapDesktopScreen::buildUi_() {
     column->setSpacing(8);
     auto makeButton = [&](const char *name) {
         auto *b = new QToolButton(buttons_);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAccessibleName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromLatin1(name));
+        b->setObjectName(QString::fromLatin1(name));  // named in the UI language by retranslate_
         b->setFixedSize(40, 40);
         b->setIconSize(QSize(24, 24));
         b->setCursor(Qt::PointingHandCursor);
@@ -207,6 +215,12 @@ void MapDesktopScreen::buildUi_() {
 
 void MapDesktopScreen::retranslate_() {
     const AppLocalizations &t = context_->l10n();
+    // Icon-only buttons: the tooltip is also what a screen reader says.
+    for (auto [button, text] : {std::pair{zoomIn_, t.desktopMapZoomIn()}, std::pair{zoomOut_, t.desktopMapZoomOut()},
+                                std::pair{fit_, t.desktopMapFitBounds()}}) {
+        button->setToolTip(text);
+        button->setAccessibleName(text);
+    }
     panel_->setTexts(t);
     panel_->setFindsCount(context_->findsProvider()->finds().size());
     if (selectedFind_)
@@ -266,36 +280,38 @@ void MapDesktopScreen::showEvent(QShowEvent *event) {
 }
 
 void MapDesktopScreen::initDiskCache_() {
-    if (tileCacheFolder_.isEmpty()) {
-        QTimer::singleShot(0, this, [this] { emit tileStoreSettled(); });
+    // Opening the file store only checks its folder, so it serves the first tiles of the visit:
+    // a tile shown within the last 30 days comes from disk, also without network.
+    fileStore_ = tileCacheFolder_.isEmpty() ? nullptr : FileTileStore::open(tileCacheFolder_);
+    if (fileStore_)
+        cacheStore_ = std::make_shared<TwoLevelTileStore>(std::make_shared<MemoryTileStore>(), fileStore_);
+    else
+        cacheStore_ = std::make_shared<MemoryTileStore>();  // no cache folder: memory for this visit
+}
+
+void MapDesktopScreen::startTileCleanUp_() {
+    if (tileCleanUpStarted_)
+        return;
+    tileCleanUpStarted_ = true;
+    if (!fileStore_) {
+        QTimer::singleShot(0, this, [this] { emit tileCleanUpFinished(); });
         return;
     }
-    // Opening the file store reads every file's header (its stale scan): a worker's job.
-    auto *watcher = new QFutureWatcher<std::shared_ptr<TileStore>>(this);
-    connect(watcher, &QFutureWatcher<std::shared_ptr<TileStore>>::finished, this, [this, watcher] {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (auto *levels = dynamic_cast<TwoLevelTileStore *>(cacheStore_.get()))
+        levels->primary()->cleanStale(now);
+    // The file level's scan reads every file's header: a worker's job, not awaited. Tiles are
+    // read and written meanwhile; the scan keeps whatever is fresh when it looks.
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
         watcher->deleteLater();
-        std::shared_ptr<TileStore> store;
-        try {
-            store = watcher->result();
-        } catch (const std::exception &e) {
-            qWarning("map: tile cache folder not usable: %s", e.what());
-        }
-        if (store) {
-            std::shared_ptr<TileStore> previous = cacheStore_;
-            cacheStore_ = store;
-            tileProvider_->setStore(store);
-            view_->setTileLayer(TileLayer::forStyle(tileStyle_, services_), tileProvider_);
-            if (previous)
-                previous->close();
-        }
-        emit tileStoreSettled();
+        emit tileCleanUpFinished();
     });
-    const QString folder = tileCacheFolder_;
-    watcher->setFuture(QtConcurrent::run([folder]() -> std::shared_ptr<TileStore> {
+    watcher->setFuture(QtConcurrent::run([files = fileStore_, now] {
         try {
-            return TileStores::openMapScreenStore(folder);
-        } catch (...) {
-            return nullptr;
+            files->cleanStale(now);
+        } catch (const std::exception &e) {
+            qWarning("map: tile clean-up failed: %s", e.what());
         }
     }));
 }

@@ -5,8 +5,9 @@
 //
 // The screen is made anew at each visit and keeps nothing between them. After its first frame
 // it starts the finds load on a worker (FindsProvider), which also builds the markers and their
-// cluster index there, and loads the tracks and areas. Tiles are cached in memory at first and
-// in map_tiles once the file store has been opened on a worker.
+// cluster index there, and loads the tracks and areas. Tiles are cached in memory and in
+// map_tiles from the first request on; the stale tiles of map_tiles are deleted on a worker once
+// the opening view's tiles are in.
 #include "database/tables/find.h"
 #include "map/map_view.h"
 #include "map/tile_provider.h"
@@ -34,6 +35,7 @@ class MapDesktopScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMarkerBuildOnWorkerFrom = 5000;  // smaller lists are marked at once
+    static constexpr int kTileCleanUpLatestMs = 3000;     // when the opening view never settles
 
     explicit MapDesktopScreen(AppContext *context, QWidget *parent = nullptr,
                               const MapTileServices &services = MapTileServices::defaults(),
@@ -64,8 +66,8 @@ public:
 signals:
     // The screen's own finds load has finished (loaded, failed or overtaken).
     void findsLoaded();
-    // The two-level tile store replaced the memory store (or the file store could not be used).
-    void tileStoreSettled();
+    // The stale clean-up of the tile files has ended (at once when there is no file store).
+    void tileCleanUpFinished();
     // Point lists of tracks or areas have been decoded and drawn.
     void pointListsDecoded();
 
@@ -78,6 +80,7 @@ private:
     void retranslate_();
     void restyle_();
     void initDiskCache_();
+    void startTileCleanUp_();
     void loadTracks_();
     void loadProspections_();
     void onFindsChanged_();
@@ -122,6 +125,8 @@ private:
     MapTileStyle tileStyle_ = MapTileStyle::osm;
     MarkerStyle markerStyle_ = MarkerStyle::circles;
     std::shared_ptr<TileStore> cacheStore_;
+    std::shared_ptr<FileTileStore> fileStore_;  // its second level, when map_tiles is usable
+    bool tileCleanUpStarted_ = false;
     std::shared_ptr<CachingTileProvider> tileProvider_;
 
     QList<Find> finds_;                 // the list the last own load gave, for marker taps

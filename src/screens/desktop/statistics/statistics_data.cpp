@@ -37,3 +37,10 @@ StatisticsOutcome loadStatisticsFromFile(const QString &databaseFile) {
     }
     return outcome;
 }
+
+StatisticsOutcome loadStatisticsWithLease(DatabaseLease lease) {
+    const DatabaseLease held = std::move(lease);
+    if (!held.isValid())
+        return {std::nullopt, QStringLiteral("Bad state: No database lease")};
+    return loadStatisticsFromFile(held.filePath());
+}

@@ -1,5 +1,6 @@
 #pragma once
 // Everything the statistics page shows, read in one go on a worker thread.
+#include "database/database_provider.h"
 #include "database/ordered_counts.h"
 #include "database/tables/prospection.h"
 #include "database/tables/track.h"
@@ -38,3 +39,5 @@ struct StatisticsOutcome {
 };
 // Opens its own AppDatabase on the file and catches everything.
 StatisticsOutcome loadStatisticsFromFile(const QString &databaseFile);
+// The same on a worker's lease, held until the read is over (a restore waits for it).
+StatisticsOutcome loadStatisticsWithLease(DatabaseLease lease);

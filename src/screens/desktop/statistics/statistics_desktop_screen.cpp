@@ -198,12 +198,12 @@ StatisticsDesktopScreen::Section StatisticsDesktopScreen::makeSection_(QVBoxLayo
 void StatisticsDesktopScreen::loadStats_() {
     isLoading_ = true;
     stack_->setCurrentWidget(loadingPage_);
-    QString file;
+    DatabaseLease lease;
     try {
         // The UI thread's database opens (and upgrades) the file first; the worker then only reads.
         auto db = context_->databaseProvider()->database();
         db->connection();
-        file = db->filePath();
+        lease = context_->databaseProvider()->leaseWorker();  // refused while a restore runs
     } catch (const std::exception &e) {
         showError_(QString::fromUtf8(e.what()));
         return;
@@ -226,7 +226,9 @@ void StatisticsDesktopScreen::loadStats_() {
             showError_(QStringLiteral("Exception: unknown error"));
         }
     });
-    watcher->setFuture(QtConcurrent::run(loadStatisticsFromFile, file));
+    watcher->setFuture(QtConcurrent::run([lease = std::move(lease)]() mutable {
+        return loadStatisticsWithLease(std::move(lease));
+    }));
 }
 
 void StatisticsDesktopScreen::showError_(const QString &text) {
