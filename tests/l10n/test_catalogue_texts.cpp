@@ -320,6 +320,7 @@ const FixedText kFixedTexts[] = {
     {"en", "desktopGalleryPrevious", QStringLiteral("Previous photo")},
     {"en", "desktopGalleryRefresh", QStringLiteral("Refresh gallery")},
     {"en", "galleryFilterAll", QStringLiteral("All")},
+    {"en", "galleryTilePosition", QStringLiteral("12 of 3")},
     {"en", "desktopMapClose", QStringLiteral("Close")},
     {"en", "desktopMapCondition", QStringLiteral("Condition")},
     {"en", "desktopMapDepth", QStringLiteral("Depth")},
