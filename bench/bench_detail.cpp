@@ -27,6 +27,7 @@
 #include "widgets/desktop/thumbnail_cache.h"
 #include "support/bench_app.h"
 #include "support/screen_bench_session.h"
+#include "support/window_repaint.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,54 +51,6 @@ void report(const char *name, double ours, double baseline) {
     std::printf("bench %s: ratio %.2f (ours %.2f ms, baseline %.2f ms)\n", name, ours / baseline, ours, baseline);
     std::fflush(stdout);
 }
-
-// The window: it notes when each of its repaints has been painted into the backing store and
-// flushed (the update request returns only then).
-class TimedStack : public PageStack {
-public:
-    TimedStack() { clock.start(); }
-    QElapsedTimer clock;
-    int repaints = 0;
-    qint64 lastRepaintNs = 0;
-
-protected:
-    bool event(QEvent *e) override {
-        const bool handled = PageStack::event(e);
-        if (e->type() == QEvent::UpdateRequest) {
-            ++repaints;
-            lastRepaintNs = clock.nsecsElapsed();
-        }
-        return handled;
-    }
-};
-
-// What the widgets of one window painted: paint events and the area they covered, in the
-// window's coordinates (a widget painted twice counts once).
-struct PaintCounter : QObject {
-    QWidget *window = nullptr;
-    int paints = 0;
-    QRegion painted;
-    void reset() {
-        paints = 0;
-        painted = QRegion();
-    }
-    qint64 area() const {
-        qint64 a = 0;
-        for (const QRect &r : painted)
-            a += qint64(r.width()) * r.height();
-        return a;
-    }
-    bool eventFilter(QObject *o, QEvent *e) override {
-        if (e->type() == QEvent::Paint && o->isWidgetType()) {
-            auto *w = static_cast<QWidget *>(o);
-            if (w->window() == window) {
-                ++paints;
-                painted += static_cast<QPaintEvent *>(e)->region().translated(w->mapTo(window, QPoint(0, 0)));
-            }
-        }
-        return false;
-    }
-};
 
 // The tiles that intersect the visible part of the grid.
 QList<PhotoTile *> visibleTiles(FindDetailDesktopScreen *screen) {
@@ -144,7 +97,7 @@ int main(int argc, char **argv) {
         }
     }
 
-    TimedStack window;
+    RepaintTimedWindow<PageStack> window;
     window.setHome(new QWidget);
     window.resize(1280, 800);
     context.setPageStack(&window);
@@ -163,26 +116,10 @@ int main(int argc, char **argv) {
         QTimer::singleShot(600, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    PaintCounter counter;
+    WindowPaintCounter counter;
     counter.window = &window;
     qApp->installEventFilter(&counter);
 
-    auto waitRepaint = [&](int before) {
-        QElapsedTimer guard;
-        guard.start();
-        while (window.repaints == before && guard.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (window.repaints == before)
-            std::fprintf(stderr, "warning: no repaint\n");
-    };
-    // update() of the window alone paints nothing: the opaque page covers it, and Qt leaves what
-    // lies under opaque children alone. Every shown widget is marked instead.
-    auto repaintWhole = [&] {
-        window.update();
-        for (QWidget *w : window.findChildren<QWidget *>())
-            if (w->isVisible())
-                w->update();
-    };
     auto settle = [&] {
         QElapsedTimer guard;
         guard.start();
@@ -224,7 +161,7 @@ int main(int argc, char **argv) {
         const int before = window.repaints;
         for (PhotoTile *tile : shown)
             tile->update();
-        waitRepaint(before);
+        window.waitRepaint(before);
         ours.push_back(ms(t));
 
         AppDatabase bare(dbPath);
@@ -262,7 +199,7 @@ int main(int argc, char **argv) {
         qint64 start = window.clock.nsecsElapsed();
         QKeyEvent press(QEvent::KeyPress, direction > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
         QApplication::sendEvent(target, &press);
-        waitRepaint(before);
+        window.waitRepaint(before);
         first.push_back(double(window.lastRepaintNs - start) / 1e6);
         if (photosLoadedNs && photosLoadedNs < window.lastRepaintNs)
             ++loadedBeforePaint;
@@ -273,8 +210,8 @@ int main(int argc, char **argv) {
         counter.reset();
         before = window.repaints;
         start = window.clock.nsecsElapsed();
-        repaintWhole();
-        waitRepaint(before);
+        window.markWhole();
+        window.waitRepaint(before);
         unchanged.push_back(double(window.lastRepaintNs - start) / 1e6);
         fullPaints += counter.paints;
         fullArea += counter.area();

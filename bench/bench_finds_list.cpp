@@ -3,10 +3,11 @@
 //                  shown until its first page is painted, against the same with an empty
 //                  provider, in the same run; and how far the resident memory peaks beyond what
 //                  the map's list already took.
-//  list-page-turn: from Shift+Right on the screen to the repainted window (the page query
-//                  through FindsProvider, the five cards rebuilt with their photo lookups and
-//                  thumbnails, layout and paint) against a repaint of the same window with no
-//                  data change, in the same run: what the turn costs beyond painting the page.
+//  list-page-turn: from Shift+Right on the screen to the end of the window's repaint (the page
+//                  query through FindsProvider, the five cards refilled with their photo lookups
+//                  and thumbnails, layout, paint and flush) against every shown widget of the
+//                  unchanged window repainted and flushed, in the same run: what the turn costs
+//                  beyond painting the page. What each painted goes to stderr.
 #include "database/app_database.h"
 #include "database/data_folder.h"
 #include "l10n/app_localizations.h"
@@ -15,6 +16,7 @@
 #include "support/bench_app.h"
 #include "support/bench_memory.h"
 #include "support/synthetic_catalogue.h"
+#include "support/window_repaint.h"
 #include "utils/icon_font.h"
 #include "database/database_provider.h"
 #include "providers/finds_provider.h"
@@ -116,7 +118,7 @@ int main(int argc, char **argv) {
 
     BenchPrefs prefs;
     AppContext context(&prefs);
-    QWidget window;
+    RepaintTimedWindow<QWidget> window;
     window.resize(1280, 800);
     auto *screen = new FindsListDesktopScreen(&context, &window);
     screen->setGeometry(window.rect());
@@ -129,7 +131,7 @@ int main(int argc, char **argv) {
     }
     QCoreApplication::processEvents();
 
-    // Counts the paints of the card list, to be sure each turn ends repainted.
+    // Counts the paints of the card list, to be sure each turn and each baseline repaint paint it.
     struct PaintCounter : QObject {
         int paints = 0;
         bool eventFilter(QObject *, QEvent *e) override {
@@ -140,70 +142,97 @@ int main(int argc, char **argv) {
     } counter;
     QWidget *cardList = screen->findChild<QWidget *>(QStringLiteral("findsCardBox"));
     cardList->installEventFilter(&counter);
+    WindowPaintCounter windowPaints;
+    windowPaints.window = &window;
+    qApp->installEventFilter(&windowPaints);
 
-    const int turns = 60;
-    auto pageTurn = [&] {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
-        QApplication::sendEvent(screen, &press);
-        // Layout requests, then the window's update request, which repaints what changed.
-        const int before = counter.paints;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
-        if (counter.paints == before)
-            window.repaint();
+    // What a turn leaves behind (a thumbnail decoded late and its repaint) ends before the next
+    // round starts.
+    auto settle = [] {
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 20)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     };
-    // Warm-up: a few turns there and back.
-    for (int i = 0; i < 5; ++i)
+    auto pressShiftRight = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *target = focus && screen->isAncestorOf(focus) ? focus : screen;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+        QApplication::sendEvent(target, &press);
+    };
+    // From the key to the end of the window's first repaint after it.
+    auto pageTurn = [&] {
+        const int before = window.repaints;
+        const qint64 start = window.clock.nsecsElapsed();
+        pressShiftRight();
+        window.waitRepaint(before);
+        return double(window.lastRepaintNs - start) / 1e6;
+    };
+    // Warm-up: a few turns.
+    for (int i = 0; i < 5; ++i) {
         pageTurn();
-    std::vector<double> ours;
-    const int paintsBefore = counter.paints;
-    for (int i = 0; i < turns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        pageTurn();
-        ours.push_back(double(t.nsecsElapsed()) / 1e6);
+        settle();
     }
-    if (counter.paints - paintsBefore < turns)
-        std::fprintf(stderr, "warning: %d paints for %d turns\n", counter.paints - paintsBefore, turns);
     if (qEnvironmentVariableIsSet("KELMORA_BENCH_SPLIT")) {
-        std::vector<double> load, layout, update, paint;
+        // Where a turn's time goes: the key (page query, cards refilled), the layout requests it
+        // posted, then the window's repaint.
+        std::vector<double> load, layout, paint;
         for (int i = 0; i < 20; ++i) {
+            const int before = window.repaints;
             QElapsedTimer t;
             t.start();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
-            QApplication::sendEvent(screen, &press);
+            pressShiftRight();
             load.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             layout.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::sendPostedEvents();
-            update.push_back(t.nsecsElapsed() / 1e6);
-            t.restart();
-            window.repaint();
+            window.waitRepaint(before);
             paint.push_back(t.nsecsElapsed() / 1e6);
+            settle();
         }
-        std::fprintf(stderr, "split: load+rebuild %.2f, layout %.2f, other posted %.2f, paint %.2f ms\n", median(load),
-                     median(layout), median(update), median(paint));
+        std::fprintf(stderr, "split: load+rebuild %.2f, layout %.2f, paint %.2f ms\n", median(load), median(layout),
+                     median(paint));
         std::fflush(stderr);
         return 0;
     }
-    const int lastPage = screen->currentPage();
-    if (lastPage != 5 + turns)
-        std::fprintf(stderr, "warning: ended on page %d, expected %d\n", lastPage, 5 + turns);
-
-    // The same window repainted whole, nothing changed: the paint a turn cannot do without.
-    for (int i = 0; i < 5; ++i)
-        window.repaint();
-    std::vector<double> baseline;
+    const int turns = 60;
+    const int firstPage = screen->currentPage();
+    std::vector<double> ours, baseline;
+    qint64 turnPaints = 0, turnArea = 0, fullPaints = 0, fullArea = 0;
+    int turnsListPainted = 0, fullListPainted = 0;
     for (int i = 0; i < turns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        window.repaint();
-        baseline.push_back(double(t.nsecsElapsed()) / 1e6);
+        windowPaints.reset();
+        int listBefore = counter.paints;
+        ours.push_back(pageTurn());
+        turnPaints += windowPaints.paints;
+        turnArea += windowPaints.area();
+        turnsListPainted += counter.paints > listBefore;
+        settle();
+
+        // The same window, nothing changed, every shown widget repainted: the paint a turn
+        // cannot do without.
+        windowPaints.reset();
+        listBefore = counter.paints;
+        const int before = window.repaints;
+        const qint64 start = window.clock.nsecsElapsed();
+        window.markWhole();
+        window.waitRepaint(before);
+        baseline.push_back(double(window.lastRepaintNs - start) / 1e6);
+        fullPaints += windowPaints.paints;
+        fullArea += windowPaints.area();
+        fullListPainted += counter.paints > listBefore;
+        settle();
     }
+    const double windowArea = double(window.width()) * window.height();
+    std::fprintf(stderr,
+                 "page turn: %.0f paint events, %.0f %% of the window on average, card list painted in %d of %d; "
+                 "unchanged repaint: %.0f paint events, %.0f %%, card list painted in %d of %d\n",
+                 double(turnPaints) / turns, 100.0 * turnArea / turns / windowArea, turnsListPainted, turns,
+                 double(fullPaints) / turns, 100.0 * fullArea / turns / windowArea, fullListPainted, turns);
+    if (screen->currentPage() != firstPage + turns)
+        std::fprintf(stderr, "warning: ended on page %d, expected %d\n", screen->currentPage(), firstPage + turns);
     const double o = median(ours);
     const double b = median(baseline);
     std::printf("bench list-page-turn: ratio %.2f (ours %.3f ms, baseline %.3f ms)\n", o / b, o, b);

@@ -1,8 +1,12 @@
 // The import page's warnings dialog.
 //  import-warnings-dialog-5000: from the click on the confirmation's import button to the
 //                               warnings dialog painted, for an archive of 5,000 finds that each
-//                               lack a required key (5,000 warnings), against the same path for an
-//                               archive with one such find (one warning), in the same run.
+//                               lack a required key (5,000 warnings), against the same path for a
+//                               5,000-find archive in which only one find lacks it (one warning),
+//                               in the same run: both imports read and check 5,000 finds. The
+//                               warm-up imports that archive once, so its 4,999 complete finds
+//                               are skipped as duplicates in the rounds (the page's default);
+//                               matching them is the one import step the baseline has in excess.
 //  import-warnings-dialog-5000-from-result: the same rounds, from the import's result reaching
 //                               the page to the dialog painted.
 #include "screens/desktop/import/import_desktop_screen.h"
@@ -14,6 +18,7 @@
 #include "widgets/desktop/message_bar.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -31,13 +36,19 @@
 
 namespace {
 
-// count finds, each without its "datum_nalezeni": one warning each, nothing written.
-QString writeArchive(const QString &path, int count) {
+// count finds; the first `lacking` of them without their "datum_nalezeni" (one warning each,
+// not written), the others complete and distinct.
+QString writeArchive(const QString &path, int count, int lacking) {
     using Json = nlohmann::json;
     Json finds = Json::array();
-    for (int i = 0; i < count; ++i)
-        finds.push_back({{"nazev", "Nález " + std::to_string(i + 1)}, {"material", "Bronz"}, {"stav", "Dobrý"},
-                         {"latitude", 49.0 + i * 0.001}, {"longitude", 16.0}});
+    const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
+    for (int i = 0; i < count; ++i) {
+        Json find = {{"nazev", "Nález " + std::to_string(i + 1)}, {"material", "Bronz"}, {"stav", "Dobrý"},
+                     {"latitude", 49.0 + i * 0.001}, {"longitude", 16.0}};
+        if (i >= lacking)
+            find["datum_nalezeni"] = first.addSecs(qint64(i) * 600).toString(Qt::ISODate).toStdString();
+        finds.push_back(std::move(find));
+    }
     const std::string doc = Json{{"app", "Kelmora"}, {"version", "2.1.0"}, {"finds", finds}}.dump();
     int err = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -170,10 +181,12 @@ int main(int argc, char **argv) {
     qInstallMessageHandler(quietLog);
 
     constexpr int kWarnings = 5000;
-    const QString many = writeArchive(home.filePath(QStringLiteral("many.zip")), kWarnings);
-    const QString one = writeArchive(home.filePath(QStringLiteral("one.zip")), 1);
+    const QString many = writeArchive(home.filePath(QStringLiteral("many.zip")), kWarnings, kWarnings);
+    const QString one = writeArchive(home.filePath(QStringLiteral("one.zip")), kWarnings, 1);
     Bench bench;
-    bench.round(one, 1);  // warms the fonts, the style and the connection
+    // Warms the fonts, the style and the connection, and writes the 4,999 complete finds: from
+    // here on every round's import checks each find and writes none.
+    bench.round(one, 1);
     bench.takeFromResult();
     std::vector<double> ours, base, oursShown, baseShown;
     for (int i = 0; i < 7; ++i) {

@@ -1,6 +1,7 @@
 // The photo gallery on a small catalogue in the test's own data folder, driven through its real
 // widgets: filters and groups, the column keys and buttons, the viewer's steps and clicks, the
 // detail links and what a deleted find leaves, the empty and error pages, and a large catalogue.
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -306,6 +307,55 @@ private slots:
         for (const char *other : {"galleryChipAll", "galleryChipField", "galleryChipCleaned", "galleryChipHome"})
             if (chip != QLatin1String(other))
                 QVERIFY(!child<FilterPill>(other)->isSelected());
+    }
+
+    // A screen reader hears the pills as radio buttons, the chosen one checked: here each is
+    // chosen by the keyboard (focus walked there with Tab from the first pill, then Space).
+    void filterPillsTellTheirSelection_data() {
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("field") << "galleryChipField" << "Field";
+        QTest::newRow("cleaned") << "galleryChipCleaned" << "Cleaned";
+        QTest::newRow("home") << "galleryChipHome" << "Home";
+        QTest::newRow("back to all") << "galleryChipAll" << "All";
+    }
+    void filterPillsTellTheirSelection() {
+        QFETCH(QString, chip);
+        QFETCH(QString, name);
+        seed();
+        openScreen();
+        const char *const pills[] = {"galleryChipAll", "galleryChipField", "galleryChipCleaned", "galleryChipHome"};
+        auto checked = [this](const char *pill) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(child<FilterPill>(pill));
+            return iface && iface->state().checked;
+        };
+        QVERIFY(checked("galleryChipAll"));
+        if (chip == QLatin1String("galleryChipAll")) {  // away first, so that All is chosen again
+            QTest::mouseClick(child<FilterPill>("galleryChipHome"), Qt::LeftButton);
+            QVERIFY(!checked("galleryChipAll"));
+        }
+        child<FilterPill>("galleryChipAll")->setFocus(Qt::TabFocusReason);
+        auto *target = child<FilterPill>(qPrintable(chip));
+        for (int i = 0; i < 4 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(target->isSelected());
+        for (const char *pill : pills) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(child<FilterPill>(pill));
+            QVERIFY(iface);
+            QCOMPARE(iface->role(), QAccessible::RadioButton);
+            QVERIFY(iface->state().checkable);
+            QCOMPARE(iface->state().checked, chip == QLatin1String(pill));
+        }
+        QAccessibleInterface *chosen = QAccessible::queryAccessibleInterface(target);
+        QCOMPARE(chosen->text(QAccessible::Name), name);
+        // The press action chooses a pill too, and the state follows.
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(child<FilterPill>("galleryChipField"));
+        QVERIFY(field->actionInterface());
+        field->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(field->state().checked);
+        QCOMPARE(chosen->state().checked, chip == QLatin1String("galleryChipField"));
     }
 
     void emptyFilterKeepsTheToolbar() {

@@ -1,5 +1,7 @@
 #include "widgets/desktop/filter_pill.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -21,10 +23,61 @@ QFont pillFont(const QFont &base, bool bold) {
     f.setBold(bold);
     return f;
 }
+
+// One of a set of exclusive choices: a radio button whose checked state is the selection (the
+// pill is no checkable QAbstractButton, so the toolkit's own button interface would not say it).
+class FilterPillAccessible : public QAccessibleWidget {
+public:
+    explicit FilterPillAccessible(FilterPill *pill) : QAccessibleWidget(pill, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && pill()->accessibleName().isEmpty())
+            return pill()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = pill()->isSelected();
+        s.pressed = pill()->isDown();
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (pill()->isEnabled())
+            names = QStringList{pressAction(), toggleAction()} + names;
+        return names;
+    }
+
+    void doAction(const QString &action) override {
+        if (action == pressAction() || action == toggleAction()) {
+            if (pill()->isEnabled())
+                pill()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    FilterPill *pill() const { return static_cast<FilterPill *>(widget()); }
+};
+
+QAccessibleInterface *pillAccessible(const QString &className, QObject *object) {
+    if (className == QLatin1String("FilterPill") && object && object->isWidgetType())
+        return new FilterPillAccessible(static_cast<FilterPill *>(object));
+    return nullptr;
+}
 }  // namespace
 
 FilterPill::FilterPill(const QString &label, const QColor &color, QWidget *parent)
     : QAbstractButton(parent), color_(color), animation_(new QVariantAnimation(this)) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(pillAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -41,6 +94,12 @@ void FilterPill::setSelected(bool selected) {
         return;
     selected_ = selected;
     updateGeometry();
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     animation_->stop();
     if (!isVisible()) {
         t_ = selected ? 1 : 0;

@@ -8,7 +8,7 @@
 //   connect(pill, &QAbstractButton::clicked, ...);
 //
 // A QAbstractButton: Space, a click and the accessibility press all send clicked(); the accessible
-// name is the label.
+// name is the label. Screen readers hear a radio button, checked while the pill is selected.
 #include <QAbstractButton>
 #include <QColor>
 
