@@ -1,6 +1,7 @@
 #include "services/import_records.h"
 
 #include "database/app_database.h"
+#include "database/statement.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -14,69 +15,60 @@ QDateTime fromSecs(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs); }
 }  // namespace
 
 QVector<StoredFindKeys> loadFindKeys(AppDatabase &db, const ArchiveFindKeys &archive) {
-    const QString select = QStringLiteral(
-        "SELECT id, nazev, datum_nalezeni, ROUND(latitude, 4) AS rlat, ROUND(longitude, 4) AS rlon, find_uuid "
-        "FROM finds WHERE ");
-    QHash<qint64, StoredFindKeys> byId;
-    const QString id = QStringLiteral("id"), nazev = QStringLiteral("nazev"), datum = QStringLiteral("datum_nalezeni"),
-                  lat = QStringLiteral("rlat"), lon = QStringLiteral("rlon"), uuid = QStringLiteral("find_uuid");
-    auto take = [&](const QList<Row> &rows) {
-        for (const Row &r : rows) {
-            const qint64 key = r.value(id).toInt();
-            if (byId.contains(key))
-                continue;
-            StoredFindKeys k;
-            k.id = key;
-            k.name = r.value(nazev).toString();
-            k.discoverySecs = r.value(datum).toInt();
-            k.roundedLatitude = r.value(lat).toDouble();
-            k.roundedLongitude = r.value(lon).toDouble();
-            k.uuid = r.value(uuid).toOptionalString().value_or(QString());
-            byId.insert(key, std::move(k));
-        }
-    };
-
-    // UUIDs: one probe of the UUID index each, all bound as one JSON list.
-    if (!archive.uuids.isEmpty()) {
-        nlohmann::json list = nlohmann::json::array();
-        for (const QString &u : archive.uuids)
-            list.push_back(u.toStdString());
-        take(db.querySql(select + QStringLiteral("find_uuid IN (SELECT value FROM json_each(?))"),
-                         {QString::fromStdString(list.dump())}));
-    }
-    // Local days: runs of consecutive days as stretches of discovery time, from its index.
+    // UUIDs, one probe of the UUID index each.
+    nlohmann::json uuids = nlohmann::json::array();
+    for (const QString &u : archive.uuids)
+        uuids.push_back(u.toStdString());
+    // Local days: runs of consecutive days as stretches of discovery time.
+    nlohmann::json spans = nlohmann::json::array();
     QList<qint64> days(archive.days.cbegin(), archive.days.cend());
     std::sort(days.begin(), days.end());
     for (qsizetype i = 0; i < days.size();) {
         qsizetype j = i;
         while (j + 1 < days.size() && days[j + 1] == days[j] + 1)
             ++j;
-        const qint64 from = QDate::fromJulianDay(days[i]).startOfDay().toSecsSinceEpoch();
-        const qint64 to = QDate::fromJulianDay(days[j] + 1).startOfDay().toSecsSinceEpoch();
-        take(db.querySql(select + QStringLiteral("datum_nalezeni >= ? AND datum_nalezeni < ?"), {from, to}));
+        spans.push_back({QDate::fromJulianDay(days[i]).startOfDay().toSecsSinceEpoch(),
+                         QDate::fromJulianDay(days[j] + 1).startOfDay().toSecsSinceEpoch()});
         i = j + 1;
     }
     // Positions: equal four-decimal roundings lie at most 0.0001 degrees apart, so the finds
-    // within twice that, from the position index, hold every candidate.
-    if (!archive.positions.isEmpty()) {
-        nlohmann::json list = nlohmann::json::array();
-        for (const auto &[la, lo] : archive.positions)
-            list.push_back({la, lo});
-        take(db.querySql(
-            QStringLiteral("SELECT DISTINCT f.id AS id, f.nazev AS nazev, f.datum_nalezeni AS datum_nalezeni, "
-                           "ROUND(f.latitude, 4) AS rlat, ROUND(f.longitude, 4) AS rlon, f.find_uuid AS find_uuid "
-                           "FROM json_each(?) AS p CROSS JOIN finds AS f "
-                           "WHERE f.latitude BETWEEN p.value ->> 0 - 0.0002 AND p.value ->> 0 + 0.0002 "
-                           "AND f.longitude BETWEEN p.value ->> 1 - 0.0002 AND p.value ->> 1 + 0.0002"),
-            {QString::fromStdString(list.dump())}));
-    }
+    // within twice that hold every candidate.
+    nlohmann::json points = nlohmann::json::array();
+    for (const auto &[la, lo] : archive.positions)
+        points.push_back({la, lo});
 
-    QList<qint64> ids = byId.keys();
-    std::sort(ids.begin(), ids.end());
+    // One statement: the ids come from the three indexes alone (each covers its test), and
+    // only the rows they name are read, each once and in id order. The stretches and boxes are
+    // materialised so their bounds are not taken out of the JSON again for every index entry.
+    static const QString sql = QStringLiteral(
+        "WITH spans(lo, hi) AS MATERIALIZED (SELECT value ->> 0, value ->> 1 FROM json_each(?2)), "
+        "boxes(la0, la1, lo0, lo1) AS MATERIALIZED ("
+        "SELECT (value ->> 0) - 0.0002, (value ->> 0) + 0.0002, (value ->> 1) - 0.0002, (value ->> 1) + 0.0002 "
+        "FROM json_each(?3)) "
+        "SELECT id, nazev, datum_nalezeni, ROUND(latitude, 4), ROUND(longitude, 4), find_uuid FROM finds "
+        "WHERE id IN ("
+        "SELECT id FROM finds WHERE find_uuid IN (SELECT value FROM json_each(?1)) "
+        "UNION SELECT f.id FROM spans AS s CROSS JOIN finds AS f "
+        "WHERE f.datum_nalezeni >= s.lo AND f.datum_nalezeni < s.hi "
+        "UNION SELECT f.id FROM boxes AS b CROSS JOIN finds AS f "
+        "WHERE f.latitude BETWEEN b.la0 AND b.la1 AND f.longitude BETWEEN b.lo0 AND b.lo1) "
+        "ORDER BY id");
     QVector<StoredFindKeys> out;
-    out.reserve(ids.size());
-    for (qint64 k : ids)
-        out.push_back(std::move(byId[k]));
+    if (uuids.empty() && spans.empty() && points.empty())
+        return out;
+    Statement s(db.connection(), sql);
+    s.bindAll({QString::fromStdString(uuids.dump()), QString::fromStdString(spans.dump()),
+               QString::fromStdString(points.dump())});
+    while (s.step()) {
+        StoredFindKeys k;
+        k.id = s.columnValue(0).toInt();
+        k.name = s.columnValue(1).toString();
+        k.discoverySecs = s.columnValue(2).toInt();
+        k.roundedLatitude = s.columnValue(3).toDouble();
+        k.roundedLongitude = s.columnValue(4).toDouble();
+        k.uuid = s.columnValue(5).toOptionalString().value_or(QString());
+        out.push_back(std::move(k));
+    }
     return out;
 }
 

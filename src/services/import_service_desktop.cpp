@@ -584,14 +584,23 @@ private:
         }
     }
 
-    // One find inside its own savepoint: a find that fails leaves neither rows nor files.
+    static bool carriesPhotos(const Json &find) { return find.is_object() && !ArchiveValues::isAbsent(find, "foto_files"); }
+
+    // One find, inside its own savepoint when it adds photos: a find that fails leaves neither
+    // rows nor files.
     void importFindWhole(const Json &find, int total, std::optional<FindMatcher> &matcher, PhotoImportBatch &photoBatch) {
         const QString label = valueOr(find, "nazev", QStringLiteral("unknown"));
         const int mark = photoBatch.pendingCount();
         try {
             std::optional<QPair<QString, qint64>> inserted;
-            db.transaction([&] { inserted = importFind(find, total, matcher, photoBatch); });
-            // Only once its savepoint stands does the find hold its UUID for the finds after it.
+            // Without photos a find writes one statement at most (its row, or a matched find's
+            // new UUID), which stands or fails whole; the savepoint, whose journal copies every
+            // page the find touches, is kept for finds that add photo rows.
+            if (carriesPhotos(find))
+                db.transaction([&] { inserted = importFind(find, total, matcher, photoBatch); });
+            else
+                inserted = importFind(find, total, matcher, photoBatch);
+            // Only once its row stands does the find hold its UUID for the finds after it.
             if (matcher && inserted)
                 matcher->claim(inserted->first, inserted->second);
         } catch (const std::exception &e) {
