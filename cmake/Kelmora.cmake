@@ -1,5 +1,54 @@
 # Shared helpers for the project's CMake files.
 
+# Most of a translation unit's time goes on parsing Qt's and the standard library's headers, so
+# every target reuses one of two precompiled sets: the common one, and the one with the widgets.
+option(KELMORA_PCH "Precompile the headers every target includes" ON)
+if(KELMORA_PCH)
+  foreach(set core ui)
+    set(stub ${CMAKE_BINARY_DIR}/kelmora_pch_${set}.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// generated\n")
+    endif()
+    add_library(kelmora_pch_${set} OBJECT ${stub})
+    target_precompile_headers(kelmora_pch_${set} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${set}.h)
+    target_compile_options(kelmora_pch_${set} PRIVATE -Wall -Wextra)
+    set_target_properties(kelmora_pch_${set} PROPERTIES AUTOMOC OFF)
+  endforeach()
+  # GCC uses a precompiled header only where every macro it was built with is defined alike, so
+  # the sets take the modules' include paths without their QT_<module>_LIB macros (no Qt header
+  # outside QtTest reads those), and each target keeps its own.
+  foreach(set core ui)
+    set(modules Qt6::Core Qt6::Gui Qt6::Concurrent)
+    if(set STREQUAL ui)
+      list(APPEND modules Qt6::Widgets)
+    endif()
+    foreach(m ${modules})
+      target_include_directories(kelmora_pch_${set} SYSTEM PRIVATE $<TARGET_PROPERTY:${m},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+    target_include_directories(kelmora_pch_${set} SYSTEM PRIVATE $<TARGET_PROPERTY:nlohmann_json::nlohmann_json,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(kelmora_pch_${set} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
+    target_compile_options(kelmora_pch_${set} PRIVATE -fPIC)
+  endforeach()
+endif()
+
+# kelmora_use_pch(<target> <core|ui>)
+function(kelmora_use_pch target set)
+  if(KELMORA_PCH)
+    target_precompile_headers(${target} REUSE_FROM kelmora_pch_${set})
+  endif()
+endfunction()
+
+# The widget set for targets that link the widgets (directly or through the map or the screens).
+function(kelmora_pch_set_for out)
+  set(set core)
+  foreach(lib ${ARGN})
+    if(lib MATCHES "^(Qt6::Widgets|kelmora_map|kelmora_ui|kelmora_app)$")
+      set(set ui)
+    endif()
+  endforeach()
+  set(${out} ${set} PARENT_SCOPE)
+endfunction()
+
 # kelmora_library(<name> <dir> LIBS <deps...>): one static library from every .cpp/.h in <dir>
 # (recursively through the sub-folders listed in SUBDIRS), so adding a file needs no CMake edit.
 function(kelmora_library name)
@@ -18,6 +67,8 @@ function(kelmora_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  kelmora_pch_set_for(set ${ARG_LIBS})
+  kelmora_use_pch(${name} ${set})
 endfunction()
 
 # kelmora_tests(LIBS <deps...>): one test executable per test_*.cpp in this folder.
@@ -25,11 +76,14 @@ endfunction()
 function(kelmora_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  kelmora_pch_set_for(set ${ARG_LIBS})
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE kelmora_test_support Qt6::Test ${ARG_LIBS})
-    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    # Test code needs no more than -O1; the libraries it tests keep the build type's level.
+    target_compile_options(${name} PRIVATE -Wall -Wextra $<$<CONFIG:Release>:-O1>)
+    kelmora_use_pch(${name} ${set})
     set(label unit)
     if(name MATCHES "_ui$")
       set(label ui)
