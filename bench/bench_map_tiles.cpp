@@ -8,6 +8,7 @@
 #include "map/tile_store.h"
 #include "screens/desktop/map/map_desktop_screen.h"
 #include "support/bench_app.h"
+#include "support/sample_find.h"
 #include "support/tile_server.h"
 #include "widgets/desktop/app_context.h"
 
@@ -73,14 +74,7 @@ int main(int argc, char **argv) {
     QDir().mkpath(QFileInfo(dbPath).absolutePath());
     {
         AppDatabase db(dbPath);
-        FindsCompanion find;
-        find.name = QStringLiteral("Coin");
-        find.material = QStringLiteral("Bronz");
-        find.condition = QStringLiteral("good");
-        find.latitude = 50.08;
-        find.longitude = 14.44;
-        find.discoveryDate = QDateTime(QDate(2024, 5, 1), QTime(12, 0));
-        db.insertFind(find);
+        db.insertFind(sampleFind(QStringLiteral("Coin"), 50.08, 14.44, QDateTime(QDate(2024, 5, 1), QTime(12, 0))));
         db.close();
     }
 

@@ -34,6 +34,7 @@
 #include "services/photo_service.h"
 #include "support/dialog_waits.h"
 #include "support/image_files.h"
+#include "support/sample_find.h"
 #include "support/screen_host.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
@@ -95,22 +96,7 @@ class FindEditorUiTest : public QObject {
 
     // A find with every kind of field filled; changes replace what they name.
     qint64 addFind(const FindsCompanion &changes = {}) {
-        FindsCompanion c;
-        c.name = QStringLiteral("Old");
-        c.material = QStringLiteral("Bronz");
-        c.condition = QStringLiteral("good");
-        c.depth = 30;
-        c.latitude = 50.0;
-        c.longitude = 14.4378;
-        c.gpsAccuracy = 3.5;
-        c.gpsSource = QStringLiteral("internal");
-        c.gpsSatellites = 9;
-        c.discoveryDate = QDateTime(QDate(2024, 9, 7), QTime(14, 30, 5));
-        c.notes = QStringLiteral("under the oak");
-        c.localityType = QStringLiteral("field");
-        c.detectorType = QStringLiteral("XP");
-        c.isFavorite = true;
-        return db().insertFind(c.copyWith(changes));
+        return db().insertFind(findWithEveryField().copyWith(changes));
     }
 
     Find stored(qint64 id) { return *db().getFindById(id); }

@@ -27,6 +27,7 @@
 #include "utils/icon_font.h"
 #include "providers/theme_provider.h"
 #include "support/memory_preferences_store.h"
+#include "support/sample_find.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/centered_state_view.h"
@@ -76,14 +77,8 @@ class GalleryScreenTest : public QObject {
     QString photosDir() const { return TestEnv::dataFolder() + QStringLiteral("/photos"); }
 
     void addFind(qint64 id, const QString &name) {
-        FindsCompanion c;
+        FindsCompanion c = sampleFind(name, 49.2, 16.6, QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
         c.id = id;
-        c.name = name;
-        c.material = QStringLiteral("Bronz");
-        c.condition = QStringLiteral("good");
-        c.latitude = 49.2;
-        c.longitude = 16.6;
-        c.discoveryDate = QDateTime(QDate(2024, 5, 1), QTime(12, 0));
         db().insertFind(c);
     }
 

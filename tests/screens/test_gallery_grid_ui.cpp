@@ -12,36 +12,19 @@
 #include "screens/desktop/find_detail/find_detail_desktop_screen.h"
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
 #include "screens/desktop/home/home_desktop_screen.h"
+#include "support/sample_find.h"
 #include "support/screen_host.h"
 #include "support/test_main.h"
+#include "support/visibility_counter.h"
 #include "widgets/desktop/filter_pill.h"
 #include "widgets/desktop/photo_grid_model.h"
 #include "widgets/desktop/photo_grid_view.h"
 
 namespace {
 
-class VisibilityCounter : public QObject {
-public:
-    explicit VisibilityCounter(QWidget *w) { w->installEventFilter(this); }
-    int changes = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            ++changes;
-        return false;
-    }
-};
-
 void addFind(AppDatabase &db, qint64 id, const QString &name) {
-    FindsCompanion c;
+    FindsCompanion c = sampleFind(name, 49.2, 16.6, QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
     c.id = id;
-    c.name = name;
-    c.material = QStringLiteral("Bronz");
-    c.condition = QStringLiteral("good");
-    c.latitude = 49.2;
-    c.longitude = 16.6;
-    c.discoveryDate = QDateTime(QDate(2024, 5, 1), QTime(12, 0));
     db.insertFind(c);
 }
 

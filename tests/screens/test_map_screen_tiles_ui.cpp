@@ -13,6 +13,7 @@
 #include "providers/locale_provider.h"
 #include "screens/desktop/map/map_desktop_screen.h"
 #include "support/memory_preferences_store.h"
+#include "support/sample_find.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
 #include "widgets/desktop/app_context.h"
@@ -100,14 +101,7 @@ private slots:
         AppDatabase &db = *context_->databaseProvider()->database();
         for (const char *table : {"photos", "finds", "tracks", "prospections"})
             db.executeSql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
-        FindsCompanion find;
-        find.name = QStringLiteral("Coin");
-        find.material = QStringLiteral("Bronz");
-        find.condition = QStringLiteral("good");
-        find.latitude = 50.08;
-        find.longitude = 14.44;
-        find.discoveryDate = QDateTime(QDate(2024, 5, 1), QTime(12, 0));
-        db.insertFind(find);
+        db.insertFind(sampleFind(QStringLiteral("Coin"), 50.08, 14.44, QDateTime(QDate(2024, 5, 1), QTime(12, 0))));
     }
 
     void cleanup() {

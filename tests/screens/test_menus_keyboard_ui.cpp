@@ -17,6 +17,7 @@
 #include "screens/desktop/finds_list/find_card.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/map/map_desktop_screen.h"
+#include "support/focused_keys.h"
 #include "support/screen_host.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
@@ -24,24 +25,6 @@
 #include "widgets/desktop/slide_up_route.h"
 
 namespace {
-
-Qt::Key keyNamed(const QString &name) {
-    static const QHash<QString, Qt::Key> keys = {
-        {QStringLiteral("Down"), Qt::Key_Down},     {QStringLiteral("Up"), Qt::Key_Up},
-        {QStringLiteral("Home"), Qt::Key_Home},     {QStringLiteral("End"), Qt::Key_End},
-        {QStringLiteral("Tab"), Qt::Key_Tab},       {QStringLiteral("Return"), Qt::Key_Return},
-        {QStringLiteral("Enter"), Qt::Key_Enter},   {QStringLiteral("Space"), Qt::Key_Space},
-        {QStringLiteral("Escape"), Qt::Key_Escape},
-    };
-    return keys.value(name, Qt::Key_unknown);
-}
-
-// The keys arrive where a person's would: at the focused widget.
-void press(Qt::Key key) {
-    QWidget *target = QApplication::focusWidget();
-    QVERIFY2(target, "nothing has the focus");
-    QTest::keyClick(target, key);
-}
 
 QAccessibleInterface *accessible(QWidget *w) { return QAccessible::queryAccessibleInterface(w); }
 

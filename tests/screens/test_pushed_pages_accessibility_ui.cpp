@@ -21,6 +21,7 @@
 #include "screens/desktop/home/home_desktop_screen.h"
 #include "support/image_files.h"
 #include "support/screen_host.h"
+#include "support/sample_find.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
 
@@ -97,13 +98,7 @@ private slots:
 
     // A find with a photo of each type, its files in the test's folder.
     Find seedFind(AppDatabase &db) {
-        FindsCompanion f;
-        f.name = QStringLiteral("Fibula");
-        f.material = QStringLiteral("Bronz");
-        f.condition = QStringLiteral("good");
-        f.latitude = 50.0;
-        f.longitude = 14.4;
-        f.discoveryDate = QDateTime(QDate(2024, 5, 1), QTime(10, 0));
+        FindsCompanion f = sampleFind(QStringLiteral("Fibula"), 50.0, 14.4, QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
         f.notes = QStringLiteral("by the oak");
         const qint64 id = db.insertFind(f);
         for (const char *type : {"field", "cleaned", "home"}) {

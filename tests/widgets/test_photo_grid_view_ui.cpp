@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include "support/test_main.h"
+#include "support/visibility_counter.h"
 #include "widgets/desktop/photo_grid_model.h"
 #include "widgets/desktop/photo_grid_view.h"
 
@@ -43,20 +44,6 @@ QList<PhotoGroup> shaped(int photos, const QString &shape) {
     }
     return out;
 }
-
-// Counts the times the widget is shown or hidden.
-class VisibilityCounter : public QObject {
-public:
-    explicit VisibilityCounter(QWidget *w) { w->installEventFilter(this); }
-    int changes = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            ++changes;
-        return false;
-    }
-};
 
 }  // namespace
 

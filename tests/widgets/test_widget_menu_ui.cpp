@@ -6,31 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "support/focused_keys.h"
 #include "support/test_main.h"
 #include "widgets/desktop/menu_item_button.h"
 #include "widgets/desktop/widget_menu.h"
-
-namespace {
-
-Qt::Key keyNamed(const QString &name) {
-    static const QHash<QString, Qt::Key> keys = {
-        {QStringLiteral("Down"), Qt::Key_Down},         {QStringLiteral("Up"), Qt::Key_Up},
-        {QStringLiteral("Home"), Qt::Key_Home},         {QStringLiteral("End"), Qt::Key_End},
-        {QStringLiteral("PageUp"), Qt::Key_PageUp},     {QStringLiteral("PageDown"), Qt::Key_PageDown},
-        {QStringLiteral("Tab"), Qt::Key_Tab},           {QStringLiteral("Backtab"), Qt::Key_Backtab},
-        {QStringLiteral("Return"), Qt::Key_Return},     {QStringLiteral("Space"), Qt::Key_Space},
-        {QStringLiteral("Escape"), Qt::Key_Escape},
-    };
-    return keys.value(name, Qt::Key_unknown);
-}
-
-void press(Qt::Key key) {
-    QWidget *target = QApplication::focusWidget();
-    QVERIFY2(target, "nothing has the focus");
-    QTest::keyClick(target, key);
-}
-
-}  // namespace
 
 class WidgetMenuUiTest : public QObject {
     Q_OBJECT

@@ -17,6 +17,7 @@
 #include "shots.h"
 #include "support/dialog_waits.h"
 #include "support/image_files.h"
+#include "support/sample_find.h"
 #include "support/screen_host.h"
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/photo_type_badge.h"
@@ -49,14 +50,8 @@ private slots:
         QVERIFY(host.show());
 
         AppDatabase &db = *context->databaseProvider()->database();
-        FindsCompanion find;
-        find.name = QStringLiteral("Fibula");
-        find.material = QStringLiteral("Bronz");
-        find.condition = QStringLiteral("good");
-        find.latitude = 49.2;
-        find.longitude = 16.6;
-        find.discoveryDate = QDateTime(QDate(2024, 9, 7), QTime(12, 0));
-        const qint64 findId = db.insertFind(find);
+        const qint64 findId =
+            db.insertFind(sampleFind(QStringLiteral("Fibula"), 49.2, 16.6, QDateTime(QDate(2024, 9, 7), QTime(12, 0))));
         auto addRow = [&](const QString &path, const std::optional<QString> &type) {
             db.insertPhoto(PhotosCompanion::insert(findId, QFileInfo(path).fileName(), path, {}, type));
         };

@@ -14,6 +14,7 @@
 #include "screens/desktop/find_detail/photo_tile.h"
 #include "shots.h"
 #include "support/image_files.h"
+#include "support/sample_find.h"
 #include "support/screen_host.h"
 #include "support/tile_server.h"
 #include "widgets/desktop/photo_viewer_overlay.h"
@@ -59,13 +60,8 @@ private slots:
         context->setTileServices(MapTileServices::atAddress(tiles_.address()));
         QVERIFY(host.show());
         AppDatabase &db = *context->databaseProvider()->database();
-        FindsCompanion c;
-        c.name = QStringLiteral("Bronze fibula");
-        c.material = QStringLiteral("Bronz");
-        c.condition = QStringLiteral("good");
-        c.latitude = 49.2;
-        c.longitude = 16.6;
-        c.discoveryDate = QDateTime(QDate(2024, 9, 7), QTime(12, 0));
+        FindsCompanion c =
+            sampleFind(QStringLiteral("Bronze fibula"), 49.2, 16.6, QDateTime(QDate(2024, 9, 7), QTime(12, 0)));
         c.prospectionId = db.insertProspection(ProspectionsCompanion{
             .name = QStringLiteral("Field"),
             .pointsJson = QStringLiteral(R"([{"lat":49.19,"lon":16.59},{"lat":49.21,"lon":16.59},{"lat":49.21,"lon":16.61}])"),

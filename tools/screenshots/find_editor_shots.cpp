@@ -26,6 +26,7 @@
 #include "shots.h"
 #include "support/dialog_waits.h"
 #include "support/image_files.h"
+#include "support/sample_find.h"
 #include "support/screen_host.h"
 #include "support/tile_server.h"
 #include "widgets/desktop/menu_item_button.h"
@@ -112,21 +113,9 @@ private slots:
         QVERIFY(host.show());
         db().seedDefaultCategories();
         const QList<Category> all = db().getAllCategories();
-        FindsCompanion c;
+        FindsCompanion c = findWithEveryField();
         c.name = QStringLiteral("Denár Vratislava II.");
-        c.material = QStringLiteral("Bronz");
-        c.condition = QStringLiteral("good");
-        c.depth = 30;
-        c.latitude = 50.0;
-        c.longitude = 14.4378;
-        c.gpsAccuracy = 3.5;
-        c.gpsSource = QStringLiteral("internal");
-        c.gpsSatellites = 9;
-        c.discoveryDate = QDateTime(QDate(2024, 9, 7), QTime(14, 30, 5));
         c.notes = QStringLiteral("Nalezeno u staré cesty.\nDruhý řádek.");
-        c.localityType = QStringLiteral("field");
-        c.detectorType = QStringLiteral("XP");
-        c.isFavorite = true;
         c.categoryId = all.at(1).id;
         const qint64 id = db().insertFind(c);
         addPhoto(id, QStringLiteral("s1.jpg"), std::nullopt, QSize(800, 600));

@@ -10,6 +10,7 @@
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
 #include "services/photo_service.h"
 #include "shots.h"
+#include "support/sample_find.h"
 #include "support/screen_host.h"
 #include "widgets/desktop/filter_pill.h"
 #include "widgets/desktop/photo_grid_model.h"
@@ -41,14 +42,8 @@ class GalleryShots : public QObject {
         const char *types[] = {"field", "cleaned", "home", nullptr};
         QDir().mkpath(PhotoService::getPhotosDirectory());
         for (int f = 0; f < 3; ++f) {
-            FindsCompanion c;
+            FindsCompanion c = sampleFind(names[f], 49.2, 16.6, QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
             c.id = f + 1;
-            c.name = names[f];
-            c.material = QStringLiteral("Bronz");
-            c.condition = QStringLiteral("good");
-            c.latitude = 49.2;
-            c.longitude = 16.6;
-            c.discoveryDate = QDateTime(QDate(2024, 5, 1), QTime(12, 0));
             db.insertFind(c);
             for (int i = 0; i < 3 + f * 3; ++i) {
                 QImage image(1200, 900, QImage::Format_RGB32);
