@@ -84,6 +84,10 @@ function(kelmora_tests)
     # Test code needs no more than -O1; the libraries it tests keep the build type's level.
     target_compile_options(${name} PRIVATE -Wall -Wextra $<$<CONFIG:Release>:-O1>)
     kelmora_use_pch(${name} ${set})
+    # A test includes its own moc output, so this file is all but empty: loading the
+    # precompiled set would cost more than it saves.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     set(label unit)
     if(name MATCHES "_ui$")
       set(label ui)
