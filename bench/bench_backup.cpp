@@ -59,7 +59,8 @@ void bareBackup(const QString &dbFile, const QString &photos, const QString &arc
     auto add = [&](const QString &name, const QString &file) {
         zip_source_t *s = zip_source_file(z, file.toUtf8().constData(), 0, 0);
         const zip_int64_t i = zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 0);
+        // The backup's level: the ratio is what the backup adds to deflating the files.
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, BackupService::kDeflateLevel);
     };
     add(QStringLiteral("database.db"), dbFile);
     QDirIterator it(photos, QDir::Files, QDirIterator::Subdirectories);

@@ -91,7 +91,8 @@ public:
 private:
     void describe(zip_int64_t index, const QString &entryName, const QFileInfo &info, quint32 type) {
         const auto i = static_cast<zip_uint64_t>(index);
-        if (type == 0100000u && zip_set_file_compression(m_zip, i, ZIP_CM_DEFLATE, 0) != 0)
+        if (type == 0100000u &&
+            zip_set_file_compression(m_zip, i, ZIP_CM_DEFLATE, BackupService::kDeflateLevel) != 0)
             fail(QStringLiteral("Cannot compress %1").arg(entryName));
         const time_t mtime = static_cast<time_t>(info.lastModified().toSecsSinceEpoch());
         const quint32 mode = type | unixPermissions(info.permissions());

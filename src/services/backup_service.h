@@ -52,4 +52,7 @@ public:
                                       const QString &photosFolder);
 
     static constexpr const char *kDatabaseEntry = "database.db";
+    // zlib's usual level. libzip's own default is 9, which deflates a compacted catalogue about
+    // four times slower for a copy well under 1% smaller.
+    static constexpr int kDeflateLevel = 6;
 };
