@@ -71,11 +71,38 @@ function(kelmora_library name)
   kelmora_use_pch(${name} ${set})
 endfunction()
 
-# kelmora_tests(LIBS <deps...>): one test executable per test_*.cpp in this folder.
+# kelmora_test_pch_sets(): the two sets again with QtTest on top, for the tests. Called where the
+# tests are defined: Qt gives every test QT_TESTCASE_BUILDDIR/SOURCEDIR from its folder, and GCC
+# takes a precompiled header only where those read alike, so the sets and every test share one.
+function(kelmora_test_pch_sets)
+  if(NOT KELMORA_PCH)
+    return()
+  endif()
+  foreach(set core ui)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/kelmora_pch_test_${set}.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// generated\n")
+    endif()
+    add_library(kelmora_pch_test_${set} OBJECT ${stub})
+    target_precompile_headers(kelmora_pch_test_${set} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/test_${set}.h)
+    # The macros every test of the set has, and no more: Core, Gui, Network and Test come
+    # with the test support library.
+    set(modules Qt6::Core Qt6::Gui Qt6::Network Qt6::Test)
+    if(set STREQUAL ui)
+      list(APPEND modules Qt6::Widgets)
+    endif()
+    target_link_libraries(kelmora_pch_test_${set} PRIVATE ${modules} nlohmann_json::nlohmann_json)
+    target_compile_options(kelmora_pch_test_${set} PRIVATE -Wall -Wextra $<$<CONFIG:Release>:-O1> -fPIC)
+    set_target_properties(kelmora_pch_test_${set} PROPERTIES AUTOMOC OFF)
+  endforeach()
+endfunction()
+
+# kelmora_tests(DIR <folder> LIBS <deps...>): one test executable per test_*.cpp in <folder>.
 # The CTest label comes from the file name: *_ui.cpp -> ui, *_e2e.cpp -> e2e, otherwise unit.
+# All tests are defined in tests/CMakeLists.txt, so that they share the precompiled sets.
 function(kelmora_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/test_*.cpp)
   kelmora_pch_set_for(set ${ARG_LIBS})
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
@@ -83,7 +110,7 @@ function(kelmora_tests)
     target_link_libraries(${name} PRIVATE kelmora_test_support Qt6::Test ${ARG_LIBS})
     # Test code needs no more than -O1; the libraries it tests keep the build type's level.
     target_compile_options(${name} PRIVATE -Wall -Wextra $<$<CONFIG:Release>:-O1>)
-    kelmora_use_pch(${name} ${set})
+    kelmora_use_pch(${name} test_${set})
     # A test includes its own moc output, so this file is all but empty: loading the
     # precompiled set would cost more than it saves.
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp

@@ -8,7 +8,7 @@
 
 #include <QFutureWatcher>
 #include <QObject>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 #include <functional>
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "services/import_runner.h"
 
 #include <QFutureWatcher>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include "database/app_database.h"
 #include "database/database_provider.h"

@@ -2,7 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QTimer>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 #include <exception>
 
 #include "database/app_database.h"

@@ -5,6 +5,7 @@
 
 #include "map/map_view.h"
 #include "support/test_main.h"
+#include <QSignalSpy>
 #include "support/tile_server.h"
 #include "utils/implementation_settings.h"
 

@@ -5,6 +5,7 @@
 #include "support/gpx_builder.h"
 #include "utils/errors.h"
 
+#include <QJsonArray>
 #include <QThread>
 
 using namespace ImportFixture;

@@ -11,6 +11,7 @@
 #include "support/archive_builder.h"
 #include "support/gpx_builder.h"
 #include "support/test_main.h"
+#include <QThreadPool>
 #include "utils/errors.h"
 
 using Json = nlohmann::ordered_json;

@@ -2,7 +2,7 @@
 // Test entry points. Every test runs with its own temporary HOME (so the documents folder,
 // preferences and caches are private to the run) and a pinned time zone.
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace TestEnv {
 // Call before the Q*Application exists. Europe/Prague: times near midnight and DST matter.

@@ -33,7 +33,6 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWidgetAction>
-#include <QtConcurrent>
 
 #include "database/app_database.h"
 #include "database/database_provider.h"

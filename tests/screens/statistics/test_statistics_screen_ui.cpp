@@ -20,6 +20,7 @@
 #include "screens/desktop/statistics/summary_card.h"
 #include "support/memory_preferences_store.h"
 #include "support/test_main.h"
+#include <QSignalSpy>
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/centered_state_view.h"
 #include "widgets/desktop/spinner.h"

@@ -6,7 +6,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 #include <functional>
 #include <optional>
 

@@ -7,7 +7,7 @@
 #include <QDebug>
 #include <QFutureWatcher>
 #include <QPushButton>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include "database/database_provider.h"
 #include "l10n/app_localizations.h"

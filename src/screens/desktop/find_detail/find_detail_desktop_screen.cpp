@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 #include <cmath>
 
 #include "database/app_database.h"

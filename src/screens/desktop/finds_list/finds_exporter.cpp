@@ -2,7 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QPromise>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include "database/database_provider.h"
 #include "l10n/app_localizations.h"

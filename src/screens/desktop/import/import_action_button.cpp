@@ -14,7 +14,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include "database/app_database.h"
 #include "database/data_folder.h"

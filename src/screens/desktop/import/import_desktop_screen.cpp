@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include "database/app_database.h"
 #include "database/data_folder.h"

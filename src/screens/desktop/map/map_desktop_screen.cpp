@@ -29,7 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 namespace {
 const QColor kDeepOrange{0xFF, 0x57, 0x22};
