@@ -1007,8 +1007,9 @@ private slots:
         FindCard *card = screen_->visibleCards().at(1);
         QTest::mouseClick(card, Qt::LeftButton);
         QCOMPARE(stack->depth(), 1);
-        QTRY_VERIFY(QApplication::focusWidget() && stack->top()->isAncestorOf(QApplication::focusWidget()) ||
-                    QApplication::focusWidget() == stack->top());
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    (stack->top()->isAncestorOf(QApplication::focusWidget()) ||
+                     QApplication::focusWidget() == stack->top()));
         loaded.clear();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(stack->depth(), 0);

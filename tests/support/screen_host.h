@@ -24,7 +24,7 @@ public:
     struct Options {
         QSize size{1000, 800};
         QString language = QStringLiteral("en");
-        QString theme;                 // empty: the store's default
+        QString theme{};               // empty: the store's default
         bool scriptedDialogs = false;  // answer file dialogs from a script instead of the desktop
         bool pageStack = false;        // the window is a PageStack (pushed pages) instead of a plain box
     };
