@@ -1,18 +1,30 @@
 # Shared helpers for the project's CMake files.
 
+# kelmora_empty_source(<var> <name>): an empty generated .cpp in the current build folder, for a
+# target that must have one source.
+function(kelmora_empty_source var name)
+  set(path ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${path})
+    file(WRITE ${path} "// generated\n")
+  endif()
+  set(${var} ${path} PARENT_SCOPE)
+endfunction()
+
+# kelmora_pch_target(<name> <header>): a target that only precompiles <header> for others to reuse.
+function(kelmora_pch_target name header)
+  kelmora_empty_source(stub ${name})
+  add_library(${name} OBJECT ${stub})
+  target_precompile_headers(${name} PRIVATE ${header})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -fPIC)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # Most of a translation unit's time goes on parsing Qt's and the standard library's headers, so
 # every target reuses one of two precompiled sets: the common one, and the one with the widgets.
 option(KELMORA_PCH "Precompile the headers every target includes" ON)
 if(KELMORA_PCH)
   foreach(set core ui)
-    set(stub ${CMAKE_BINARY_DIR}/kelmora_pch_${set}.cpp)
-    if(NOT EXISTS ${stub})
-      file(WRITE ${stub} "// generated\n")
-    endif()
-    add_library(kelmora_pch_${set} OBJECT ${stub})
-    target_precompile_headers(kelmora_pch_${set} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${set}.h)
-    target_compile_options(kelmora_pch_${set} PRIVATE -Wall -Wextra)
-    set_target_properties(kelmora_pch_${set} PROPERTIES AUTOMOC OFF)
+    kelmora_pch_target(kelmora_pch_${set} ${PROJECT_SOURCE_DIR}/cmake/pch/${set}.h)
   endforeach()
   # GCC uses a precompiled header only where every macro it was built with is defined alike, so
   # the sets take the modules' include paths without their QT_<module>_LIB macros (no Qt header
@@ -27,7 +39,6 @@ if(KELMORA_PCH)
     endforeach()
     target_include_directories(kelmora_pch_${set} SYSTEM PRIVATE $<TARGET_PROPERTY:nlohmann_json::nlohmann_json,INTERFACE_INCLUDE_DIRECTORIES>)
     target_compile_definitions(kelmora_pch_${set} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
-    target_compile_options(kelmora_pch_${set} PRIVATE -fPIC)
   endforeach()
 endif()
 
@@ -59,10 +70,7 @@ function(kelmora_library name)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${globs})
   # An anchor keeps a library valid while its folder holds only headers.
-  set(anchor ${CMAKE_CURRENT_BINARY_DIR}/${name}_anchor.cpp)
-  if(NOT EXISTS ${anchor})
-    file(WRITE ${anchor} "// generated\n")
-  endif()
+  kelmora_empty_source(anchor ${name}_anchor)
   add_library(${name} STATIC ${sources} ${ARG_EXTRA_SOURCES} ${anchor})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
@@ -79,12 +87,7 @@ function(kelmora_test_pch_sets)
     return()
   endif()
   foreach(set core ui)
-    set(stub ${CMAKE_CURRENT_BINARY_DIR}/kelmora_pch_test_${set}.cpp)
-    if(NOT EXISTS ${stub})
-      file(WRITE ${stub} "// generated\n")
-    endif()
-    add_library(kelmora_pch_test_${set} OBJECT ${stub})
-    target_precompile_headers(kelmora_pch_test_${set} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/test_${set}.h)
+    kelmora_pch_target(kelmora_pch_test_${set} ${PROJECT_SOURCE_DIR}/cmake/pch/test_${set}.h)
     # The macros every test of the set has, and no more: Core, Gui, Network and Test come
     # with the test support library.
     set(modules Qt6::Core Qt6::Gui Qt6::Network Qt6::Test)
@@ -92,8 +95,7 @@ function(kelmora_test_pch_sets)
       list(APPEND modules Qt6::Widgets)
     endif()
     target_link_libraries(kelmora_pch_test_${set} PRIVATE ${modules} nlohmann_json::nlohmann_json)
-    target_compile_options(kelmora_pch_test_${set} PRIVATE -Wall -Wextra $<$<CONFIG:Release>:-O1> -fPIC)
-    set_target_properties(kelmora_pch_test_${set} PROPERTIES AUTOMOC OFF)
+    target_compile_options(kelmora_pch_test_${set} PRIVATE $<$<CONFIG:Release>:-O1>)
   endforeach()
 endfunction()
 
