@@ -33,8 +33,8 @@
 #include "screens/desktop/find_editor/saving_button.h"
 #include "services/photo_service.h"
 #include "support/dialog_waits.h"
-#include "support/image_files.h"
 #include "support/sample_find.h"
+#include "support/sample_photo.h"
 #include "support/screen_host.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
@@ -100,20 +100,6 @@ class FindEditorUiTest : public QObject {
     }
 
     Find stored(qint64 id) { return *db().getFindById(id); }
-
-    // A photo file in the photos folder with its row.
-    QString addPhoto(qint64 findId, const QString &name, const std::optional<QString> &type, QSize size = {320, 240}) {
-        const QString path = PhotoService::getPhotosDirectory() + QStringLiteral("/%1_%2").arg(findId).arg(name);
-        ImageFiles::write(path, ImageFiles::jpeg(size));
-        PhotosCompanion c;
-        c.findId = findId;
-        c.filename = name;
-        c.localPath = path;
-        c.photoType = type;
-        c.createdAt = QDateTime::currentDateTime();
-        db().insertPhoto(c);
-        return path;
-    }
 
     void open(qint64 id) {
         screen_ = new EditFindDesktopScreen(context_, stored(id));
@@ -427,7 +413,8 @@ private slots:
 
     void backAfterAPhotoDeleteAnswersNothing() {
         const qint64 id = addFind();
-        const QString path = addPhoto(id, QStringLiteral("a.jpg"), QStringLiteral("field"));
+        const QString path = addStoredPhoto(db(), id, QStringLiteral("a.jpg"), QStringLiteral("field"), {320, 240});
+        QVERIFY(!path.isEmpty());
         open(id);
         EditFindPhotosSection *photos = screen_->photosSection();
         QTRY_COMPARE(photos->tiles().size(), 1);

@@ -39,6 +39,7 @@
 #include "utils/app_colors.h"
 #include "utils/app_theme.h"
 #include "utils/icon_font.h"
+#include "support/menu_rows.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
@@ -141,10 +142,7 @@ class FindsListUiTest : public QObject {
         screen_->openFilterMenu();
         QMenu *menu = screen_->filterMenu();
         QTRY_VERIFY(menu->isVisible());
-        MenuItemButton *item = nullptr;
-        for (MenuItemButton *b : menu->findChildren<MenuItemButton *>())
-            if (b->value() == value)
-                item = b;
+        MenuItemButton *item = menuRowWithValue(menu, value);
         QVERIFY2(item, qPrintable(value));
         QTest::mouseClick(item, Qt::LeftButton);
         QVERIFY(!menu->isVisible());

@@ -22,11 +22,10 @@
 #include "screens/desktop/find_editor/edit_find_photo_tile.h"
 #include "screens/desktop/find_editor/edit_find_photos_section.h"
 #include "screens/desktop/find_editor/outlined_field.h"
-#include "services/photo_service.h"
 #include "shots.h"
 #include "support/dialog_waits.h"
-#include "support/image_files.h"
 #include "support/sample_find.h"
+#include "support/sample_photo.h"
 #include "support/screen_host.h"
 #include "support/tile_server.h"
 #include "widgets/desktop/menu_item_button.h"
@@ -43,18 +42,6 @@ class FindEditorShots : public QObject {
     int answers_ = 0;
 
     AppDatabase &db() { return *host_->context()->databaseProvider()->database(); }
-
-    void addPhoto(qint64 findId, const QString &name, const std::optional<QString> &type, QSize size) {
-        const QString path = PhotoService::getPhotosDirectory() + QStringLiteral("/%1_%2").arg(findId).arg(name);
-        QVERIFY(ImageFiles::write(path, ImageFiles::jpeg(size)));
-        PhotosCompanion c;
-        c.findId = findId;
-        c.filename = name;
-        c.localPath = path;
-        c.photoType = type;
-        c.createdAt = QDateTime::currentDateTime();
-        db().insertPhoto(c);
-    }
 
     void open(qint64 id) {
         screen_ = new EditFindDesktopScreen(host_->context(), *db().getFindById(id));
@@ -118,11 +105,11 @@ private slots:
         c.notes = QStringLiteral("Nalezeno u staré cesty.\nDruhý řádek.");
         c.categoryId = all.at(1).id;
         const qint64 id = db().insertFind(c);
-        addPhoto(id, QStringLiteral("s1.jpg"), std::nullopt, QSize(800, 600));
-        addPhoto(id, QStringLiteral("s2.jpg"), QStringLiteral("cleaned"), QSize(600, 800));
-        addPhoto(id, QStringLiteral("s3.jpg"), QStringLiteral("home"), QSize(800, 800));
-        addPhoto(id, QStringLiteral("s4.jpg"), QStringLiteral("foo"), QSize(1200, 600));
-        addPhoto(id, QStringLiteral("s5.jpg"), QStringLiteral("field"), QSize(640, 480));
+        QVERIFY(!addStoredPhoto(db(), id, QStringLiteral("s1.jpg"), std::nullopt, QSize(800, 600)).isEmpty());
+        QVERIFY(!addStoredPhoto(db(), id, QStringLiteral("s2.jpg"), QStringLiteral("cleaned"), QSize(600, 800)).isEmpty());
+        QVERIFY(!addStoredPhoto(db(), id, QStringLiteral("s3.jpg"), QStringLiteral("home"), QSize(800, 800)).isEmpty());
+        QVERIFY(!addStoredPhoto(db(), id, QStringLiteral("s4.jpg"), QStringLiteral("foo"), QSize(1200, 600)).isEmpty());
+        QVERIFY(!addStoredPhoto(db(), id, QStringLiteral("s5.jpg"), QStringLiteral("field"), QSize(640, 480)).isEmpty());
         open(id);
         grab(QStringLiteral("editor_form"));
         // The photos at the end of the form, one tile hovered.

@@ -11,6 +11,7 @@
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "shots.h"
 #include "support/image_files.h"
+#include "support/menu_rows.h"
 #include "support/screen_host.h"
 #include "widgets/desktop/menu_item_button.h"
 #include "widgets/desktop/progress_dialog.h"
@@ -35,10 +36,7 @@ class FindsListShots : public QObject {
         screen_->openFilterMenu();
         QMenu *menu = screen_->filterMenu();
         QTRY_VERIFY(menu->isVisible());
-        MenuItemButton *item = nullptr;
-        for (MenuItemButton *b : menu->findChildren<MenuItemButton *>())
-            if (b->value() == value)
-                item = b;
+        MenuItemButton *item = menuRowWithValue(menu, value);
         QVERIFY2(item, qPrintable(value));
         QTest::mouseClick(item, Qt::LeftButton);
     }
