@@ -1,5 +1,6 @@
 #include "map/map_view.h"
 
+#include <utility>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -351,6 +352,15 @@ void MapView::setMarkers(QVector<MapMarker> markers, ClusterIndex prebuilt) {
     if (!options_.clustering)
         clusters_.clear();
     update();
+}
+
+MapView::MarkerData MapView::takeMarkers() {
+    MarkerData out{std::exchange(markers_, {}), std::exchange(markerUnits_, {}), std::exchange(clusters_, {})};
+    clustersValid_ = false;
+    spread_.reset();
+    hits_.clear();
+    update();
+    return out;
 }
 
 void MapView::markersReplaced(bool samePositions) {

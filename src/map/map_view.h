@@ -152,6 +152,14 @@ public:
     void setMarkerSelected(int index, bool selected);
     void setMarkerLook(MarkerLook look);
     const QVector<MapMarker> &markers() const { return markers_; }
+    // Hands the markers and their index over, so that a large set can be freed elsewhere; the
+    // view shows no marker afterwards.
+    struct MarkerData {
+        QVector<MapMarker> markers;
+        std::vector<QPointF> units;
+        ClusterIndex clusters;
+    };
+    MarkerData takeMarkers();
     void setClustering(bool on);
     const ClusterIndex &clusterIndex() const { return clusters_; }
 

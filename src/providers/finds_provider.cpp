@@ -1,5 +1,7 @@
 #include "providers/finds_provider.h"
 
+#include "providers/finds_provider_release.h"
+
 #include "utils/errors.h"
 
 #include <QFutureWatcher>
@@ -40,13 +42,32 @@ FindsProvider::FindsProvider(QObject *parent) : QObject(parent) {
 
 FindsProvider::~FindsProvider() = default;
 
-void FindsProvider::replaceList(QList<Find> rows) {
+void FindsProvider::replaceList(QList<Find> rows, std::any prepared) {
     QList<Find> old = std::exchange(m_finds, std::move(rows));
+    std::any oldPrepared = std::exchange(m_prepared, std::move(prepared));
     ++m_generation;
-    // Freeing every find of the map's list takes a good part of a second; a worker does it, so
-    // a page replacing it shows at once (the rows are shared by count, safe to drop anywhere).
+    m_listFromMap = false;
+    // Freeing every find of the map's list (and what was built from it) takes a good part of a
+    // second; a worker does it, so a page replacing it shows at once (the rows are shared by
+    // count, safe to drop anywhere), and hands the memory back, so that the next visit of the
+    // map does not add its own.
     if (old.size() >= kReleaseOnWorkerFrom)
-        QThreadPool::globalInstance()->start([dropped = std::move(old)]() mutable { dropped = QList<Find>(); });
+        CatalogueRelease::onWorker(std::move(old), std::move(oldPrepared));
+}
+
+void FindsProvider::releaseMapList() {
+    bool notify = false;
+    if (m_isLoading && m_mapLoadSerial == m_loadSerial) {
+        ++m_loadSerial;  // its rows are freed on arrival
+        m_isLoading = false;
+        notify = true;
+    }
+    if (m_listFromMap) {
+        replaceList({});
+        notify = true;
+    }
+    if (notify)
+        emit changed();
 }
 
 template <typename Load>
@@ -81,7 +102,6 @@ void FindsProvider::loadFinds(AppDatabase &database, const FindQuery &query) {
     run([&] {
         QList<Find> rows = database.getAllFinds(query);
         m_hasMore = rows.size() == query.limit;
-        m_prepared.reset();
         replaceList(std::move(rows));
     });
 }
@@ -89,8 +109,8 @@ void FindsProvider::loadFinds(AppDatabase &database, const FindQuery &query) {
 void FindsProvider::loadAllForMap(AppDatabase &database) {
     run([&] {
         QList<Find> rows = database.getFindsForMap();
-        m_prepared.reset();
         replaceList(std::move(rows));
+        m_listFromMap = true;
     });
 }
 
@@ -110,6 +130,7 @@ void FindsProvider::loadAllForMapInBackground(DatabaseLease lease, MapPrepare pr
 
 void FindsProvider::loadAllForMapInBackground(DatabaseLease lease, MapBeside beside, MapCombine combine) {
     const quint64 serial = ++m_loadSerial;
+    m_mapLoadSerial = serial;
     m_isLoading = true;
     m_error.reset();
     emit changed();
@@ -117,17 +138,23 @@ void FindsProvider::loadAllForMapInBackground(DatabaseLease lease, MapBeside bes
     auto *watcher = new QFutureWatcher<MapLoadOutcome>(this);
     connect(watcher, &QFutureWatcher<MapLoadOutcome>::finished, this, [this, watcher, serial] {
         watcher->deleteLater();
-        if (serial != m_loadSerial)
-            return;  // a later load owns the list and the flags
         try {
-            MapLoadOutcome outcome = watcher->result();
+            // Taken out of the future, so that rows dropped here are freed on a worker.
+            MapLoadOutcome outcome = watcher->future().takeResult();
+            if (serial != m_loadSerial) {
+                // A later load owns the list and the flags.
+                CatalogueRelease::onWorker(std::move(outcome.finds), std::move(outcome.prepared));
+                return;
+            }
             if (outcome.error) {
                 m_error = outcome.error;
             } else {
-                m_prepared = std::move(outcome.prepared);
-                replaceList(std::move(outcome.finds));
+                replaceList(std::move(outcome.finds), std::move(outcome.prepared));
+                m_listFromMap = true;
             }
         } catch (...) {
+            if (serial != m_loadSerial)
+                return;
             m_error = errorTextOf(std::current_exception());
         }
         m_isLoading = false;

@@ -59,6 +59,12 @@ public:
     // The same with a job beside the row load; combine gets the rows and what beside returned
     // (an empty any when beside failed).
     void loadAllForMapInBackground(DatabaseLease lease, MapBeside beside, MapCombine combine);
+    // The map screen has gone: a map load still running is dropped when it ends, and every find
+    // loaded for the map, while the list still holds them, is let go (the list becomes empty and
+    // the provider notifies). A page loaded since stays. The rows are freed on a worker.
+    void releaseMapList();
+    // Whether the list holds what a map load gave.
+    bool holdsMapList() const { return m_listFromMap; }
     // Replaces the worker's reading step (tests hold it back or make it fail).
     void setMapLoader(MapLoader loader);
 
@@ -68,7 +74,9 @@ signals:
 private:
     template <typename Load>
     bool run(Load &&load);
-    void replaceList(QList<Find> rows);
+    // The list and what a map load prepared beside it; the old ones are freed on a worker
+    // when they are large.
+    void replaceList(QList<Find> rows, std::any prepared = {});
 
     QList<Find> m_finds;
     bool m_isLoading = false;
@@ -76,6 +84,8 @@ private:
     bool m_hasMore = false;
     quint64 m_generation = 0;
     quint64 m_loadSerial = 0;
+    quint64 m_mapLoadSerial = 0;  // of the last map load started on a worker
+    bool m_listFromMap = false;
     std::any m_prepared;
     MapLoader m_mapLoader;
 };

@@ -164,6 +164,52 @@ private slots:
         QVERIFY(!p.isLoading());
     }
 
+    // The map screen goes: what it loaded goes with it, a page loaded since stays, and a map
+    // load still running lands nowhere.
+    void releasingTheMapListKeepsOnlyAPage_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("finds");
+        QTest::addColumn<int>("notifications");
+        QTest::newRow("map list held") << "map" << 0 << 1;
+        QTest::newRow("page loaded since") << "page" << 5 << 0;
+        QTest::newRow("map load running") << "running" << 5 << 1;
+    }
+    void releasingTheMapListKeepsOnlyAPage() {
+        QFETCH(QString, before);
+        QFETCH(int, finds);
+        QFETCH(int, notifications);
+        FindsProvider p;
+        QSemaphore hold;
+        p.setMapLoader([&](const QString &path) {
+            hold.acquire();
+            AppDatabase db(path);
+            return db.getFindsForMap();
+        });
+        if (before == QLatin1String("running")) {
+            p.loadFinds(*m_db, 5);
+            p.loadAllForMapInBackground(lease());
+        } else {
+            hold.release();
+            p.loadAllForMapInBackground(lease(), [](const QList<Find> &) -> std::any { return 1; });
+            QTRY_VERIFY(!p.isLoading());
+            QVERIFY(p.holdsMapList());
+            if (before == QLatin1String("page"))
+                p.loadFinds(*m_db, 5);
+        }
+        QSignalSpy spy(&p, &FindsProvider::changed);
+        p.releaseMapList();
+        QCOMPARE(spy.count(), notifications);
+        QVERIFY(!p.isLoading());
+        QVERIFY(!p.holdsMapList());
+        QCOMPARE(p.finds().size(), finds);
+        QVERIFY(!p.prepared().has_value());
+        hold.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);  // a dropped result's delivery
+        QCOMPARE(spy.count(), notifications);
+        QCOMPARE(p.finds().size(), finds);
+    }
+
     void backgroundMapLoadFailureKeepsRows_data() {
         QTest::addColumn<bool>("brokenFile");
         QTest::newRow("loader throws") << false;

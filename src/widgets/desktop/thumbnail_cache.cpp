@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "providers/finds_provider_release.h"
 #include "utils/image_decode.h"
 
 namespace {
@@ -24,6 +25,9 @@ ThumbnailCache::~ThumbnailCache() {
         request->wanted = false;
     pool_.clear();
     pool_.waitForDone();
+    // Up to its cap of decoded images goes at once, in blocks the allocator would keep.
+    if (cache_.totalCost() >= kTrimFromBytes)
+        CatalogueRelease::returnFreedMemorySoon();
 }
 
 ThumbnailCache::Entry ThumbnailCache::lookup(const QString &path) {

@@ -32,6 +32,8 @@ class ThumbnailCache : public QObject {
 public:
     static constexpr qint64 kDefaultCapBytes = 96ll * 1024 * 1024;
     static constexpr int kDefaultThreads = 3;
+    // A cache going with at least this many bytes has the freed memory returned to the system.
+    static constexpr qint64 kTrimFromBytes = 4ll * 1024 * 1024;
 
     enum class State { Absent, Pending, Ready, Failed };
     struct Entry {

@@ -1,5 +1,7 @@
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
 
+#include "providers/finds_provider_release.h"
+
 #include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QLabel>
@@ -116,7 +118,12 @@ GalleryDesktopScreen::GalleryDesktopScreen(AppContext *context, QWidget *parent)
     rebuild_();
 }
 
-GalleryDesktopScreen::~GalleryDesktopScreen() { load_.cancel(); }
+GalleryDesktopScreen::~GalleryDesktopScreen() {
+    load_.cancel();
+    // Every photo row and the finds named in the grid go with the page: their memory is handed
+    // back once the page and its model are freed.
+    CatalogueRelease::returnFreedMemorySoon();
+}
 
 void GalleryDesktopScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);

@@ -1,0 +1,24 @@
+#include "providers/finds_provider_release.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace CatalogueRelease {
+
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+void returnFreedMemorySoon() {
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] { QThreadPool::globalInstance()->start(&returnFreedMemory); }, Qt::QueuedConnection);
+}
+
+}  // namespace CatalogueRelease
