@@ -5,8 +5,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrentRun>
 
 namespace MapTileStyles {
 QString toText(MapTileStyle style) {
@@ -93,29 +95,72 @@ QImage decode(const QByteArray &data) {
         img.loadFromData(data);
     return img;
 }
+
+// What the store held for a request: a fresh tile decoded, or what may stand in for a failure.
+struct Lookup {
+    QImage image;                     // set when a fresh entry decoded
+    std::optional<CachedTile> stale;  // the entry kept for a failed request
+};
+
+// Runs `job` on a worker and hands its result to `then` on the UI thread while `owner` lives.
+template <typename Result, typename Job, typename Then>
+void onWorker(QObject *owner, Job job, Then then) {
+    auto *watcher = new QFutureWatcher<Result>(owner);
+    QObject::connect(watcher, &QFutureWatcher<Result>::finished, owner, [watcher, then]() mutable {
+        watcher->deleteLater();
+        try {
+            then(watcher->future().takeResult());
+        } catch (const std::exception &e) {
+            qWarning("tile callback failed: %s", e.what());
+        }
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(job)));
+}
 }  // namespace
 
+// Reading the store (a file, on a miss of the memory level) and decoding run on workers: the
+// opening view asks for some seventy tiles at once, and decoding them on the UI thread would
+// hold it for a visible moment.
 void CachingTileProvider::fetch(const QString &url, QObject *context, Callback done) {
     const QString key = keyFor(url);
-    const QDateTime now = clock_();
-    std::optional<CachedTile> stored = store_ ? store_->read(key) : std::nullopt;
     QPointer<QObject> guard(context);
-    if (stored && stored->staleAt > now) {
-        QImage img = decode(stored->data);
-        if (!img.isNull()) {
-            stored->staleAt = now.addSecs(kStaleSeconds);
-            store_->renew(*stored);
-            // Delivered from the event loop, like a network answer, so callers see one order.
-            QTimer::singleShot(0, context, [guard, done, img] {
-                if (guard)
-                    done({true, img, true});
-            });
-            return;
-        }
-        store_->remove(key);
-        stored.reset();
+    std::shared_ptr<TileStore> store = store_;
+    if (!store) {
+        request_(url, key, std::nullopt, guard, std::move(done));
+        return;
     }
+    const QDateTime now = clock_();
+    // network_ lives as long as this provider: a lookup ending after it is dropped.
+    onWorker<Lookup>(
+        network_,
+        [store, key, now] {
+            Lookup out;
+            std::optional<CachedTile> stored = store->read(key);
+            if (stored && stored->staleAt > now) {
+                out.image = decode(stored->data);
+                if (!out.image.isNull()) {
+                    stored->staleAt = now.addSecs(kStaleSeconds);
+                    store->renew(*stored);
+                    return out;
+                }
+                store->remove(key);
+                stored.reset();
+            }
+            out.stale = std::move(stored);
+            return out;
+        },
+        [this, url, key, guard, done, store](Lookup found) mutable {
+            if (!found.image.isNull()) {
+                if (guard)
+                    done({true, found.image, true});
+                return;
+            }
+            request_(url, key, std::move(found.stale), guard, std::move(done), store);
+        });
+}
 
+void CachingTileProvider::request_(const QString &url, const QString &key, std::optional<CachedTile> stored,
+                                   QPointer<QObject> guard, Callback done, std::shared_ptr<TileStore> store) {
     QNetworkRequest request{QUrl(url)};
     if (!userAgent_.isEmpty())
         request.setHeader(QNetworkRequest::UserAgentHeader, userAgent_);
@@ -125,34 +170,36 @@ void CachingTileProvider::fetch(const QString &url, QObject *context, Callback d
     ++requestsStarted_;
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     // The store is held by the request itself: it outlives the screen that made it.
-    std::shared_ptr<TileStore> store = store_;
     TileClock clock = clock_;
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, store, clock, key, stored, done] {
+    QObject::connect(reply, &QNetworkReply::finished, network_, [this, reply, store, clock, key, stored, guard, done] {
+        if (!guard)
+            return;
         const QVariant statusVar = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusVar.isValid() ? statusVar.toInt() : 0;
-        const QByteArray body = reply->readAll();
-        try {
-            if (status == 200) {
-                QImage img = decode(body);
-                if (!img.isNull()) {
-                    if (store)
-                        store->write({key, body, clock().addSecs(kStaleSeconds)});
-                    done({true, img, false});
-                    return;
+        QByteArray body = reply->readAll();
+        onWorker<TileResult>(
+            network_,
+            [store, clock, key, stored, status, body] {
+                if (status == 200) {
+                    QImage img = decode(body);
+                    if (!img.isNull()) {
+                        if (store)
+                            store->write({key, body, clock().addSecs(kStaleSeconds)});
+                        return TileResult{true, img, false};
+                    }
                 }
-            }
-            const bool noAnswer = status == 0;
-            if ((noAnswer || status == 404 || status == 304) && stored) {
-                QImage img = decode(stored->data);
-                if (!img.isNull()) {
-                    done({true, img, true});
-                    return;
+                const bool noAnswer = status == 0;
+                if ((noAnswer || status == 404 || status == 304) && stored) {
+                    QImage img = decode(stored->data);
+                    if (!img.isNull())
+                        return TileResult{true, img, true};
                 }
-            }
-            done({false, {}, false});
-        } catch (const std::exception &e) {
-            qWarning("tile callback failed: %s", e.what());
-        }
+                return TileResult{false, {}, false};
+            },
+            [guard, done, store](TileResult result) {
+                if (guard)
+                    done(result);
+            });
     });
 }
 

@@ -42,7 +42,7 @@ struct TileResult {
 };
 
 // Fetches tile images by address. Callbacks run on the provider's thread (the UI thread) and
-// only while `context` is alive.
+// only while `context` is alive; a provider's store is used from its workers as well.
 class TileProvider {
 public:
     using Callback = std::function<void(const TileResult &)>;
@@ -60,6 +60,7 @@ public:
 // - otherwise the tile is requested; only a 200 answer whose body decodes as an image is
 //   stored, whatever cache headers the server sends;
 // - when the request fails without an answer, or with 404 or 304, a stored (stale) entry is used.
+// The store is read and written, and every tile decoded, on worker threads.
 class CachingTileProvider : public TileProvider {
 public:
     static constexpr qint64 kStaleSeconds = 2592000;  // 30 days
@@ -80,6 +81,10 @@ public:
     int requestsStarted() const { return requestsStarted_; }
 
 private:
+    // The network step, with the stored entry that may stand in for a failure.
+    void request_(const QString &url, const QString &key, std::optional<CachedTile> stored, QPointer<QObject> guard,
+                  Callback done, std::shared_ptr<TileStore> store = {});
+
     std::shared_ptr<TileStore> store_;
     QString userAgent_;
     TileClock clock_;

@@ -18,6 +18,7 @@ MemoryTileStore::MemoryTileStore(qint64 maxBytes, qint64 maxEntryBytes)
     : maxBytes_(maxBytes), maxEntryBytes_(maxEntryBytes) {}
 
 std::optional<CachedTile> MemoryTileStore::read(const QString &key) {
+    const QMutexLocker lock(&mutex_);
     auto it = index_.find(key);
     if (it == index_.end())
         return std::nullopt;
@@ -28,7 +29,8 @@ std::optional<CachedTile> MemoryTileStore::read(const QString &key) {
 void MemoryTileStore::write(const CachedTile &tile) {
     if (tile.data.size() > maxEntryBytes_)
         return;
-    remove(tile.key);
+    const QMutexLocker lock(&mutex_);
+    remove_(tile.key);
     entries_.push_front(tile);
     index_.insert(tile.key, entries_.begin());
     total_ += tile.data.size();
@@ -40,6 +42,11 @@ void MemoryTileStore::write(const CachedTile &tile) {
 }
 
 void MemoryTileStore::remove(const QString &key) {
+    const QMutexLocker lock(&mutex_);
+    remove_(key);
+}
+
+void MemoryTileStore::remove_(const QString &key) {
     auto it = index_.find(key);
     if (it == index_.end())
         return;
@@ -49,6 +56,7 @@ void MemoryTileStore::remove(const QString &key) {
 }
 
 void MemoryTileStore::cleanStale(const QDateTime &now) {
+    const QMutexLocker lock(&mutex_);
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->staleAt <= now) {
             total_ -= it->data.size();
@@ -61,9 +69,28 @@ void MemoryTileStore::cleanStale(const QDateTime &now) {
 }
 
 void MemoryTileStore::close() {
-    entries_.clear();
-    index_.clear();
-    total_ = 0;
+    Entries dropped;
+    {
+        const QMutexLocker lock(&mutex_);
+        dropped.swap(entries_);
+        index_.clear();
+        total_ = 0;
+    }
+}
+
+qint64 MemoryTileStore::totalBytes() const {
+    const QMutexLocker lock(&mutex_);
+    return total_;
+}
+
+int MemoryTileStore::count() const {
+    const QMutexLocker lock(&mutex_);
+    return int(index_.size());
+}
+
+bool MemoryTileStore::contains(const QString &key) const {
+    const QMutexLocker lock(&mutex_);
+    return index_.contains(key);
 }
 
 // ---- files ----

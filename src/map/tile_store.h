@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QString>
 #include <functional>
 #include <list>
@@ -35,7 +36,8 @@ public:
     virtual void close() = 0;
 };
 
-// Least recently used entries go first; entries above the per-entry limit are not kept.
+// Least recently used entries go first; entries above the per-entry limit are not kept. Safe
+// to use from several threads (the tile provider reads and writes it from its workers).
 class MemoryTileStore : public TileStore {
 public:
     static constexpr qint64 kDefaultMaxBytes = 104857600;   // 100 MiB
@@ -48,12 +50,15 @@ public:
     void cleanStale(const QDateTime &now) override;
     void close() override;
 
-    qint64 totalBytes() const { return total_; }
-    int count() const { return int(index_.size()); }
-    bool contains(const QString &key) const { return index_.contains(key); }
+    qint64 totalBytes() const;
+    int count() const;
+    bool contains(const QString &key) const;
 
 private:
+    void remove_(const QString &key);
+
     using Entries = std::list<CachedTile>;  // front: most recently used
+    mutable QMutex mutex_;
     Entries entries_;
     QHash<QString, Entries::iterator> index_;
     qint64 maxBytes_;
