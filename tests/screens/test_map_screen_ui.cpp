@@ -306,6 +306,38 @@ private slots:
         }
     }
 
+    void savedEditShowsOnTheCardWithoutAReload() {
+        const qint64 id = addFind(QStringLiteral("Coin"), 49.5, 16.25);
+        addFind(QStringLiteral("Other"), 49.0, 16.0);
+        AppContext::ResultCallback onClosed;
+        context_->setFindDetailOpener([&](AppContext *, const Find &, const QList<Find> &, int,
+                                          AppContext::ResultCallback done) { onClosed = std::move(done); });
+        openScreen();
+        tapFind(49.5, 16.25);
+        QTest::mouseClick(child<QPushButton>("mapOpenDetailButton"), Qt::LeftButton);
+        QVERIFY(onClosed);
+        // The detail's editor saves a new name and condition, then the detail is left.
+        Find saved = *db().getFindById(id);
+        saved.name = QStringLiteral("Denarius");
+        saved.condition = QStringLiteral("worn");
+        QVERIFY(db().updateFind(saved));
+        QSignalSpy changes(context_->findsProvider(), &FindsProvider::changed);
+        onClosed(false);
+        QCOMPARE(screen_->selectedFindId(), std::optional<qint64>(id));
+        MapInfoCard *card = screen_->infoCard();
+        QVERIFY(card->isVisible());
+        QCOMPARE(card->nameLabel()->text(), QStringLiteral("Denarius"));
+        QVERIFY(card->rowTexts().contains(QStringLiteral("Condition: worn")));
+        QCOMPARE(changes.count(), 0);  // the one find was read, not the catalogue
+        // Selected again from its marker, it still shows what was saved.
+        QTRY_VERIFY(!screen_->mapView()->isAnimating());
+        screen_->mapView()->tapAt(QPointF(900, 600));
+        QVERIFY(!screen_->selectedFindId());
+        tapFind(49.5, 16.25);
+        QCOMPARE(screen_->selectedFindId(), std::optional<qint64>(id));
+        QCOMPARE(card->nameLabel()->text(), QStringLiteral("Denarius"));
+    }
+
     void loadRunsOffTheUiThreadAndALaterPageLoadWins() {
         for (int i = 0; i < 6; ++i)
             addFind(QStringLiteral("F%1").arg(i), 49.0 + i * 0.01, 16.0);

@@ -4,6 +4,7 @@
 #include "database/database_provider.h"
 #include "l10n/app_localizations.h"
 #include "providers/finds_provider.h"
+#include "providers/finds_provider_release.h"
 #include "providers/prospections_provider.h"
 #include "providers/tracks_provider.h"
 #include "screens/desktop/map/map_info_card.h"
@@ -131,6 +132,14 @@ MapDesktopScreen::MapDesktopScreen(AppContext *context, QWidget *parent, const M
 MapDesktopScreen::~MapDesktopScreen() {
     if (cacheStore_)
         cacheStore_->close();
+    // What this visit loaded goes with it: the provider lets the map's list go (a page the finds
+    // list loaded meanwhile stays), and the markers, their index and lookups are freed on a
+    // worker, their memory handed back, so the next visit starts where this one did.
+    FindsProvider *provider = context_->findsProvider();
+    disconnect(provider, nullptr, this, nullptr);
+    CatalogueRelease::onWorker(std::exchange(finds_, {}), view_->takeMarkers(), std::exchange(installed_, {}),
+                               std::exchange(rowOfId_, {}), std::exchange(markerOfId_, {}));
+    provider->releaseMapList();
 }
 
 // ---- building ----
@@ -362,6 +371,7 @@ void MapDesktopScreen::onFindsChanged_() {
         ownLoadEnded = true;
         if (!provider->error()) {
             finds_ = provider->finds();
+            editedFinds_.clear();
             ownGeneration_ = provider->generation();
             rowOfId_.clear();
             if (installed_ && markersGeneration_ == ownGeneration_)
@@ -422,6 +432,9 @@ void MapDesktopScreen::ensureMarkers_() {
 
 void MapDesktopScreen::installMarkers_(const std::shared_ptr<MapFindMarkers> &markers, quint64 generation) {
     markersGeneration_ = generation;
+    // The markers of a whole catalogue replaced (a reload after a delete) are freed off this thread.
+    if (view_->markers().size() >= kMarkerBuildOnWorkerFrom)
+        CatalogueRelease::onWorker(view_->takeMarkers(), std::exchange(installed_, {}));
     installed_ = markers;
     markerOfId_ = markers->markerOfId;
     // Lookups from a marker tap belong to the screen's own load only (earlier lists do nothing).
@@ -672,7 +685,8 @@ void MapDesktopScreen::onMarkerTapped_(const QString &key) {
     const auto row = rowOfId_.constFind(*id);
     if (row == rowOfId_.constEnd() || *row < 0 || *row >= finds_.size())
         return;
-    selectFind_(finds_[*row]);
+    const auto edited = editedFinds_.constFind(*id);
+    selectFind_(edited != editedFinds_.constEnd() ? *edited : finds_[*row]);
 }
 
 void MapDesktopScreen::selectFind_(const Find &find) {
@@ -697,15 +711,36 @@ void MapDesktopScreen::openDetail_() {
         return;
     QPointer<MapDesktopScreen> self(this);
     context_->openFindDetail(*selectedFind_, {}, 0, [self](bool result) {
-        if (!self || !result)
+        if (!self)
             return;
         try {
-            self->clearSelection_();
-            self->loadFinds();
+            if (result) {
+                self->clearSelection_();
+                self->loadFinds();
+            } else {
+                self->refreshSelectedFind_();
+            }
         } catch (const std::exception &e) {
             qWarning("map: reload after the detail failed: %s", e.what());
         }
     });
+}
+
+void MapDesktopScreen::refreshSelectedFind_() {
+    // The detail may have saved an edit: the one find is read again, not the whole catalogue.
+    if (!selectedFind_)
+        return;
+    const std::optional<Find> saved = context_->databaseProvider()->database()->getFindById(selectedFind_->id);
+    if (!saved) {
+        clearSelection_();
+        return;
+    }
+    if (*saved == *selectedFind_)
+        return;
+    editedFinds_.insert(saved->id, *saved);  // a later tap on its marker shows it too
+    selectedFind_ = *saved;
+    card_->showFind(*saved, context_->l10n(), context_->colors());
+    placeOverlays_();
 }
 
 // ---- camera ----

@@ -97,6 +97,7 @@ private:
     void selectFind_(const Find &find);
     void clearSelection_();
     void openDetail_();
+    void refreshSelectedFind_();
     void fitPointsBounds_(const QVector<LatLng> &positions, bool retry = true);
     void flyToTrack_(qint64 id);
     void flyToArea_(qint64 id);
@@ -131,6 +132,7 @@ private:
 
     QList<Find> finds_;                 // the list the last own load gave, for marker taps
     QHash<qint64, int> rowOfId_;        // into finds_
+    QHash<qint64, Find> editedFinds_;   // saved in a detail opened here since finds_ was loaded
     QHash<qint64, int> markerOfId_;     // into the view's markers
     quint64 markersGeneration_ = ~quint64(0);
     quint64 ownGeneration_ = ~quint64(0);
