@@ -220,6 +220,48 @@ private slots:
         QCOMPARE(child<StatCard>("statLatest")->value(), QStringLiteral("10.01.2024"));
     }
 
+    // An empty page after the first, wherever it comes from, ends on the last page with finds.
+    void stepBackFromEveryEmptyPage_data() {
+        QTest::addColumn<int>("finds");
+        QTest::addColumn<int>("nexts");         // Next pressed from the first page
+        QTest::addColumn<bool>("deleteOnPage");  // then the page's only find deleted in the detail
+        QTest::addColumn<int>("landsOn");
+        QTest::addColumn<QStringList>("names");
+        const QStringList firstPage{"F04", "F03", "F02", "F01", "F00"};
+        QTest::newRow("one full page, then Next") << 5 << 1 << false << 0 << firstPage;
+        QTest::newRow("only find of the second page deleted")
+            << 6 << 1 << true << 0 << QStringList{"F05", "F04", "F03", "F02", "F01"};
+        QTest::newRow("only find of the third page deleted")
+            << 11 << 2 << true << 1 << QStringList{"F05", "F04", "F03", "F02", "F01"};
+    }
+    void stepBackFromEveryEmptyPage() {
+        QFETCH(int, finds);
+        QFETCH(int, nexts);
+        QFETCH(bool, deleteOnPage);
+        QFETCH(int, landsOn);
+        QFETCH(QStringList, names);
+        addFinds(finds);
+        AppContext::ResultCallback onClosed;
+        context_->setFindDetailOpener([&](AppContext *, const Find &, const QList<Find> &, int,
+                                          AppContext::ResultCallback done) { onClosed = std::move(done); });
+        openScreen();
+        for (int i = 0; i < nexts; ++i)
+            click("nextPageButton");
+        if (deleteOnPage) {
+            QCOMPARE(screen_->currentPage(), nexts);
+            QCOMPARE(screen_->visibleCards().size(), 1);
+            QTest::mouseClick(screen_->visibleCards().first(), Qt::LeftButton);
+            QVERIFY(onClosed);
+            db().deleteFind(screen_->visibleCards().first()->find().id);
+            onClosed(true);
+        }
+        QCOMPARE(screen_->currentPage(), landsOn);
+        QCOMPARE(screen_->bodyState(), QStringLiteral("list"));
+        QCOMPARE(cardNames(screen_), names);
+        QCOMPARE(child<QLabel>("pageLabel")->text(), QStringLiteral("Page %1").arg(landsOn + 1));
+        QVERIFY(child<QPushButton>("nextPageButton")->isEnabled());  // the page came back full
+    }
+
     void shiftArrowsPageOnlyWhereThereIsAPage() {
         addFinds(7);
         openScreen();
