@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -46,32 +47,49 @@ void line(const char *name, double ours, double baseline) {
     std::fflush(stdout);
 }
 
-// Longest gap between the ticks of a 5 ms timer while it runs.
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Longest gap between the ticks of a 5 ms timer while it runs; beside it, the most CPU time the
+// UI thread spent between two ticks (on a loaded machine the gap also counts time the thread
+// waited for a core).
 struct StallProbe {
     QTimer timer;
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    qint64 lastCpu = 0;
+    qint64 longestCpu = 0;
     StallProbe() {
         timer.setInterval(5);
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
             longest = std::max(longest, now - last);
+            longestCpu = std::max(longestCpu, cpu - lastCpu);
             last = now;
+            lastCpu = cpu;
         });
     }
     void start() {
         longest = 0;
+        longestCpu = 0;
         clock.start();
         last = 0;
+        lastCpu = threadCpuNs();
         timer.start();
     }
     double stopMs() {
         timer.stop();
         longest = std::max(longest, clock.nsecsElapsed() - last);
+        longestCpu = std::max(longestCpu, threadCpuNs() - lastCpu);
         return longest / 1e6;
     }
+    double longestCpuMs() const { return longestCpu / 1e6; }
 };
 
 void wait(int ms) {
@@ -122,6 +140,8 @@ OpenResult openPage(AppContext &context, QWidget &window, const MapTileServices 
     OpenResult r;
     r.totalMs = t.nsecsElapsed() / 1e6;
     r.stallMs = probe.stopMs();
+    std::fprintf(stderr, "open: %.0f ms, longest UI gap %.1f ms, most UI-thread CPU between ticks %.1f ms\n", r.totalMs,
+                 r.stallMs, probe.longestCpuMs());
     *out = screen;
     return r;
 }
