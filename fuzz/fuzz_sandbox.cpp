@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "services/import_service_desktop.h"
 #include "services/photo_service.h"
+#include "support/archive_builder.h"
 #include "utils/errors.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QtEndian>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -33,34 +32,6 @@ State &state() {
 }
 
 QString rootPath() { return state().root->path(); }
-
-void put16(QByteArray &out, quint16 v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-void put32(QByteArray &out, quint32 v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-
-quint32 crc32(const QByteArray &data) {
-    static const auto table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : data)
-        crc = table[(crc ^ static_cast<quint8>(ch)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
 
 // Debug lines cost more than the work they describe; only real trouble is printed.
 void quietLog(QtMsgType type, const QMessageLogContext &, const QString &msg) {
@@ -168,58 +139,14 @@ QVector<Entry> splitEntries(const QByteArray &input, const QByteArray &defaultNa
 }
 
 QByteArray zipOf(const QVector<Entry> &all) {
-    const qsizetype count = std::min<qsizetype>(all.size(), 0xFFFF);
-    QByteArray out, central;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QByteArray name = all[i].name.left(0xFFFF);
-        const QByteArray &content = all[i].content;
-        const quint32 crc = crc32(content);
-        const auto size = static_cast<quint32>(content.size());
-        const auto offset = static_cast<quint32>(out.size());
-        put32(out, 0x04034b50);
-        put16(out, 20);  // version needed
-        put16(out, 0x0800);  // names in UTF-8
-        put16(out, 0);   // stored
-        put16(out, 0);   // time
-        put16(out, 0x21);  // date: 1980-01-01
-        put32(out, crc);
-        put32(out, size);
-        put32(out, size);
-        put16(out, static_cast<quint16>(name.size()));
-        put16(out, 0);
-        out += name;
-        out += content;
-
-        put32(central, 0x02014b50);
-        put16(central, 0x031E);  // made by: unix
-        put16(central, 20);
-        put16(central, 0x0800);
-        put16(central, 0);
-        put16(central, 0);
-        put16(central, 0x21);
-        put32(central, crc);
-        put32(central, size);
-        put32(central, size);
-        put16(central, static_cast<quint16>(name.size()));
-        put16(central, 0);
-        put16(central, 0);
-        put16(central, 0);
-        put16(central, 0);
-        put32(central, name.endsWith('/') ? (040755u << 16) | 0x10 : 0100644u << 16);
-        put32(central, offset);
-        central += name;
+    ArchiveBuilder zip;
+    for (const Entry &e : all.first(std::min<qsizetype>(all.size(), 0xFFFF))) {
+        if (e.name.endsWith('/') && e.content.isEmpty())
+            zip.addFolder(e.name);
+        else
+            zip.addFile(e.name.left(0xFFFF), e.content, /*stored=*/true);
     }
-    const auto centralAt = static_cast<quint32>(out.size());
-    out += central;
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, static_cast<quint16>(count));
-    put16(out, static_cast<quint16>(count));
-    put32(out, static_cast<quint32>(central.size()));
-    put32(out, centralAt);
-    put16(out, 0);
-    return out;
+    return zip.bytes();
 }
 
 QByteArray archiveOf(const QByteArray &input, const QByteArray &defaultName) {

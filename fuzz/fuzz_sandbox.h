@@ -28,7 +28,8 @@ struct Entry {
 // (a name ending in "/" is a folder); without a first such line the whole input is one entry
 // named `defaultName`.
 QVector<Entry> splitEntries(const QByteArray &input, const QByteArray &defaultName);
-// A ZIP of stored entries with correct CRCs, in the given order (duplicates and raw names kept).
+// A ZIP of stored entries with correct CRCs, in the given order (duplicates and raw names kept;
+// at most 65535 entries).
 QByteArray zipOf(const QVector<Entry> &entries);
 // The input itself when it is a ZIP already, else zipOf(splitEntries(input, defaultName)).
 QByteArray archiveOf(const QByteArray &input, const QByteArray &defaultName);
