@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDebug>
 #include <QDialog>
 #include <ctime>
 #include <exception>
