@@ -14,7 +14,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
-#include <QThread>
 #include <cstdint>
 
 namespace {
@@ -65,16 +64,6 @@ QMap<QString, QByteArray> hashes() {
     return out;
 }
 
-// The replaced catalogue is deleted on a thread of its own after a restore.
-void waitForTrash() {
-    for (int i = 0; i < 500; ++i) {
-        if (QDir(FuzzSandbox::dataFolder()).entryList({QStringLiteral(".restore-trash-*")}, QDir::Dirs | QDir::Hidden).isEmpty())
-            return;
-        QThread::msleep(10);
-    }
-    FuzzSandbox::fail(QStringLiteral("the replaced catalogue was not deleted"));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -93,9 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             restored = true;
         });
         provider.endRestore(restored);
+        // The replaced catalogue is deleted on a thread of its own.
+        provider.waitForTrashRemoval();
     }
     if (restored) {
-        waitForTrash();
+        if (!QDir(FuzzSandbox::dataFolder()).entryList({QStringLiteral(".restore-trash-*")}, QDir::Dirs | QDir::Hidden).isEmpty())
+            FuzzSandbox::fail(QStringLiteral("the replaced catalogue was not deleted"));
         FuzzSandbox::checkCatalogue(FuzzSandbox::PhotoRows::InsideHaveFiles);
     } else {
         if (hashes() != before)
