@@ -746,7 +746,7 @@ private slots:
         QStringList keys;
         for (const AppLocalizationsMessage &m : appLocalizationsMessages())
             keys << m.key;
-        QCOMPARE(keys.size(), 381);
+        QCOMPARE(keys.size(), 382);
         QCOMPARE(keys, english);
     }
 };
