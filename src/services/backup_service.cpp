@@ -1,4 +1,5 @@
 #include "services/backup_service.h"
+#include "utils/write_errors.h"
 
 #include "database/app_database.h"
 #include "database/data_folder.h"
@@ -396,10 +397,10 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
             }
             QFile out(t.path);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, out.errorString()));
+                throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, WriteErrors::reason(out)));
             archive.copyTo(*t.entry, out, t.size);
             if (!out.flush() || out.error() != QFileDevice::NoError)
-                throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, out.errorString()));
+                throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, WriteErrors::reason(out)));
             out.close();
             written.append(t.path);
             if (t.relative.isEmpty())

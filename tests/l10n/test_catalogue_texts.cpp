@@ -750,7 +750,7 @@ private slots:
         QStringList keys;
         for (const AppLocalizationsMessage &m : appLocalizationsMessages())
             keys << m.key;
-        QCOMPARE(keys.size(), 385);
+        QCOMPARE(keys.size(), 386);
         QCOMPARE(keys, english);
     }
 };
