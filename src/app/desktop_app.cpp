@@ -96,3 +96,10 @@ void DesktopApp::show() {
     window_->activateWindow();
     home()->setFocus(Qt::ActiveWindowFocusReason);
 }
+
+void DesktopApp::bringToFront() {
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}

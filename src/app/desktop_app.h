@@ -53,6 +53,8 @@ public:
     HomeDesktopScreen *home() const;
     // Size, minimum, centred on the screen; then shows the window and gives it the focus.
     void show();
+    // Another start asked for this window: shown, restored when minimised, raised and active.
+    void bringToFront();
 
 private:
     std::unique_ptr<AppContext> context_;

@@ -20,7 +20,8 @@ DatabaseProvider::DatabaseProvider(QObject *parent) : QObject(parent) {}
 DatabaseProvider::DatabaseProvider(QString filePath, QObject *parent)
     : QObject(parent), m_filePath(std::move(filePath)) {}
 
-// Closing is the restore's decision alone; others may still hold the database.
+// Closing is the restore's decision alone; others may still hold the database. The trash
+// removal is stopped and waited for (TrashRemover's destructor).
 DatabaseProvider::~DatabaseProvider() = default;
 
 QString DatabaseProvider::filePath() const {
@@ -34,15 +35,42 @@ void DatabaseProvider::throwIfRestoring_() const {
         throw StateError(QStringLiteral("The catalogue is being restored from a backup"));
 }
 
-// A restore that a killed process left half done is undone before anything opens the file.
+// A restore that a killed process left half done is undone before anything opens the file
+// (renames only); what it replaced is deleted behind the window's back.
 void DatabaseProvider::recoverOnce_() {
     if (m_recovered)
         return;
     m_recovered = true;
-    if (!RestoreSwap::recover(RestoreLayout(filePath())))
-        qWarning().noquote() << "An interrupted restore could not be undone in" << RestoreLayout(filePath()).dataFolder();
-    if (!RestoreSwap::removeTrash(RestoreLayout(filePath())))
-        qWarning().noquote() << "A replaced catalogue could not be deleted in" << RestoreLayout(filePath()).dataFolder();
+    const RestoreLayout layout(filePath());
+    if (!RestoreSwap::recover(layout))
+        qWarning().noquote() << "An interrupted restore could not be undone in" << layout.dataFolder();
+    startTrashRemoval_();
+}
+
+void DatabaseProvider::startTrashRemoval_() {
+    if (!m_trash)
+        m_trash = std::make_unique<TrashRemover>(RestoreLayout(filePath()));
+    m_trash->start();
+}
+
+void DatabaseProvider::removeTrashInBackground() {
+    std::lock_guard lock(m_mutex);
+    startTrashRemoval_();
+}
+
+bool DatabaseProvider::isRemovingTrash() const {
+    std::lock_guard lock(m_mutex);
+    return m_trash && m_trash->isRunning();
+}
+
+void DatabaseProvider::waitForTrashRemoval() {
+    TrashRemover *trash = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        trash = m_trash.get();
+    }
+    if (trash)
+        trash->waitForDone();  // the remover lives as long as the provider
 }
 
 std::shared_ptr<AppDatabase> DatabaseProvider::database() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "database/app_database.h"
+#include "database/restore_swap.h"
 
 #include <QObject>
 #include <atomic>
@@ -56,6 +57,13 @@ public:
     bool isRestoring() const;
     bool wasRestored() const;
 
+    // Deletes replaced catalogues (a restore's trash) on a thread of its own, holding no lock of
+    // the provider's; the first open of a start begins it too. Stopped when the provider goes.
+    void removeTrashInBackground();
+    bool isRemovingTrash() const;
+    // Until the trash removal running now has ended (tests, benchmarks).
+    void waitForTrashRemoval();
+
 signals:
     // Declared for symmetry with the other providers; the provider never emits it.
     void changed();
@@ -63,6 +71,7 @@ signals:
 private:
     void throwIfRestoring_() const;
     void recoverOnce_();
+    void startTrashRemoval_();
 
     QString m_filePath;
     std::shared_ptr<AppDatabase> m_database;
@@ -71,4 +80,5 @@ private:
     bool m_restoring = false;
     bool m_restored = false;
     bool m_recovered = false;
+    std::unique_ptr<TrashRemover> m_trash;  // made with the first removal; only under m_mutex
 };

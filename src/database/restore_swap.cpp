@@ -1,14 +1,15 @@
 #include "database/restore_swap.h"
 
 #include "utils/errors.h"
+#include "utils/file_sync.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUuid>
-#include <thread>
 
 namespace {
 
@@ -43,6 +44,26 @@ bool RestoreFileOps::writeFile(const QString &path, const QByteArray &bytes) {
     return file.commit();
 }
 
+bool RestoreFileOps::syncFiles(const QStringList &paths) {
+    try {
+        FileSync::syncContents(paths);
+        return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << e.what();
+        return false;
+    }
+}
+
+bool RestoreFileOps::syncFolder(const QString &path) {
+    try {
+        FileSync::syncFolder(path);
+        return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << e.what();
+        return false;
+    }
+}
+
 RestoreFileOps &RestoreFileOps::standard() {
     static RestoreFileOps ops;
     return ops;
@@ -64,6 +85,15 @@ namespace RestoreSwap {
 
 namespace {
 
+// A folder goes to the trash under a name of its own (one rename, whatever it holds); a file is
+// removed at once.
+bool discard(const RestoreLayout &layout, RestoreFileOps &ops, const QString &path) {
+    const QFileInfo info(path);
+    if (!info.isDir() || info.isSymLink())
+        return ops.remove(path);
+    return ops.rename(path, layout.trashPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
 // Everything found aside goes back over whatever stands in its place. The originals were all
 // moved aside before anything staged moved in, so a name found aside is always the original.
 bool undo(const RestoreLayout &layout, RestoreFileOps &ops) {
@@ -73,19 +103,22 @@ bool undo(const RestoreLayout &layout, RestoreFileOps &ops) {
         if (!exists(asidePath))
             continue;
         const QString live = layout.dataFolder() + QLatin1Char('/') + name;
-        if (exists(live) && !ops.remove(live)) {
+        if (exists(live) && !discard(layout, ops, live)) {
             ok = false;
             continue;
         }
         if (!ops.rename(asidePath, live))
             ok = false;
     }
-    if (!ok)
+    // The originals are back on the disk before the journal that would bring them back goes.
+    if (!ok || !ops.syncFolder(layout.dataFolder()))
         return false;  // the journal stays: the next open tries again
     if (exists(layout.journal()) && !ops.remove(layout.journal()))
         return false;
-    ops.remove(layout.aside());
-    ops.remove(layout.staging());
+    if (exists(layout.aside()))
+        discard(layout, ops, layout.aside());
+    if (exists(layout.staging()))
+        discard(layout, ops, layout.staging());
     return true;
 }
 
@@ -93,6 +126,34 @@ bool undo(const RestoreLayout &layout, RestoreFileOps &ops) {
     if (!undo(layout, ops))
         qWarning().noquote() << "Restore: the old catalogue could not be put back yet; it is retried at the next start";
     throw GeneralException(what);
+}
+
+// Removes one entry; one that is gone already counts as removed.
+bool removeEntry(const QString &path, bool isDir) {
+    if (isDir ? QDir().rmdir(path) : QFile::remove(path))
+        return true;
+    return !exists(path);
+}
+
+// Files first, then the folders deepest first; links are removed, never followed.
+bool removeTree(const QString &root, const std::atomic<bool> *stop) {
+    bool ok = true;
+    QStringList folders;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir() && !info.isSymLink())
+            folders.append(path);
+        else
+            ok = removeEntry(path, false) && ok;
+    }
+    for (auto f = folders.crbegin(); f != folders.crend(); ++f)
+        ok = removeEntry(*f, true) && ok;
+    return removeEntry(root, true) && ok;
 }
 
 }  // namespace
@@ -105,10 +166,15 @@ void swapIn(const RestoreLayout &layout, const std::function<void()> &closeDatab
         throw GeneralException(QStringLiteral("Cannot create %1").arg(layout.photos()));
     if (!exists(layout.database()) && !ops.writeFile(layout.database(), QByteArray()))
         throw GeneralException(QStringLiteral("Cannot create %1").arg(layout.database()));
-    if (exists(layout.aside()) && !ops.remove(layout.aside()))
+    if (exists(layout.aside()) && !discard(layout, ops, layout.aside()))
         throw GeneralException(QStringLiteral("Cannot remove %1").arg(layout.aside()));
+    // The journal is on the disk before the first move: a start after a power cut sees it.
     if (!ops.writeFile(layout.journal(), QByteArrayLiteral("restore in progress\n")))
         throw GeneralException(QStringLiteral("Cannot write %1").arg(layout.journal()));
+    if (!ops.syncFolder(layout.dataFolder())) {
+        ops.remove(layout.journal());
+        throw GeneralException(QStringLiteral("Cannot flush %1").arg(layout.dataFolder()));
+    }
     try {
         closeDatabase();
     } catch (...) {
@@ -127,30 +193,34 @@ void swapIn(const RestoreLayout &layout, const std::function<void()> &closeDatab
         if (!ops.rename(layout.staging() + QLatin1Char('/') + name, folder + name))
             failAndUndo(layout, ops, QStringLiteral("Cannot move the restored %1 in").arg(name));
     }
+    // Both folders that received entries, before the journal goes: a removed journal then
+    // always means the whole new catalogue is on the disk.
+    if (!ops.syncFolder(layout.aside()))
+        failAndUndo(layout, ops, QStringLiteral("Cannot flush %1").arg(layout.aside()));
+    if (!ops.syncFolder(layout.dataFolder()))
+        failAndUndo(layout, ops, QStringLiteral("Cannot flush %1").arg(layout.dataFolder()));
     if (!ops.remove(layout.journal()))
         failAndUndo(layout, ops, QStringLiteral("Cannot remove %1").arg(layout.journal()));
-    // Done: the old catalogue is no longer needed. Deleting it grows with the photos, so it is
-    // renamed out of the way at once and deleted behind the caller's back; what a process ending
-    // meanwhile leaves is removed at the next open.
-    const QString trash = layout.trashPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (ops.rename(layout.aside(), trash)) {
-        std::thread([trash] {
-            if (!QDir(trash).removeRecursively())
-                qWarning().noquote() << "Restore: the replaced catalogue could not be deleted:" << trash;
-        }).detach();
-    } else if (!ops.remove(layout.aside())) {
-        qWarning().noquote() << "Restore: the replaced catalogue could not be deleted:" << layout.aside();
-    }
-    if (!ops.remove(layout.staging()))
+    // The commit itself; until it is on the disk the old catalogue is still aside, whole.
+    if (!ops.syncFolder(layout.dataFolder()))
+        failAndUndo(layout, ops, QStringLiteral("Cannot flush %1").arg(layout.dataFolder()));
+    // Done: the old catalogue waits in the trash for removeTrash(); an aside left because the
+    // rename failed becomes trash at the next recover().
+    if (!discard(layout, ops, layout.aside()))
+        qWarning().noquote() << "Restore: the replaced catalogue could not be moved to the trash:" << layout.aside();
+    if (!ops.remove(layout.staging()))  // empty by now
         qWarning().noquote() << "Restore: the staging folder could not be deleted:" << layout.staging();
 }
 
-bool removeTrash(const RestoreLayout &layout) {
+bool removeTrash(const RestoreLayout &layout, const std::atomic<bool> *stop) {
     bool ok = true;
     const QFileInfo prefix(layout.trashPrefix());
     for (const QString &name : QDir(layout.dataFolder()).entryList({prefix.fileName() + QLatin1Char('*')},
-                                                                  QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-        ok = QDir(layout.dataFolder() + QLatin1Char('/') + name).removeRecursively() && ok;
+                                                                  QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (stop && stop->load())
+            return false;
+        ok = removeTree(layout.dataFolder() + QLatin1Char('/') + name, stop) && ok;
+    }
     return ok;
 }
 
@@ -159,10 +229,55 @@ bool recover(const RestoreLayout &layout, RestoreFileOps &ops) {
         return undo(layout, ops);
     bool ok = true;
     if (exists(layout.aside()))
-        ok = ops.remove(layout.aside()) && ok;
+        ok = discard(layout, ops, layout.aside()) && ok;
     if (exists(layout.staging()))
-        ok = ops.remove(layout.staging()) && ok;
+        ok = discard(layout, ops, layout.staging()) && ok;
     return ok;
 }
 
 }  // namespace RestoreSwap
+
+TrashRemover::TrashRemover(RestoreLayout layout) : m_layout(std::move(layout)) {}
+
+TrashRemover::~TrashRemover() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void TrashRemover::start() {
+    std::lock_guard lock(m_mutex);
+    if (m_running) {
+        m_again = true;
+        return;
+    }
+    if (m_thread.joinable())
+        m_thread.join();  // it has ended: m_running is cleared as its last step
+    m_running = true;
+    m_again = false;
+    m_thread = std::thread([this] { run_(); });
+}
+
+bool TrashRemover::isRunning() const {
+    std::lock_guard lock(m_mutex);
+    return m_running;
+}
+
+void TrashRemover::waitForDone() {
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return !m_running; });
+}
+
+void TrashRemover::run_() {
+    for (;;) {
+        if (!RestoreSwap::removeTrash(m_layout, &m_stop) && !m_stop)
+            qWarning().noquote() << "A replaced catalogue could not be deleted in" << m_layout.dataFolder();
+        std::lock_guard lock(m_mutex);
+        if (!m_again || m_stop) {
+            m_running = false;
+            m_done.notify_all();
+            return;
+        }
+        m_again = false;
+    }
+}

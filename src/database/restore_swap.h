@@ -6,10 +6,23 @@
 // is moved to ".restore-aside" while the staged one moves in, and ".restore-journal" exists
 // from just before the first move until the swap is complete. A process killed in between
 // leaves the journal behind; recover() at the next open moves the old catalogue back.
+//
+// What a power cut leaves at each step (every step below is flushed before the next begins):
+// - while staging: the live catalogue as it was, and a staging folder deleted at the next start;
+// - once the staged files and their folders are flushed, the journal is written and its folder
+//   flushed: with the journal on disk the next start moves whatever was moved back;
+// - the moves (live aside, staged in) and then both folders are flushed before the journal is
+//   removed, so a removed journal always means the whole new catalogue is on the disk;
+// - after the removal the data folder is flushed: the commit is final; what follows only
+//   deletes the replaced catalogue, and a start finding it half deleted finishes the job.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 // The file operations of a swap; tests replace them to fail one call.
 class RestoreFileOps {
@@ -21,6 +34,10 @@ public:
     virtual bool makeDir(const QString &path);
     // Written whole and synced, or not at all.
     virtual bool writeFile(const QString &path, const QByteArray &bytes);
+    // The contents of closed files made durable (FileSync::syncContents).
+    virtual bool syncFiles(const QStringList &paths);
+    // The names created, renamed or removed in a folder made durable (FileSync::syncFolder).
+    virtual bool syncFolder(const QString &path);
 
     static RestoreFileOps &standard();
 };
@@ -52,19 +69,48 @@ private:
 
 namespace RestoreSwap {
 
-// Moves the staged catalogue in. closeDatabase runs after the journal is written and before
-// the first move. Throws GeneralException when the swap fails; everything moved is then moved
-// back (or, when even that fails, left for recover() with the journal in place). Leftovers of
-// a completed swap that cannot be deleted are removed at the next recover().
+// Moves the staged catalogue in; its files and folders must already be flushed. closeDatabase
+// runs after the journal is written and before the first move. Throws GeneralException when
+// the swap fails; everything moved is then moved back (or, when even that fails, left for
+// recover() with the journal in place). The replaced catalogue is left as a trash folder
+// (trashPrefix()) for removeTrash(): deleting it grows with the photos.
 void swapIn(const RestoreLayout &layout, const std::function<void()> &closeDatabase,
             RestoreFileOps &ops = RestoreFileOps::standard());
 
-// Deletes replaced catalogues that a process ending too soon left behind. Call it only where no
-// swap of this process may still be deleting one (at the first open of a start).
-bool removeTrash(const RestoreLayout &layout);
+// Deletes the trash folders, one file at a time; returns early (false) once `stop` is set.
+// Entries that are already gone count as deleted.
+bool removeTrash(const RestoreLayout &layout, const std::atomic<bool> *stop = nullptr);
 
-// Undoes a swap a killed process left half done (the journal is there), then removes any
-// staging and aside leftovers. Returns false when something could not be put back.
+// Undoes a swap a killed process left half done (the journal is there), then turns staging and
+// aside leftovers into trash. Only renames and single files: cheap whatever the catalogue's
+// size. Returns false when something could not be put back.
 bool recover(const RestoreLayout &layout, RestoreFileOps &ops = RestoreFileOps::standard());
 
 }  // namespace RestoreSwap
+
+// Runs RestoreSwap::removeTrash on a thread of its own, so that nobody waits for it; the
+// destructor stops it and waits for it (a stopped deletion goes on at the next start).
+class TrashRemover {
+public:
+    explicit TrashRemover(RestoreLayout layout);
+    ~TrashRemover();
+    TrashRemover(const TrashRemover &) = delete;
+    TrashRemover &operator=(const TrashRemover &) = delete;
+
+    // Deletes every trash folder there is now; when already running, looks again once done.
+    void start();
+    bool isRunning() const;
+    // Until the current deletion has ended (tests, benchmarks).
+    void waitForDone();
+
+private:
+    void run_();
+
+    RestoreLayout m_layout;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_running = false;
+    bool m_again = false;
+    std::thread m_thread;
+};

@@ -36,7 +36,7 @@ double asReal(const Json &v) {
 
 }  // namespace
 
-QString decodeUtf8(const QByteArray &bytes) {
+void checkUtf8(const QByteArray &bytes) {
     const auto *s = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
@@ -68,13 +68,24 @@ QString decodeUtf8(const QByteArray &bytes) {
             throw FormatException(QStringLiteral("Invalid UTF-8 byte (at offset %1)").arg(i));
         i += extra + 1;
     }
+}
+
+QString decodeUtf8(const QByteArray &bytes) {
+    checkUtf8(bytes);
     return QString::fromUtf8(bytes);
 }
 
 Json parseDocument(const QByteArray &bytes) {
-    decodeUtf8(bytes);
+    checkUtf8(bytes);
+    // The depth is refused while parsing, before a tree deeper than it exists.
+    const auto bound = [](int depth, Json::parse_event_t event, Json &) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= kMaxDepth)
+            throw FormatException(QStringLiteral("data.json nests deeper than %1 levels").arg(kMaxDepth));
+        return true;
+    };
     try {
-        return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+        return Json::parse(bytes.constData(), bytes.constData() + bytes.size(), bound);
     } catch (const Json::exception &e) {
         throw FormatException(QString::fromUtf8(e.what()));
     }
@@ -165,7 +176,7 @@ std::optional<QDateTime> dateTime(const Json &object, const char *k) {
     const QString t = QString::fromStdString(v->get_ref<const std::string &>());
     auto dt = parseDateTime(t);
     if (!dt)
-        throw FormatException(QStringLiteral("Invalid date format: %1").arg(t));
+        throw FormatException(QStringLiteral("Invalid date format: %1").arg(quote(t)));
     return dt;
 }
 
@@ -214,10 +225,62 @@ const Json &listOrEmpty(const Json &object, const char *k) {
 }
 
 QString jsonText(const Json &value) {
-    std::string s = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (s.size() > 200)
-        s = s.substr(0, 200) + "...";
-    return QString::fromStdString(s);
+    constexpr std::size_t kLimit = 200;
+    std::string out;
+    // A text is quoted from its start only: a long one costs no more than a short one.
+    const auto scalar = [&out](const Json &v) {
+        if (v.is_string() && v.get_ref<const std::string &>().size() > kLimit * 4)
+            out += Json(v.get_ref<const std::string &>().substr(0, kLimit * 4)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        else
+            out += v.dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    // Containers through an explicit stack, however deep the value.
+    std::vector<std::pair<const Json *, Json::const_iterator>> open;
+    const auto enter = [&](const Json &v) {
+        if (!v.is_structured()) {
+            scalar(v);
+        } else if (v.empty()) {
+            out += v.is_array() ? "[]" : "{}";
+        } else {
+            out += v.is_array() ? '[' : '{';
+            open.emplace_back(&v, v.cbegin());
+        }
+    };
+    enter(value);
+    while (!open.empty() && out.size() <= kLimit) {
+        const Json *container = open.back().first;
+        Json::const_iterator &it = open.back().second;
+        if (it == container->cend()) {
+            out += container->is_array() ? ']' : '}';
+            open.pop_back();
+            continue;
+        }
+        if (it != container->cbegin())
+            out += ',';
+        if (container->is_object()) {
+            scalar(Json(it.key()));
+            out += ':';
+        }
+        const Json &child = *it;
+        ++it;
+        enter(child);
+    }
+    if (out.size() > kLimit) {
+        std::size_t cut = kLimit;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+            --cut;
+        out = out.substr(0, cut) + "...";
+    }
+    return QString::fromStdString(out);
+}
+
+QString quote(const QString &text) {
+    if (text.size() <= kMaxQuoteChars)
+        return text;
+    int cut = kMaxQuoteChars;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QStringLiteral("...");
 }
 
 QString keyList(const Json &object) {

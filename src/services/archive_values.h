@@ -15,9 +15,16 @@ namespace ArchiveValues {
 
 using Json = nlohmann::json;
 
-// Checks UTF-8 and parses one JSON document; throws FormatException on either failure.
+// Deepest nesting of a document read from outside (a real export nests five levels).
+constexpr int kMaxDepth = 64;
+// Longest quote of a value inside a message, in characters.
+constexpr int kMaxQuoteChars = 1000;
+
+// Checks UTF-8 and parses one JSON document nested at most kMaxDepth deep; throws
+// FormatException on any failure.
 Json parseDocument(const QByteArray &bytes);
 // Throws FormatException("Invalid UTF-8 ...") with the offset of the first malformed byte.
+void checkUtf8(const QByteArray &bytes);
 QString decodeUtf8(const QByteArray &bytes);
 
 bool isAbsent(const Json &object, const char *key);
@@ -38,8 +45,11 @@ const Json &listOrEmpty(const Json &object, const char *key);
 std::optional<QDateTime> parseDateTime(const QString &text);
 // Whole unix seconds, the remainder of milliseconds dropped.
 qint64 unixSeconds(const QDateTime &dt);
-// The JSON text form of a value: an integer in decimal, a text with quotes, etc.
+// The JSON text form of a value: an integer in decimal, a text with quotes, etc.; at most 200
+// characters and "...", written without recursion.
 QString jsonText(const Json &value);
+// A text cut to kMaxQuoteChars characters and "...".
+QString quote(const QString &text);
 // Keys of an object written as "[a, b, c]".
 QString keyList(const Json &object);
 

@@ -1,4 +1,5 @@
 #include "services/backup_service.h"
+#include "utils/write_errors.h"
 
 #include "database/app_database.h"
 #include "database/data_folder.h"
@@ -6,8 +7,10 @@
 #include "database/restore_swap.h"
 #include "database/sqlite_error.h"
 #include "database/statement.h"
+#include "database/tables/schema.h"
 #include "services/mobile_archive.h"
 #include "utils/errors.h"
+#include "utils/file_sync.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -16,6 +19,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <future>
 #include <sqlite3.h>
 #include <zip.h>
@@ -139,35 +143,100 @@ void addTree(ArchiveWriter &writer, const QString &dir, const QString &prefix, Q
 
 QString sqliteText(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
-// The staged database must be a sound catalogue this program can open.
-void verifyDatabase(const QString &path) {
+using Reason = RestoreRefusal::Reason;
+
+// Each of our tables with its columns' names and declared types (upper case), in their order,
+// as a new catalogue has them.
+using Columns = QList<QPair<QString, QString>>;
+
+Columns columnsOf(AppDatabase &db, const QString &table) {
+    // The name is one of our five; PRAGMA arguments cannot be bound.
+    Columns out;
+    for (const Row &r : db.querySql(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
+        out.append({r.readString(QStringLiteral("name")), r.readString(QStringLiteral("type")).toUpper()});
+    return out;
+}
+
+const QList<QPair<QString, Columns>> &programSchema() {
+    static const QList<QPair<QString, Columns>> tables = [] {
+        AppDatabase fresh(QStringLiteral(":memory:"));
+        QList<QPair<QString, Columns>> out;
+        for (const Schema::TableInfo *t : Schema::allTables())
+            out.append({QLatin1String(t->name), columnsOf(fresh, QLatin1String(t->name))});
+        fresh.close();
+        return out;
+    }();
+    return tables;
+}
+
+// The first way in which the database's tables differ from the ones our queries use; empty when
+// every table and column is there with its type (more columns or tables do no harm).
+QString schemaDifference(AppDatabase &db) {
+    for (const auto &[table, expected] : programSchema()) {
+        const Columns columns = columnsOf(db, table);
+        if (columns.isEmpty())
+            return QStringLiteral("it has no table %1").arg(table);
+        QHash<QString, QString> found;
+        for (const auto &[name, type] : columns)
+            found.insert(name, type);
+        for (const auto &[name, type] : expected) {
+            const auto have = found.constFind(name);
+            if (have == found.cend())
+                return QStringLiteral("its table %1 has no column %2").arg(table, name);
+            if (*have != type)
+                return QStringLiteral("its column %1.%2 is %3, not %4")
+                    .arg(table, name, have->isEmpty() ? QStringLiteral("untyped") : *have, type);
+        }
+    }
+    return QString();
+}
+
+// Before the staged database is opened: a sound SQLite file of a version we can upgrade.
+void checkFile(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
-        throw GeneralException(QStringLiteral("The backup's database.db is not a database"));
+        throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database.db is not a database"));
     file.close();
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(encodedPath(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(raw, sqlite3_close);
     if (rc != SQLITE_OK)
-        throw GeneralException(QStringLiteral("The backup's database cannot be opened: %1").arg(raw ? sqliteText(raw) : QString::number(rc)));
+        throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database cannot be opened: %1")
+                                                  .arg(raw ? sqliteText(raw) : QString::number(rc)));
     try {
         Statement check(db.get(), QStringLiteral("PRAGMA quick_check"));
         const QString verdict = check.step() ? check.columnText(0) : QString();
         if (verdict != QLatin1String("ok"))
-            throw GeneralException(QStringLiteral("The backup's database is damaged: %1").arg(verdict));
-        Statement finds(db.get(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
-        finds.bind(1, QStringLiteral("finds"));
-        if (!finds.step())
-            throw GeneralException(QStringLiteral("The backup's database holds no finds"));
+            throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database is damaged: %1").arg(verdict));
         Statement version(db.get(), QStringLiteral("PRAGMA user_version"));
         const qint64 v = version.step() ? version.columnInt(0) : 0;
         if (v < 1)
-            throw GeneralException(QStringLiteral("The backup's database has no schema version"));
+            throw RestoreRefusal(Reason::NotACatalogue, QStringLiteral("The backup's database has no schema version"));
         if (v > AppDatabase::schemaVersion)
-            throw GeneralException(
+            throw RestoreRefusal(
+                Reason::NewerVersion,
                 QStringLiteral("The backup comes from a newer version of the program (database version %1)").arg(v));
     } catch (const SqliteException &e) {
-        throw GeneralException(QStringLiteral("The backup's database is damaged: %1").arg(e.message()));
+        throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database is damaged: %1").arg(e.message()));
+    }
+}
+
+// The staged database is opened as the program opens a catalogue (so an older one is upgraded
+// here, on the copy) and must then have our schema.
+void verifyDatabase(const QString &path) {
+    checkFile(path);
+    AppDatabase db(path);
+    try {
+        db.connection();
+        const QString difference = schemaDifference(db);
+        if (!difference.isEmpty())
+            throw RestoreRefusal(Reason::NotACatalogue,
+                                 QStringLiteral("The backup's database is not a catalogue of this program: %1").arg(difference));
+        db.close();
+    } catch (const SqliteException &e) {
+        // quick_check passed: what failed is the upgrade of tables that are not ours.
+        throw RestoreRefusal(Reason::NotACatalogue,
+                             QStringLiteral("The backup's database cannot be opened as a catalogue: %1").arg(e.message()));
     }
 }
 
@@ -177,34 +246,19 @@ void rewritePhotoPaths(const QString &path, const QSet<QString> &restored, const
     if (restored.isEmpty())
         return;
     try {
-        Connection connection;
-        connection.open(path);
-        {
-            Statement hasPhotos(connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
-            hasPhotos.bind(1, QStringLiteral("photos"));
-            if (!hasPhotos.step())
-                return;
-        }
+        AppDatabase db(path);
         QList<QPair<qint64, QString>> changes;
-        {
-            Statement rows(connection, QStringLiteral("SELECT id, local_path FROM photos"));
-            while (rows.step()) {
-                const QString now = BackupService::rewrittenPhotoPath(rows.columnText(1), restored, photosFolder);
-                if (!now.isEmpty())
-                    changes.push_back({rows.columnInt(0), now});
-            }
+        for (const Row &r : db.querySql(QStringLiteral("SELECT id, local_path FROM photos"))) {
+            const QString now = BackupService::rewrittenPhotoPath(r.readString(QStringLiteral("local_path")), restored, photosFolder);
+            if (!now.isEmpty())
+                changes.push_back({r.readInt(QStringLiteral("id")), now});
         }
-        if (!changes.isEmpty()) {
-            connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            for (const auto &[id, now] : changes) {
-                Statement update(connection, QStringLiteral("UPDATE photos SET local_path = ? WHERE id = ?"));
-                update.bind(1, now);
-                update.bind(2, id);
-                update.run();
-            }
-            connection.exec(QStringLiteral("COMMIT"));
-        }
-        connection.close();
+        if (!changes.isEmpty())
+            db.transaction([&] {
+                for (const auto &[id, now] : changes)
+                    db.executeSql(QStringLiteral("UPDATE photos SET local_path = ? WHERE id = ?"), {now, id});
+            });
+        db.close();
     } catch (const SqliteException &e) {
         throw GeneralException(QStringLiteral("The backup's photo paths cannot be updated: %1").arg(e.message()));
     }
@@ -261,6 +315,9 @@ void BackupService::createBackup(const DatabaseLease &lease, const QString &path
         addTree(writer, layout.photos(), QStringLiteral("photos/"), ancestors);
     }
     writer.finish(progress);
+    // "Completed" means on the disk: the archive, then the name it got in its folder.
+    FileSync::syncFile(path);
+    FileSync::syncFolder(QFileInfo(path).absolutePath());
 }
 
 void BackupService::restoreBackup(DatabaseProvider &provider, const QString &path, const Progress &progress,
@@ -322,7 +379,9 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
         if (!QDir().mkpath(layout.stagedPhotos()))
             throw GeneralException(QStringLiteral("Cannot create %1").arg(layout.stagedPhotos()));
         QSet<QString> restored;
-        QSet<QString> folders;
+        QSet<QString> folders{layout.staging(), layout.stagedPhotos()};
+        QStringList written;
+        written.reserve(targets.size());
         qint64 done = 0;
         // The database is checked on its own thread while the photos unpack.
         std::future<void> verified;
@@ -331,15 +390,19 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
             if (!folders.contains(folder)) {
                 if (!QDir().mkpath(folder))
                     throw GeneralException(QStringLiteral("Cannot create the folder of %1").arg(t.path));
-                folders.insert(folder);
+                // Its parents up to the staging folder received a new entry too.
+                for (QString f = folder; f.size() > layout.staging().size() && !folders.contains(f);
+                     f = QFileInfo(f).absolutePath())
+                    folders.insert(f);
             }
             QFile out(t.path);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, out.errorString()));
+                throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, WriteErrors::reason(out)));
             archive.copyTo(*t.entry, out, t.size);
             if (!out.flush() || out.error() != QFileDevice::NoError)
-                throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, out.errorString()));
+                throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, WriteErrors::reason(out)));
             out.close();
+            written.append(t.path);
             if (t.relative.isEmpty())
                 verified = std::async(std::launch::async, [&layout] { verifyDatabase(layout.stagedDatabase()); });
             else
@@ -350,12 +413,27 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
         }
         verified.get();
         rewritePhotoPaths(layout.stagedDatabase(), restored, layout.photos());
+        // Closed without its log, or the log would stay behind in the staging folder.
+        if (QFileInfo::exists(layout.stagedDatabase() + QStringLiteral("-wal")))
+            throw GeneralException(QStringLiteral("Cannot close %1").arg(layout.stagedDatabase()));
+        // Every staged file, then every folder that received one, before the swap commits.
+        if (!ops.syncFiles(written))
+            throw GeneralException(QStringLiteral("Cannot flush the restored files in %1").arg(layout.staging()));
+        QStringList deepestFirst(folders.cbegin(), folders.cend());
+        std::sort(deepestFirst.begin(), deepestFirst.end(), std::greater<>());
+        for (const QString &f : deepestFirst)
+            if (!ops.syncFolder(f))
+                throw GeneralException(QStringLiteral("Cannot flush %1").arg(f));
         RestoreSwap::swapIn(layout, [&provider] { provider.closeForRestore(); }, ops);
     } catch (...) {
+        // On this worker the leftovers are deleted at once.
         if (QFileInfo::exists(layout.staging()) && !QDir(layout.staging()).removeRecursively())
             qWarning().noquote() << "Restore: the staging folder could not be deleted:" << layout.staging();
+        if (!RestoreSwap::removeTrash(layout))
+            qWarning().noquote() << "Restore: a replaced catalogue could not be deleted in" << layout.dataFolder();
         throw;
     }
+    provider.removeTrashInBackground();
     if (progress)
         progress(1.0);
 }

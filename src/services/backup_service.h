@@ -6,6 +6,8 @@
 // libzip, which replaces the chosen file only once the archive is complete. A restore unpacks
 // the archive into a staging folder inside the data folder and checks it whole before the
 // live catalogue is touched; the swap that follows is undone on any failure (RestoreSwap).
+#include "utils/errors.h"
+
 #include <QDate>
 #include <QSet>
 #include <QString>
@@ -14,6 +16,22 @@
 class DatabaseLease;
 class DatabaseProvider;
 class RestoreFileOps;
+
+// A backup refused before anything changed because of what its database is; the screen says why
+// in the interface's language, the text ("Exception: ...") names the detail.
+class RestoreRefusal : public GeneralException {
+public:
+    enum class Reason {
+        NotACatalogue,  // another program's database, or one whose tables differ from ours
+        NewerVersion,   // written by a newer version of the program
+        Damaged,        // not a database, or a damaged one
+    };
+    RestoreRefusal(Reason reason, const QString &message) : GeneralException(message), m_reason(reason) {}
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
+};
 
 class BackupService {
 public:
@@ -32,13 +50,17 @@ public:
     static QString getDatabaseFolder();
 
     // Writes the archive at path (an old file there stays as it was until the new archive is
-    // complete). Throws on any failure.
+    // complete) and flushes it and its folder to the disk. Throws on any failure.
     void createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress = {});
     void createBackup(DatabaseProvider &provider, const QString &path, const Progress &progress = {});
 
     // Between provider.beginRestore() and endRestore(): replaces the catalogue with the
-    // archive's. Throws on any failure; the catalogue is then the old one, unchanged, and the
-    // database was not closed unless the failure came after the checks.
+    // archive's. The archive's database is opened and upgraded on its staged copy as the
+    // program opens a catalogue and must then hold every table and column of ours with its
+    // type (RestoreRefusal otherwise). Everything staged is flushed before the swap commits; the
+    // replaced catalogue is deleted in the background (provider.removeTrashInBackground()).
+    // Throws on any failure; the catalogue is then the old one, unchanged, and the database was
+    // not closed unless the failure came after the checks.
     void restoreBackup(DatabaseProvider &provider, const QString &path, const Progress &progress,
                        const RestoreOptions &options);
     void restoreBackup(DatabaseProvider &provider, const QString &path, const Progress &progress = {}) {

@@ -1,4 +1,5 @@
 #include "services/export_service.h"
+#include "utils/write_errors.h"
 
 #include "database/app_database.h"
 #include "services/csv_format.h"
@@ -24,20 +25,23 @@ const QString kAllFindsSql =
 // Opens the target for an all-or-nothing write.
 void openTarget(QSaveFile &file) {
     if (!file.open(QIODevice::WriteOnly))
-        failWrite(file.fileName(), file.errorString());
+        failWrite(file.fileName(), WriteErrors::reason(file));
 }
 
 void writeChunk(QSaveFile &file, const QByteArray &bytes) {
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
+    if (!WriteErrors::writeAll(file, bytes)) {
+        const QString error = WriteErrors::reason(file);
         file.cancelWriting();
         failWrite(file.fileName(), error);
     }
 }
 
 void commitTarget(QSaveFile &file) {
-    if (!file.commit())
-        failWrite(file.fileName(), file.errorString());
+    if (!WriteErrors::flushAll(file) || !file.commit()) {
+        const QString error = WriteErrors::reason(file);
+        file.cancelWriting();
+        failWrite(file.fileName(), error);
+    }
 }
 
 // The text goes to the file in slices, so the CSV in memory stays small.
@@ -206,8 +210,9 @@ void writePdf(const QString &filePath, const PdfFontSet &fonts, EachFind &&eachF
     }
     eachFind(writer);
     if (!writer.end()) {
+        const QString error = WriteErrors::reason(file);
         file.cancelWriting();
-        failWrite(filePath, file.errorString());
+        failWrite(filePath, error);
     }
     commitTarget(file);
 }

@@ -42,13 +42,22 @@ public:
                     feed();
                     continue;
                 }
+                // Blanks, comments and processing instructions after the root: the reader
+                // needs one more call to see that nothing else follows.
+                if (m_rootEnded && m_xml.readNext() == QXmlStreamReader::EndDocument)
+                    return QXmlStreamReader::EndDocument;
                 throwXml(m_xml);
             }
             if (token == QXmlStreamReader::Invalid)
                 throwXml(m_xml);
-            if (token == QXmlStreamReader::EndDocument)
-                while (!m_done)
-                    decodeNext();  // the rest must be UTF-8 too, and the archive checks its CRC at the end
+            if (token == QXmlStreamReader::EndDocument && !m_done) {
+                // The root ended with a piece: the rest is read as a whole text's would be
+                // (anything but blanks, comments and processing instructions fails), and the
+                // archive checks its CRC at the end.
+                m_rootEnded = true;
+                feed();
+                continue;
+            }
             return token;
         }
     }
@@ -96,6 +105,7 @@ private:
     QByteArray m_carry;
     bool m_done = false;
     bool m_first = true;
+    bool m_rootEnded = false;
 };
 
 struct ParsedTrack {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace ImportMatching {
@@ -18,8 +19,12 @@ qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) !
 
 }  // namespace
 
-QPair<qint64, qint64> positionKey(double roundedLat, double roundedLon) {
-    return {qRound64(roundedLat * 10000.0), qRound64(roundedLon * 10000.0)};
+std::optional<QPair<qint64, qint64>> positionKey(double roundedLat, double roundedLon) {
+    // Far inside qint64 and far outside the earth: no rounding here is undefined.
+    constexpr double kLimit = 1e14;
+    if (!(std::fabs(roundedLat) < kLimit) || !(std::fabs(roundedLon) < kLimit))
+        return std::nullopt;
+    return QPair<qint64, qint64>(qRound64(roundedLat * 10000.0), qRound64(roundedLon * 10000.0));
 }
 
 QDate LocalDays::dayOf(qint64 secs) {
@@ -78,7 +83,8 @@ FindMatcher::FindMatcher(QVector<ImportRecords::StoredFindKeys> stored, const QS
         const qint64 day = days.dayOf(s.discoverySecs).toJulianDay();
         if (archiveDays.contains(day))
             append(m_byNameDay, m_nextNameDay, qMakePair(day, foldName(s.name)), i);
-        append(m_byPosition, m_nextPosition, positionKey(s.roundedLatitude, s.roundedLongitude), i);
+        if (const auto key = positionKey(s.roundedLatitude, s.roundedLongitude))
+            append(m_byPosition, m_nextPosition, *key, i);
     }
 }
 
@@ -99,7 +105,8 @@ FindMatcher::Match FindMatcher::match(const QString &uuid, const QString &name, 
     if (i >= 0) {
         m = {Kind::NameDay, m_stored[i].id, i};
     } else {
-        i = takeFirst(m_byPosition, m_nextPosition, positionKey(roundedPosition.first, roundedPosition.second));
+        const auto key = positionKey(roundedPosition.first, roundedPosition.second);
+        i = key ? takeFirst(m_byPosition, m_nextPosition, *key) : -1;
         if (i >= 0)
             m = {Kind::Position, m_stored[i].id, i};
     }
@@ -150,66 +157,151 @@ bool TrackShape::sameAs(const TrackShape &o) const {
            sameTime(lastTime, o.lastTime);
 }
 
+namespace {
+
+// The shape's identity without its times; -0.0 and 0.0 are one coordinate, as == takes them.
+QByteArray shapeKey(const QString &folded, const TrackShape &shape) {
+    QByteArray key = folded.toUtf8();
+    key.append('\0');
+    auto put = [&key](const auto &v) { key.append(reinterpret_cast<const char *>(&v), sizeof v); };
+    put(shape.pointCount);
+    for (const auto &p : {shape.first, shape.last}) {
+        put(p.has_value());
+        if (p) {
+            put(p->lat + 0.0);
+            put(p->lon + 0.0);
+        }
+    }
+    return key;
+}
+
+QByteArray withTime(QByteArray key, char tag, const std::optional<qint64> &t) {
+    key.append(tag);
+    key.append(t ? '1' : '0');
+    if (t)
+        key.append(reinterpret_cast<const char *>(&*t), sizeof *t);
+    return key;
+}
+
+bool isNanFree(const TrackShape &s) {
+    for (const auto &p : {s.first, s.last})
+        if (p && (std::isnan(p->lat) || std::isnan(p->lon)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void TrackIndex::insertId(Ids &ids, qint64 id) { ids.insert(std::lower_bound(ids.begin(), ids.end(), id), id); }
+
+void TrackIndex::removeId(Ids &ids, qint64 id) {
+    const auto it = std::lower_bound(ids.begin(), ids.end(), id);
+    if (it != ids.end() && *it == id)
+        ids.erase(it);
+}
+
+void TrackIndex::keyShape(const QString &folded, qint64 id, const TrackShape &shape, bool add) {
+    const QByteArray base = shapeKey(folded, shape);
+    const QByteArray first = withTime(base, 'f', shape.firstTime);
+    const QByteArray last = withTime(base, 'l', shape.lastTime);
+    const QByteArray both = withTime(first, 'l', shape.lastTime);
+    const std::pair<QHash<QByteArray, Ids> *, const QByteArray *> keys[] = {
+        {&m_any, &base}, {&m_byFirst, &first}, {&m_byLast, &last}, {&m_byBoth, &both}};
+    for (const auto &[map, key] : keys) {
+        if (add) {
+            insertId((*map)[*key], id);
+        } else if (auto it = map->find(*key); it != map->end()) {
+            removeId(*it, id);
+            if (it->isEmpty())
+                map->erase(it);
+        }
+    }
+    if (add)
+        m_shapes.insert(id, shape);
+    else
+        m_shapes.remove(id);
+}
+
 void TrackIndex::addStored(const ImportRecords::StoredTrack &track) {
-    Entry e;
-    e.id = track.id;
-    e.pointsJson = track.pointsJson;
-    e.pointCount = track.pointCount;
-    e.startSecs = track.startSecs;
-    e.endSecs = track.endSecs;
-    auto &list = m_byName[foldCase(track.name)];
-    list.insert(std::lower_bound(list.begin(), list.end(), e.id, [](const Entry &a, qint64 id) { return a.id < id; }),
-                std::move(e));
+    const QString folded = foldCase(track.name);
+    insertId(m_idsByName[folded], track.id);
+    m_pending[folded].push_back({track.id, track.pointsJson, track.pointCount, track.startSecs, track.endSecs});
 }
 
 void TrackIndex::add(qint64 id, const QString &name, const TrackShape &shape) {
-    Entry e;
-    e.id = id;
-    e.shape = shape;
-    auto &list = m_byName[foldCase(name)];
-    list.insert(std::lower_bound(list.begin(), list.end(), id, [](const Entry &a, qint64 v) { return a.id < v; }),
-                std::move(e));
+    const QString folded = foldCase(name);
+    insertId(m_idsByName[folded], id);
+    keyShape(folded, id, shape, true);
+}
+
+void TrackIndex::parsePending(const QString &folded) {
+    const auto it = m_pending.find(folded);
+    if (it == m_pending.end())
+        return;
+    const QVector<Pending> pending = std::move(*it);
+    m_pending.erase(it);
+    for (const Pending &p : pending) {
+        // The stored count stands; the end points come from the list (an unreadable list has
+        // none and matches no track with points).
+        const auto points = PointList::read(p.pointsJson);
+        TrackShape shape = TrackShape::of(points.value_or(QVector<GeoPoint>()), p.startSecs, p.endSecs);
+        shape.pointCount = p.pointCount;
+        keyShape(folded, p.id, shape, true);
+    }
 }
 
 void TrackIndex::rename(qint64 id, const QString &from, const QString &to) {
-    auto it = m_byName.find(foldCase(from));
-    if (it == m_byName.end())
+    const QString oldName = foldCase(from), newName = foldCase(to);
+    const auto ids = m_idsByName.find(oldName);
+    if (ids == m_idsByName.end() || !std::binary_search(ids->begin(), ids->end(), id))
         return;
-    for (qsizetype i = 0; i < it->size(); ++i) {
-        if ((*it)[i].id != id)
-            continue;
-        Entry e = it->takeAt(i);
-        auto &list = m_byName[foldCase(to)];
-        list.insert(std::lower_bound(list.begin(), list.end(), id, [](const Entry &a, qint64 v) { return a.id < v; }),
-                    std::move(e));
-        return;
-    }
+    parsePending(oldName);
+    removeId(*ids, id);
+    if (ids->isEmpty())
+        m_idsByName.erase(ids);
+    insertId(m_idsByName[newName], id);
+    const TrackShape shape = m_shapes.value(id);
+    keyShape(oldName, id, shape, false);
+    keyShape(newName, id, shape, true);
 }
 
 std::optional<qint64> TrackIndex::findEqual(const QString &name, const TrackShape &shape) {
-    const auto it = m_byName.find(foldCase(name));
-    if (it == m_byName.end())
+    const QString folded = foldCase(name);
+    if (!m_idsByName.contains(folded) || !isNanFree(shape))
         return std::nullopt;
-    for (Entry &e : *it) {
-        if (!e.shape) {
-            // The stored count stands; the end points come from the list (an unreadable list
-            // has none and matches no track with points).
-            const auto points = PointList::read(e.pointsJson);
-            e.shape = TrackShape::of(points.value_or(QVector<GeoPoint>()), e.startSecs, e.endSecs);
-            e.shape->pointCount = e.pointCount;
-            e.pointsJson.clear();
-        }
-        if (e.shape->sameAs(shape))
-            return e.id;
+    parsePending(folded);
+    // A time missing on either side is not compared: with both times asked, the tracks with
+    // each, either or neither of them match; with one asked, those with it or without any.
+    const QByteArray base = shapeKey(folded, shape);
+    std::vector<std::pair<const QHash<QByteArray, Ids> *, QByteArray>> keys;
+    const auto f = shape.firstTime, l = shape.lastTime;
+    if (f && l) {
+        for (const auto &ff : {f, std::optional<qint64>()})
+            for (const auto &ll : {l, std::optional<qint64>()})
+                keys.emplace_back(&m_byBoth, withTime(withTime(base, 'f', ff), 'l', ll));
+    } else if (f) {
+        keys.emplace_back(&m_byFirst, withTime(base, 'f', f));
+        keys.emplace_back(&m_byFirst, withTime(base, 'f', std::nullopt));
+    } else if (l) {
+        keys.emplace_back(&m_byLast, withTime(base, 'l', l));
+        keys.emplace_back(&m_byLast, withTime(base, 'l', std::nullopt));
+    } else {
+        keys.emplace_back(&m_any, base);
     }
-    return std::nullopt;
+    std::optional<qint64> best;
+    for (const auto &[map, key] : keys) {
+        const auto it = map->constFind(key);
+        if (it != map->constEnd() && !it->isEmpty() && (!best || it->first() < *best))
+            best = it->first();
+    }
+    return best;
 }
 
 std::optional<qint64> TrackIndex::findByName(const QString &name) const {
-    const auto it = m_byName.constFind(foldCase(name));
-    if (it == m_byName.constEnd() || it->isEmpty())
+    const auto it = m_idsByName.constFind(foldCase(name));
+    if (it == m_idsByName.constEnd() || it->isEmpty())
         return std::nullopt;
-    return it->first().id;
+    return it->first();
 }
 
 }  // namespace ImportMatching

@@ -19,8 +19,9 @@ namespace ImportMatching {
 QString foldCase(const QString &name);
 // Trimmed, then case-folded.
 QString foldName(const QString &name);
-// Coordinates already rounded to four decimals, as whole multiples of 0.0001.
-QPair<qint64, qint64> positionKey(double roundedLat, double roundedLon);
+// Coordinates already rounded to four decimals, as whole multiples of 0.0001; nothing for a
+// coordinate whose multiple has no 64-bit integer (such a position matches none by position).
+std::optional<QPair<qint64, qint64>> positionKey(double roundedLat, double roundedLon);
 
 // The local calendar day of unix seconds, with the zone offset looked up once per UTC day.
 class LocalDays {
@@ -100,7 +101,8 @@ struct TrackShape {
 };
 
 // The tracks of the catalogue and those written earlier in the run, by folded name; a track
-// is a duplicate only of one with its name and its shape.
+// is a duplicate only of one with its name and its shape. Every lookup is keyed: by name, count,
+// end points and, as far as the asked shape has them, its times; none scans the tracks of a name.
 class TrackIndex {
 public:
     // A stored track; its point list is read only when a track of its name is looked up.
@@ -113,14 +115,25 @@ public:
     std::optional<qint64> findByName(const QString &name) const;
 
 private:
-    struct Entry {
+    struct Pending {
         qint64 id = 0;
-        std::optional<TrackShape> shape;  // unset until read from pointsJson
         QString pointsJson;
         int pointCount = 0;
         std::optional<qint64> startSecs, endSecs;
     };
-    QHash<QString, QVector<Entry>> m_byName;
+    // Ids in ascending order.
+    using Ids = QVector<qint64>;
+    static void insertId(Ids &ids, qint64 id);
+    static void removeId(Ids &ids, qint64 id);
+    void parsePending(const QString &folded);
+    void keyShape(const QString &folded, qint64 id, const TrackShape &shape, bool add);
+
+    QHash<QString, Ids> m_idsByName;
+    QHash<QString, QVector<Pending>> m_pending;
+    QHash<qint64, TrackShape> m_shapes;  // of every keyed track
+    // Keys made of the folded name, the count and end points, and: nothing more, the first
+    // time, the last time, or both (a missing time is a key of its own).
+    QHash<QByteArray, Ids> m_any, m_byFirst, m_byLast, m_byBoth;
 };
 
 }  // namespace ImportMatching

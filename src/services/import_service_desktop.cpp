@@ -1,5 +1,6 @@
 #include "services/import_service_desktop.h"
 
+#include "services/archive_document.h"
 #include "services/archive_values.h"
 #include "services/gpx_service.h"
 #include "services/import_matching.h"
@@ -12,11 +13,13 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 
 using ArchiveValues::Json;
+using List = ArchiveDocument::List;
 using namespace ImportRecords;
 using ImportMatching::FindMatcher;
 using ImportMatching::NameIndex;
@@ -31,11 +34,22 @@ QString errorText(const std::exception &e) {
     return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
 }
 
-// A value as a text inside a message: texts as they are, anything else in JSON form.
+// A value as a text inside a message: texts as they are, anything else in JSON form; both cut
+// to a bounded length.
 QString plain(const Json &v) {
     if (v.is_string())
-        return QString::fromStdString(v.get_ref<const std::string &>());
+        return ArchiveValues::quote(QString::fromStdString(v.get_ref<const std::string &>()));
     return ArchiveValues::jsonText(v);
+}
+
+QString numberText(double d) { return ArchiveValues::jsonText(Json(d)); }
+
+// The first point a map could not place, if any.
+std::optional<GeoPoint> impossiblePoint(const QVector<GeoPoint> &points) {
+    for (const GeoPoint &p : points)
+        if (!isValidPosition(p.lat, p.lon))
+            return p;
+    return std::nullopt;
 }
 
 QString valueOr(const Json &obj, const char *key, const QString &fallback) {
@@ -55,9 +69,10 @@ QString effectiveUuid(const Json &find) {
     return other.value_or(QString());
 }
 
-ArchiveFindKeys archiveFindKeys(const Json &finds) {
+ArchiveFindKeys archiveFindKeys(const ArchiveDocument &doc) {
     ArchiveFindKeys keys;
-    for (const Json &f : finds) {
+    auto cursor = doc.records(List::Finds);
+    for (Json f; cursor.next(f);) {
         try {
             const QString u = effectiveUuid(f);
             if (!u.isEmpty())
@@ -85,19 +100,11 @@ std::unique_ptr<MobileArchive> openArchive(const QString &file, const ArchiveLim
     return std::make_unique<MobileArchive>(file, limits);
 }
 
-Json readDocument(const MobileArchive &archive, const MobileArchive::Entry &entry) {
-    const auto bytes = archive.content(entry, archive.limits().documentBytes);
+std::unique_ptr<ArchiveDocument> readDocument(const MobileArchive &archive, const MobileArchive::Entry &entry) {
+    auto bytes = archive.content(entry, archive.limits().documentBytes);
     if (!bytes)
         throw FormatException(QStringLiteral("data.json in ZIP has no content"));
-    Json doc = ArchiveValues::parseDocument(*bytes);
-    if (!doc.is_object())
-        throw FormatException(QStringLiteral("data.json does not hold a JSON object"));
-    return doc;
-}
-
-bool isKelmora(const Json &doc) {
-    const auto it = doc.find("app");
-    return it != doc.end() && it->is_string() && it->get_ref<const std::string &>() == "Kelmora";
+    return std::make_unique<ArchiveDocument>(std::move(*bytes));
 }
 
 QString colorText(const Json &area) {
@@ -131,34 +138,52 @@ QString prospectionNameKey(const Json &area) {
     return ImportMatching::foldName(QString::fromStdString(area.at("name").get_ref<const std::string &>()));
 }
 
-QSet<QString> prospectionNameSet(const Json &areas) {
+QSet<QString> prospectionNameSet(const ArchiveDocument &doc) {
     QSet<QString> names;
-    for (const Json &a : areas)
+    auto cursor = doc.records(List::Prospections);
+    for (Json a; cursor.next(a);)
         names.insert(prospectionNameKey(a));
     return names;
 }
 
 // The tracks of data.gpx in file order, each under its trimmed name. A document track takes
 // the points of the last one of its name, and none of that name is imported on its own.
-struct GpxTable {
+// Looked up by name, so taking costs the same whatever the number of tracks.
+class GpxTable {
+public:
     struct Item {
         QString key;
         GpxTrackData track;
+        bool taken = false;
     };
-    QVector<Item> items;
-    void add(const QString &key, GpxTrackData t) { items.push_back({key, std::move(t)}); }
+    void add(const QString &key, GpxTrackData t) {
+        m_byKey[key].push_back(m_items.size());
+        m_items.push_back({key, std::move(t)});
+    }
     std::optional<GpxTrackData> take(const QString &key) {
+        const auto it = m_byKey.find(key);
+        if (it == m_byKey.end())
+            return std::nullopt;
         std::optional<GpxTrackData> last;
-        for (qsizetype i = 0; i < items.size();) {
-            if (items[i].key == key) {
-                last = std::move(items[i].track);
-                items.removeAt(i);
-            } else {
-                ++i;
-            }
+        for (const qsizetype i : std::as_const(*it)) {
+            m_items[i].taken = true;
+            last = std::move(m_items[i].track);
         }
+        m_byKey.erase(it);
         return last;
     }
+    qsizetype size() const { return m_items.size(); }
+    // The tracks not taken, in file order.
+    template <typename F>
+    void forEachLeft(F &&f) const {
+        for (const Item &item : m_items)
+            if (!item.taken)
+                f(item);
+    }
+
+private:
+    QVector<Item> m_items;
+    QHash<QString, QVector<qsizetype>> m_byKey;
 };
 
 // The tracks of a GPX entry, streamed from the archive under the GPX limit.
@@ -195,35 +220,95 @@ std::optional<GeoPoint> firstStoredPoint(const QString &pointsJson) {
     return GeoPoint{lat->get<double>(), lon->get<double>()};
 }
 
-const StoredTrack *gpsMatch(const QVector<StoredTrack> &existing, const QVector<GeoPoint> &points) {
-    if (points.isEmpty())
-        return nullptr;
-    const int n = static_cast<int>(points.size());
-    const int tolerance = ImportServiceDesktop::gpsTolerance(n);
-    for (const StoredTrack &t : existing) {
-        if (std::abs(t.pointCount - n) > tolerance)
-            continue;
-        const auto first = firstStoredPoint(t.pointsJson);
-        if (!first)
-            continue;
-        if (std::fabs(first->lat - points[0].lat) < 0.001 && std::fabs(first->lon - points[0].lon) < 0.001)
-            return &t;
+// The position match against the existing tracks: the first track (in their order) whose count
+// lies within the tolerance and whose first point lies within 0.001 degrees. Tracks are looked
+// up by count and by a grid of 0.001-degree cells, and a track's list is read once, when a
+// track of a count near its own is first looked for.
+class GpsMatcher {
+public:
+    explicit GpsMatcher(const QVector<StoredTrack> &existing) : m_tracks(existing) {
+        for (int i = 0; i < existing.size(); ++i)
+            m_byCount[existing[i].pointCount].push_back(i);
     }
-    return nullptr;
-}
+
+    const StoredTrack *match(const QVector<GeoPoint> &points) {
+        if (points.isEmpty())
+            return nullptr;
+        const int n = static_cast<int>(points.size());
+        const int tolerance = ImportServiceDesktop::gpsTolerance(n);
+        const GeoPoint q = points.first();
+        const auto qCell = cellOf(q);
+        int best = -1;
+        auto consider = [&](int i) {
+            const GeoPoint p = m_first.value(i);
+            if (std::fabs(p.lat - q.lat) < 0.001 && std::fabs(p.lon - q.lon) < 0.001 && (best < 0 || i < best))
+                best = i;
+        };
+        for (auto it = m_byCount.lowerBound(n - tolerance); it != m_byCount.end() && it.key() <= n + tolerance; ++it) {
+            index(it.key(), *it);
+            if (!qCell) {
+                for (const int i : m_odd.value(it.key()))
+                    consider(i);
+                continue;
+            }
+            // Within 0.001 degrees lies at most one cell away; two allow for the rounding.
+            for (qint64 dLat = -2; dLat <= 2; ++dLat)
+                for (qint64 dLon = -2; dLon <= 2; ++dLon) {
+                    const auto cell = m_cells.constFind({it.key(), {qCell->first + dLat, qCell->second + dLon}});
+                    if (cell != m_cells.constEnd())
+                        for (const int i : *cell)
+                            consider(i);
+                }
+        }
+        return best < 0 ? nullptr : &m_tracks[best];
+    }
+
+private:
+    using Cell = QPair<qint64, qint64>;
+    // Coordinates a cell number can hold; others (and NaN) go to the count's odd list.
+    static std::optional<Cell> cellOf(const GeoPoint &p) {
+        if (!(std::fabs(p.lat) < 1e12) || !(std::fabs(p.lon) < 1e12))
+            return std::nullopt;
+        return Cell(static_cast<qint64>(std::floor(p.lat * 1000.0)), static_cast<qint64>(std::floor(p.lon * 1000.0)));
+    }
+
+    void index(int count, const QVector<int> &tracks) {
+        if (m_indexed.contains(count))
+            return;
+        m_indexed.insert(count);
+        for (const int i : tracks) {
+            const auto first = firstStoredPoint(m_tracks[i].pointsJson);
+            if (!first)
+                continue;
+            m_first.insert(i, *first);
+            if (const auto cell = cellOf(*first))
+                m_cells[{count, *cell}].push_back(i);
+            else
+                m_odd[count].push_back(i);
+        }
+    }
+
+    const QVector<StoredTrack> &m_tracks;
+    QMap<int, QVector<int>> m_byCount;  // point count -> track indexes, ascending
+    QSet<int> m_indexed;
+    QHash<int, GeoPoint> m_first;
+    QHash<QPair<int, Cell>, QVector<int>> m_cells;
+    QHash<int, QVector<int>> m_odd;
+};
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
-ImportResult ImportResult::makeSuccess(int importedCount, int duplicatesSkipped, const QStringList &warnings) {
+ImportResult ImportResult::makeSuccess(int importedCount, int duplicatesSkipped, const ImportWarnings &warnings) {
     ImportResult r;
     r.success = true;
     r.importedCount = importedCount;
     r.duplicatesSkipped = duplicatesSkipped;
-    r.warnings = warnings;
-    if (!warnings.isEmpty())
-        r.message = QString::number(warnings.size()) + QStringLiteral(" warnings occurred");
+    r.warnings = warnings.kept();
+    r.moreWarnings = warnings.more();
+    if (warnings.total() > 0)
+        r.message = QString::number(warnings.total()) + QStringLiteral(" warnings occurred");
     return r;
 }
 
@@ -277,7 +362,7 @@ namespace {
 
 class ImportRun {
 public:
-    ImportRun(AppDatabase &db, PhotoService &photos, const MobileArchive &archive, const Json &doc,
+    ImportRun(AppDatabase &db, PhotoService &photos, const MobileArchive &archive, const ArchiveDocument &doc,
               bool skipFinds, bool skipAreas, bool skipTracks, const ImportProgress &progress,
               const ImportBatchLimits &batchLimits)
         : db(db), photos(photos), archive(archive), doc(doc), skipFinds(skipFinds), skipAreas(skipAreas),
@@ -285,35 +370,34 @@ public:
 
     void run() {
         // Top-level forms first, so a bad one fails the import before anything is written.
-        const Json &areas = ArchiveValues::listOrEmpty(doc, "prospections");
-        const Json &tracks = ArchiveValues::listOrEmpty(doc, "tracks");
-        const Json &finds = ArchiveValues::listOrEmpty(doc, "finds");
-        importAreas(areas);
-        importTracks(areas, tracks);
-        importFinds(finds);
+        doc.requireLists({List::Prospections, List::Tracks, List::Finds});
+        importAreas();
+        importTracks();
+        importFinds();
     }
 
     int imported = 0;
     int skipped = 0;
-    QStringList warnings;
+    ImportWarnings warnings;
 
 private:
     AppDatabase &db;
     PhotoService &photos;
     const MobileArchive &archive;
-    const Json &doc;
+    const ArchiveDocument &doc;
     bool skipFinds, skipAreas, skipTracks;
     const ImportProgress &progress;
     const ImportBatchLimits batchLimits;
     QHash<qint64, qint64> areaIds;  // mobile id -> desktop id
 
     // --- areas ---
-    void importAreas(const Json &areas) {
+    void importAreas() {
         NameIndex areaNames;
         if (skipAreas)
             for (const NamedRow &r : loadProspectionNames(db))
                 areaNames.add(r.id, r.name);
-        for (const Json &area : areas) {
+        auto cursor = doc.records(List::Prospections);
+        for (Json area; cursor.next(area);) {
             try {
                 if (!area.is_object())
                     throw FormatException(QStringLiteral("Invalid prospection: %1").arg(ArchiveValues::jsonText(area)));
@@ -352,6 +436,9 @@ private:
                 const qint64 newId = insertArea(db, row);
                 areaIds.insert(*id, newId);
                 areaNames.add(newId, name);
+                if (const auto bad = impossiblePoint(points))
+                    warnings.add(QStringLiteral("Prospection \"%1\" imported with an impossible point: %2/%3")
+                                     .arg(ArchiveValues::quote(name), numberText(bad->lat), numberText(bad->lon)));
                 log(QStringLiteral("Imported prospection: %1 (mobile=%2 → desktop=%3)").arg(name).arg(*id).arg(newId));
             } catch (const std::exception &e) {
                 log(QStringLiteral("Failed to import prospection \"%1\": %2")
@@ -366,16 +453,19 @@ private:
     ImportMatching::TrackIndex trackIndex;
     QHash<QString, QVector<qint64>> trackFiles;
 
-    qint64 insertAndIndex(const NewTrack &t, const ImportMatching::TrackShape &shape) {
+    qint64 insertAndIndex(const NewTrack &t, const QVector<GeoPoint> &points, const ImportMatching::TrackShape &shape) {
         const qint64 id = insertTrack(db, t);
         trackIndex.add(id, t.name, shape);
         trackFiles[t.filename].push_back(id);
+        if (const auto bad = impossiblePoint(points))
+            warnings.add(QStringLiteral("Track \"%1\" imported with an impossible point: %2/%3")
+                             .arg(ArchiveValues::quote(t.name), numberText(bad->lat), numberText(bad->lon)));
         return id;
     }
 
-    void importTracks(const Json &areas, const Json &tracks) {
+    void importTracks() {
         using ImportMatching::TrackShape;
-        const QSet<QString> areaNameSet = prospectionNameSet(areas);
+        const QSet<QString> areaNameSet = prospectionNameSet(doc);
         GpxTable table;
         if (const MobileArchive::Entry *dataGpx = archive.dataGpx()) {
             try {
@@ -387,11 +477,11 @@ private:
                     }
                     table.add(key, std::move(t));
                 }
-                log(QStringLiteral("Parsed %1 GPS tracks from data.gpx").arg(table.items.size()));
+                log(QStringLiteral("Parsed %1 GPS tracks from data.gpx").arg(table.size()));
             } catch (const std::exception &e) {
                 log(QStringLiteral("Failed to parse data.gpx: ") + errorText(e));
                 if (isTooLarge(e))  // the user must learn that the app's tracks were left out
-                    warnings << QStringLiteral("Failed to parse data.gpx: ") + errorText(e);
+                    warnings.add(QStringLiteral("Failed to parse data.gpx: ") + errorText(e));
             }
         }
 
@@ -403,9 +493,11 @@ private:
         }
         for (auto &ids : trackFiles)
             std::sort(ids.begin(), ids.end());
+        GpsMatcher gps(existing);
 
         int counter = 0;
-        for (const Json &track : tracks) {
+        auto cursor = doc.records(List::Tracks);
+        for (Json track; cursor.next(track);) {
             try {
                 if (!track.is_object())
                     throw FormatException(QStringLiteral("Invalid track: %1").arg(ArchiveValues::jsonText(track)));
@@ -445,7 +537,7 @@ private:
                     }
                 }
                 if (!points.isEmpty()) {
-                    if (const StoredTrack *m = gpsMatch(existing, points)) {
+                    if (const StoredTrack *m = gps.match(points)) {
                         if (start)
                             setTrackStart(db, m->id, ArchiveValues::unixSeconds(*start));
                         if (end)
@@ -473,7 +565,7 @@ private:
                     row.startSecs = ArchiveValues::unixSeconds(*start);
                 if (end)
                     row.endSecs = ArchiveValues::unixSeconds(*end);
-                insertAndIndex(row, shape);
+                insertAndIndex(row, points, shape);
                 ++counter;
                 log(QStringLiteral("Imported JSON track: %1 (%2 points)").arg(name).arg(points.size()));
             } catch (const std::exception &e) {
@@ -481,18 +573,18 @@ private:
             }
         }
 
-        for (const GpxTable::Item &item : std::as_const(table.items)) {
+        table.forEachLeft([&](const GpxTable::Item &item) {
             const QString &key = item.key;
             try {
                 const QVector<GeoPoint> &points = item.track.points;
                 const TrackShape shape = TrackShape::of(points, item.track.firstTime, item.track.lastTime);
                 if (skipTracks && trackIndex.findEqual(key, shape)) {
                     log(QStringLiteral("Skipping duplicate GPX track (name): ") + key);
-                    continue;
+                    return;
                 }
-                if (gpsMatch(existing, points)) {
+                if (gps.match(points)) {
                     log(QStringLiteral("Skipping duplicate GPX track (GPS match): ") + key);
-                    continue;
+                    return;
                 }
                 NewTrack row;
                 row.name = key;
@@ -502,13 +594,13 @@ private:
                 // The times of its first and last point, so a later run can tell it apart.
                 row.startSecs = item.track.firstTime;
                 row.endSecs = item.track.lastTime;
-                insertAndIndex(row, shape);
+                insertAndIndex(row, points, shape);
                 ++counter;
                 log(QStringLiteral("Imported GPX track from data.gpx: %1 (%2 points)").arg(key).arg(points.size()));
             } catch (const std::exception &e) {
                 log(QStringLiteral("Failed to import data.gpx track %1: %2").arg(key, errorText(e)));
             }
-        }
+        });
         if (counter > 0)
             log(QStringLiteral("Imported/updated %1 tracks total").arg(counter));
 
@@ -530,13 +622,13 @@ private:
                 row.pointCount = static_cast<int>(track->points.size());
                 row.startSecs = track->firstTime;
                 row.endSecs = track->lastTime;
-                insertAndIndex(row, shape);
+                insertAndIndex(row, track->points, shape);
                 log(QStringLiteral("Imported standalone GPX: %1 (%2 points)").arg(track->name).arg(track->points.size()));
                 ++standalone;
             } catch (const std::exception &e) {
                 log(QStringLiteral("Failed to import GPX %1: %2").arg(entry->name, errorText(e)));
                 if (isTooLarge(e))
-                    warnings << QStringLiteral("Failed to import GPX %1: %2").arg(entry->name, errorText(e));
+                    warnings.add(QStringLiteral("Failed to import GPX %1: %2").arg(entry->name, errorText(e)));
             }
         }
         if (standalone > 0)
@@ -550,29 +642,33 @@ private:
     // --- finds ---
     // Finds go in transactions of bounded size, one savepoint per find; a batch's photo files
     // are synced once and renamed to their names before its rows commit.
-    void importFinds(const Json &finds) {
-        const int total = static_cast<int>(finds.size());
+    void importFinds() {
+        const int total = static_cast<int>(doc.count(List::Finds));
         log(QStringLiteral("Processing %1 finds...").arg(total));
         std::optional<FindMatcher> matcher;
         if (skipFinds) {
-            const ArchiveFindKeys keys = archiveFindKeys(finds);
+            const ArchiveFindKeys keys = archiveFindKeys(doc);
             matcher.emplace(loadFindKeys(db, keys), keys.uuids, keys.days);
         }
         PhotoImportBatch photoBatch(photos);
+        auto cursor = doc.records(List::Finds);
+        Json find;
         int done = 0;
         while (done < total) {
             try {
                 db.transaction([&] {
                     int inBatch = 0;
                     while (done < total && inBatch < batchLimits.finds && photoBatch.pendingBytes() < batchLimits.photoBytes) {
-                        importFindWhole(finds.at(static_cast<std::size_t>(done)), total, matcher, photoBatch);
+                        if (!cursor.next(find))
+                            throw StateError::noElement();  // the count and the list disagree: a fault of ours
+                        importFindWhole(find, total, matcher, photoBatch);
                         ++done;
                         ++inBatch;
                         if (progress)
                             progress(done, total);
                     }
                     for (const PhotoImportBatch::Failure &f : photoBatch.makeFinal()) {
-                        warnings << QStringLiteral("Failed to import photo %1: %2").arg(f.source, f.error);
+                        warnings.add(QStringLiteral("Failed to import photo %1: %2").arg(f.source, f.error));
                         log(QStringLiteral("Photo import warning: ") + f.error);
                     }
                 });
@@ -609,7 +705,7 @@ private:
             // finds before this one in the batch are gone too, and the import cannot go on.
             if (!db.connection().inTransaction())
                 throw;
-            warnings << QStringLiteral("Failed to import find \"%1\": %2").arg(label, errorText(e));
+            warnings.add(QStringLiteral("Failed to import find \"%1\": %2").arg(label, errorText(e)));
             log(QStringLiteral("Find import error: ") + errorText(e));
         }
     }
@@ -622,7 +718,7 @@ private:
             throw FormatException(QStringLiteral("Invalid find: %1").arg(ArchiveValues::jsonText(find)));
         for (const char *key : {"nazev", "material", "stav", "latitude", "longitude", "datum_nalezeni"}) {
             if (ArchiveValues::isAbsent(find, key)) {
-                warnings << QStringLiteral("Skipping find with missing required fields: ") + label;
+                warnings.add(QStringLiteral("Skipping find with missing required fields: ") + label);
                 return std::nullopt;
             }
         }
@@ -679,6 +775,9 @@ private:
         const qint64 findId = insertFind(db, row);
         for (const QString &item : photoItems)
             importPhoto(findId, item, photoBatch);
+        if (!isValidPosition(row.latitude, row.longitude))
+            warnings.add(QStringLiteral("Find \"%1\" imported with an impossible position: %2/%3")
+                             .arg(ArchiveValues::quote(row.name), plain(find.at("latitude")), plain(find.at("longitude"))));
         ++imported;
         if (imported % 10 == 0)
             log(QStringLiteral("Imported %1/%2 finds...").arg(imported).arg(total));
@@ -691,7 +790,7 @@ private:
             if (!entry)
                 throw GeneralException(QStringLiteral("Photo not found: ") + item);
             if (entry->isFolder) {
-                warnings << QStringLiteral("Photo %1 has no content").arg(item);
+                warnings.add(QStringLiteral("Photo %1 has no content").arg(item));
                 return;
             }
             const QString own = MobileArchive::ownName(entry->name);
@@ -704,7 +803,7 @@ private:
             // A failure that took the whole transaction with it ends the batch, not one photo.
             if (!db.connection().inTransaction())
                 throw;
-            warnings << QStringLiteral("Failed to import photo %1: %2").arg(item, errorText(e));
+            warnings.add(QStringLiteral("Failed to import photo %1: %2").arg(item, errorText(e)));
             log(QStringLiteral("Photo import warning: ") + errorText(e));
         }
     }
@@ -722,11 +821,11 @@ ImportResult ImportServiceDesktop::importZipFile(const QString &file, bool skipD
         const MobileArchive::Entry *entry = archive->document();
         if (!entry)
             throw FormatException(QStringLiteral("data.json not found in ZIP"));
-        const Json doc = readDocument(*archive, *entry);
+        const auto doc = readDocument(*archive, *entry);
         log(QStringLiteral("JSON parsed successfully"));
-        if (!isKelmora(doc))
+        if (!doc->isKelmora())
             throw FormatException(QStringLiteral("Invalid ZIP format - not from Kelmora app"));
-        ImportRun run(m_db, m_photos, *archive, doc, skipDuplicateFinds, skipDuplicateProspections,
+        ImportRun run(m_db, m_photos, *archive, *doc, skipDuplicateFinds, skipDuplicateProspections,
                       skipDuplicateTracks, progress, m_batches);
         run.run();
         log(QStringLiteral("Import completed: %1 finds imported, %2 duplicates skipped").arg(run.imported).arg(run.skipped));
@@ -747,27 +846,27 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
     const MobileArchive::Entry *entry = archive->document();
     if (!entry)
         throw StateError::noElement();
-    const Json doc = readDocument(*archive, *entry);
-    if (!isKelmora(doc))
+    const auto docHeld = readDocument(*archive, *entry);
+    const ArchiveDocument &doc = *docHeld;
+    if (!doc.isKelmora())
         throw FormatException(QString::fromUtf8("Nepodporovaný formát souboru. Importovat lze pouze zálohy z aplikace Kelmora."));
-    const Json &finds = ArchiveValues::listOrEmpty(doc, "finds");
-    const Json &areas = ArchiveValues::listOrEmpty(doc, "prospections");
-    const Json &tracks = ArchiveValues::listOrEmpty(doc, "tracks");
+    doc.requireLists({List::Finds, List::Prospections, List::Tracks});
 
     ZipInfo info;
     info.app = QStringLiteral("Kelmora");
-    if (!ArchiveValues::isAbsent(doc, "version"))
-        info.version = plain(doc.at("version"));
-    if (!ArchiveValues::isAbsent(doc, "export_date"))
-        info.exportDate = plain(doc.at("export_date"));
+    if (const Json *version = doc.header("version"))
+        info.version = plain(*version);
+    if (const Json *date = doc.header("export_date"))
+        info.exportDate = plain(*date);
     info.fileSize = QFileInfo(file).size();
     info.photosCount = archive->photosFolderCount();
 
     // Finds, by the import's one-to-one rule against the catalogue alone.
-    info.findsCount = static_cast<int>(finds.size());
-    const ArchiveFindKeys keys = archiveFindKeys(finds);
+    info.findsCount = static_cast<int>(doc.count(List::Finds));
+    const ArchiveFindKeys keys = archiveFindKeys(doc);
     FindMatcher matcher(loadFindKeys(m_db, keys), keys.uuids, keys.days);
-    for (const Json &f : finds) {
+    auto findCursor = doc.records(List::Finds);
+    for (Json f; findCursor.next(f);) {
         try {
             if (!f.is_object())
                 continue;
@@ -792,11 +891,12 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
     }
     info.newFindsCount = info.findsCount - info.duplicateFindsCount;
 
-    info.prospectionsCount = static_cast<int>(areas.size());
+    info.prospectionsCount = static_cast<int>(doc.count(List::Prospections));
     NameIndex areaNames;
     for (const NamedRow &r : loadProspectionNames(m_db))
         areaNames.add(r.id, r.name);
-    for (const Json &a : areas) {
+    auto areaCursor = doc.records(List::Prospections);
+    for (Json a; areaCursor.next(a);) {
         try {
             if (!a.is_object())
                 continue;
@@ -825,7 +925,7 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
     GpxTable table;
     if (const MobileArchive::Entry *dataGpx = archive->dataGpx()) {
         try {
-            const QSet<QString> areaNameSet = prospectionNameSet(areas);
+            const QSet<QString> areaNameSet = prospectionNameSet(doc);
             for (GpxTrackData &t : readAllGpxTracks(*archive, *dataGpx)) {
                 const QString key = t.name.trimmed();
                 if (!areaNameSet.contains(ImportMatching::foldName(key)))
@@ -835,7 +935,8 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
             // an unreadable data.gpx adds no tracks
         }
     }
-    for (const Json &t : tracks) {
+    auto trackCursor = doc.records(List::Tracks);
+    for (Json t; trackCursor.next(t);) {
         try {
             if (!t.is_object())
                 continue;
@@ -854,8 +955,9 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
             // a track of a refused form is not counted
         }
     }
-    for (const GpxTable::Item &item : std::as_const(table.items))
+    table.forEachLeft([&counted](const GpxTable::Item &item) {
         counted.push_back({item.key, TrackShape::of(item.track.points, item.track.firstTime, item.track.lastTime)});
+    });
     for (const MobileArchive::Entry *e : archive->otherGpxEntries()) {
         try {
             if (const auto t = readFirstGpxTrack(*archive, *e))

@@ -15,14 +15,38 @@
 class AppDatabase;
 class PhotoService;
 
+// The warnings of one run: the first kKept texts and the number of the others, so an archive
+// of millions of bad records costs no more memory than a thousand.
+class ImportWarnings {
+public:
+    static constexpr int kKept = 1000;
+
+    void add(const QString &text) {
+        if (m_kept.size() < kKept)
+            m_kept.push_back(text);
+        else
+            ++m_more;
+    }
+    const QStringList &kept() const { return m_kept; }
+    qint64 more() const { return m_more; }
+    qint64 total() const { return m_kept.size() + m_more; }
+
+private:
+    QStringList m_kept;
+    qint64 m_more = 0;
+};
+
 struct ImportResult {
     bool success = false;
     int importedCount = 0;
     int duplicatesSkipped = 0;
     std::optional<QString> message;  // "<n> warnings occurred", none, or the error text
-    QStringList warnings;
+    QStringList warnings;            // the first ImportWarnings::kKept of them
+    qint64 moreWarnings = 0;         // those past the kept ones
 
-    static ImportResult makeSuccess(int importedCount, int duplicatesSkipped, const QStringList &warnings);
+    qint64 warningCount() const { return warnings.size() + moreWarnings; }
+
+    static ImportResult makeSuccess(int importedCount, int duplicatesSkipped, const ImportWarnings &warnings);
     static ImportResult makeError(const QString &message);
 };
 

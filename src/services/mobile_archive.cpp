@@ -1,4 +1,5 @@
 #include "services/mobile_archive.h"
+#include "utils/write_errors.h"
 
 #include "utils/errors.h"
 
@@ -149,8 +150,8 @@ QByteArray MobileArchive::EntryReader::next() {
 void MobileArchive::copyTo(const Entry &entry, QIODevice &out, qint64 maxBytes) const {
     EntryReader reader(*this, entry, maxBytes);
     for (QByteArray piece = reader.next(); !piece.isEmpty(); piece = reader.next())
-        if (out.write(piece) != piece.size())
-            throw GeneralException(QStringLiteral("Cannot write entry %1: %2").arg(entry.name, out.errorString()));
+        if (!WriteErrors::writeAll(out, piece))
+            throw GeneralException(QStringLiteral("Cannot write entry %1: %2").arg(entry.name, WriteErrors::reason(out)));
 }
 
 std::optional<qint64> MobileArchive::declaredSize(const Entry &entry) const {

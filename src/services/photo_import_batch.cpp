@@ -1,4 +1,5 @@
 #include "services/photo_import_batch.h"
+#include "utils/write_errors.h"
 
 #include "database/app_database.h"
 #include "services/photo_service.h"
@@ -63,7 +64,7 @@ bool PhotoImportBatch::save(qint64 findId, const QString &ownName, const QString
         if (!file.open(mode) && QDir().mkpath(m_tempFolder))
             file.open(mode);
         if (!file.isOpen())
-            throw GeneralException(QStringLiteral("Cannot write photo file %1: %2").arg(target, file.errorString()));
+            throw GeneralException(QStringLiteral("Cannot write photo file %1: %2").arg(target, WriteErrors::reason(file)));
         const int number = ++m_written;
         write(file);
         if (m_service.importWriteSeam)
@@ -71,7 +72,7 @@ bool PhotoImportBatch::save(qint64 findId, const QString &ownName, const QString
         p.bytes = file.size();
         file.close();
         if (file.error() != QFileDevice::NoError)
-            throw GeneralException(QStringLiteral("Cannot write photo file %1: %2").arg(target, file.errorString()));
+            throw GeneralException(QStringLiteral("Cannot write photo file %1: %2").arg(target, WriteErrors::reason(file)));
         p.rowId = m_db.insertPhoto(PhotosCompanion::insert(findId, ownName, normalized, std::optional<qint64>(p.bytes),
                                                  std::optional<QString>(photoType)));
     } catch (...) {

@@ -1,4 +1,5 @@
 #include "services/photo_service.h"
+#include "utils/write_errors.h"
 
 #include "database/app_database.h"
 #include "database/data_folder.h"
@@ -89,8 +90,9 @@ PhotoService::Existing PhotoService::findExisting_(qint64 findId, const QString 
 void PhotoService::store_(qint64 findId, const QString &ownName, const QString &targetPath,
                           const QByteArray &bytes, const QString &photoType) {
     QSaveFile file(targetPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString error = file.errorString();
+    if (!file.open(QIODevice::WriteOnly) || !WriteErrors::writeAll(file, bytes) || !WriteErrors::flushAll(file) ||
+        !file.commit()) {
+        const QString error = WriteErrors::reason(file);
         file.cancelWriting();
         throw GeneralException(QStringLiteral("Cannot write photo file %1: %2").arg(targetPath, error));
     }
@@ -210,9 +212,9 @@ int PhotoService::addPhotosFromFiles(qint64 findId, const QStringList &sourcePat
                             freeOwnName_(findId, QFileInfo(p.path).fileName(), p.bytes, fileAt);
                         if (ownName && batch.save(findId, *ownName, photoType, p.path,
                                                   [&](QIODevice &out) {
-                                                      if (out.write(p.bytes) != p.bytes.size())
+                                                      if (!WriteErrors::writeAll(out, p.bytes))
                                                           throw GeneralException(QStringLiteral("Cannot write photo file %1: %2")
-                                                                                     .arg(targetPath_(findId, *ownName), out.errorString()));
+                                                                                     .arg(targetPath_(findId, *ownName), WriteErrors::reason(out)));
                                                   }))
                             ++storedHere;
                     } catch (...) {

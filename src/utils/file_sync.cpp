@@ -69,6 +69,16 @@ void syncContents(const QStringList &paths) {
 #endif
 }
 
+void syncFile(const QString &path) {
+#ifdef Q_OS_WIN
+    syncContents({path});  // one FlushFileBuffers there
+#else
+    const Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.fd < 0 || ::fsync(fd.fd) != 0)
+        fail(QStringLiteral("sync"), path, systemError());
+#endif
+}
+
 void syncFolder(const QString &folder) {
 #ifdef Q_OS_WIN
     Q_UNUSED(folder);

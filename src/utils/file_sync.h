@@ -10,6 +10,10 @@ namespace FileSync {
 // system; elsewhere one flush per file. Throws GeneralException on a failure.
 void syncContents(const QStringList &paths);
 
+// Makes one closed file's contents durable (one flush of that file, where syncContents
+// would flush the whole file system). Throws GeneralException on a failure.
+void syncFile(const QString &path);
+
 // Makes the names created or replaced in a folder (renames into it) durable. Throws
 // GeneralException on a failure; a no-op where folders cannot be flushed (Windows).
 void syncFolder(const QString &folder);

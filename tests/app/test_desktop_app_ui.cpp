@@ -7,16 +7,50 @@
 #include <QScrollBar>
 
 #include "app/desktop_app.h"
+#include "database/data_folder.h"
+#include "database/database_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/qt_translations.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/desktop/home/home_desktop_screen.h"
 #include "support/memory_preferences_store.h"
+#include "support/test_files.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/navigation_rail.h"
+
+namespace {
+
+// Notes whether a path still exists when the finds page first paints with its finds loaded.
+class FirstPagePaint : public QObject {
+public:
+    FirstPagePaint(QWidget *window, QString watched) : window_(window), watched_(std::move(watched)) {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPagePaint() override { qApp->removeEventFilter(this); }
+    bool painted = false;
+    bool watchedExisted = false;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override {
+        if (painted || event->type() != QEvent::Paint || object->objectName() != QLatin1String("findsListScreen"))
+            return false;
+        const auto *loading = window_->findChild<QWidget *>(QStringLiteral("findsLoadingView"));
+        if (loading && loading->isVisible())
+            return false;
+        painted = true;
+        watchedExisted = QFileInfo::exists(watched_);
+        return false;
+    }
+
+private:
+    QWidget *window_;
+    QString watched_;
+};
+
+}  // namespace
 
 class DesktopAppTest : public QObject {
     Q_OBJECT
@@ -27,6 +61,21 @@ class DesktopAppTest : public QObject {
     }
 
 private slots:
+    // A restore's replaced catalogue left for the next start: the window does not wait for it.
+    void theFirstPagePaintsWhileALeftoverIsDeleted() {
+        const QString trash = DataFolder::path() + QStringLiteral("/.restore-trash-leftover");
+        for (int i = 0; i < 20000; ++i)
+            writeFile(trash + QStringLiteral("/photos/%1/photo_%2.jpg").arg(i % 100).arg(i), "old photo");
+        MemoryPreferencesStore store;
+        DesktopApp app(&store);
+        FirstPagePaint paint(app.window(), trash);
+        app.show();
+        QTRY_VERIFY_WITH_TIMEOUT(paint.painted, 20000);
+        QVERIFY(paint.watchedExisted);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(trash), 60000);
+        QVERIFY(!app.context()->databaseProvider()->isRemovingTrash());
+    }
+
     void windowOptions() {
         MemoryPreferencesStore store;
         DesktopApp app(&store);

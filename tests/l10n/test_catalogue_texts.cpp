@@ -111,6 +111,7 @@ const FixedText kFixedTexts[] = {
     {"en", "helpContact", QStringLiteral("Contact & Support")},
     {"en", "helpContactWeb", QStringLiteral("Website")},
     {"en", "helpContactEmail", QStringLiteral("Email")},
+    {"en", "appAlreadyRunning", QStringLiteral("Kelmora Desktop is already running with this data folder. Switch to its window.")},
     {"en", "addPhotos", QStringLiteral("Add photos")},
     {"en", "emptyStateImportButton", QStringLiteral("Import data")},
     {"en", "desktopImportAppVersion", QStringLiteral("App version:")},
@@ -195,7 +196,10 @@ const FixedText kFixedTexts[] = {
     {"en", "dbAdminRemoveTitle", QStringLiteral("Remove Duplicates?")},
     {"en", "dbAdminRestoreBackup", QStringLiteral("Restore from Backup")},
     {"en", "dbAdminRestoreConfirm", QStringLiteral("Restore and overwrite data")},
+    {"en", "dbAdminRestoreDamaged", QStringLiteral("The backup's database is damaged and cannot be restored.")},
     {"en", "dbAdminRestoreError", QStringLiteral("Restore error: Hradiště")},
+    {"en", "dbAdminRestoreNewerVersion", QStringLiteral("The backup was made by a newer version of Kelmora Desktop. Update the program to restore it.")},
+    {"en", "dbAdminRestoreNotCatalogue", QStringLiteral("The backup does not hold a Kelmora Desktop catalogue; it may come from another program.")},
     {"en", "dbAdminRestoreSuccessMessage", QStringLiteral("Data restored successfully.\nThe app will now exit. Please restart it manually.")},
     {"en", "dbAdminRestoreSuccessTitle", QStringLiteral("Restore Complete")},
     {"en", "dbAdminRestoreTitle", QStringLiteral("Restore from backup?")},
@@ -746,7 +750,7 @@ private slots:
         QStringList keys;
         for (const AppLocalizationsMessage &m : appLocalizationsMessages())
             keys << m.key;
-        QCOMPARE(keys.size(), 381);
+        QCOMPARE(keys.size(), 386);
         QCOMPARE(keys, english);
     }
 };

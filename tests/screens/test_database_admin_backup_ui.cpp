@@ -18,6 +18,8 @@
 #include "database/data_folder.h"
 #include "database/database_provider.h"
 #include "database/restore_swap.h"
+#include "l10n/app_localizations.h"
+#include "providers/locale_provider.h"
 #include "screens/desktop/database_admin/database_admin_screen.h"
 #include "services/backup_service.h"
 #include "support/archive_builder.h"
@@ -211,6 +213,59 @@ private slots:
         QVERIFY2(status().startsWith(error), qPrintable(status()));
         QVERIFY(!findDialog(QStringLiteral("restoreSuccessDialog")));
         QVERIFY(button("restoreBackupButton")->isEnabled());
+        QCOMPARE(names(db()), QStringList{"Live find"});
+        QVERIFY(exitCodes_.isEmpty());
+    }
+
+    // A backup whose database the program cannot use: the status says why, in the page's language.
+    void refusedBackupsSayWhy_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("database");
+        QTest::addColumn<QString>("reasonKey");
+        const QString otherProgram = files_.filePath(QStringLiteral("other.db"));
+        {
+            AppDatabase db(otherProgram);
+            // At version 10, but its finds are not ours.
+            db.executeSql(QStringLiteral("DROP TABLE photos"));
+            db.executeSql(QStringLiteral("DROP TABLE finds"));
+            db.executeSql(QStringLiteral("CREATE TABLE finds (x)"));
+            db.close();
+        }
+        QFile other(otherProgram);
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        const QByteArray otherBytes = other.readAll();
+        const QString newer = files_.filePath(QStringLiteral("newer.db"));
+        {
+            AppDatabase db(newer);
+            db.executeSql(QStringLiteral("PRAGMA user_version = 11"));
+            db.close();
+        }
+        QFile newerFile(newer);
+        QVERIFY(newerFile.open(QIODevice::ReadOnly));
+        const QByteArray newerBytes = newerFile.readAll();
+        QByteArray damaged = otherBytes;
+        damaged.replace(100, 400, QByteArray(400, '\xff'));
+        QTest::newRow("another program, German") << "de" << otherBytes << "dbAdminRestoreNotCatalogue";
+        QTest::newRow("a newer version, Polish") << "pl" << newerBytes << "dbAdminRestoreNewerVersion";
+        QTest::newRow("damaged, Ukrainian") << "uk" << damaged << "dbAdminRestoreDamaged";
+        QTest::newRow("text, English") << "en" << QByteArray("not a database") << "dbAdminRestoreDamaged";
+    }
+    void refusedBackupsSayWhy() {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, database);
+        QFETCH(QString, reasonKey);
+        QVERIFY(context_->localeProvider()->setLocale(language));
+        const QString archive = ArchiveBuilder().addFile(QStringLiteral("database.db"), database).write(files_.filePath("refused.zip"));
+        QDialog *confirm = askRestore(archive);
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        QVERIFY(waitIdle());
+        const AppLocalizations &t = context_->l10n();
+        const QString reason = reasonKey == QLatin1String("dbAdminRestoreNotCatalogue") ? t.dbAdminRestoreNotCatalogue()
+                               : reasonKey == QLatin1String("dbAdminRestoreNewerVersion") ? t.dbAdminRestoreNewerVersion()
+                                                                                           : t.dbAdminRestoreDamaged();
+        QCOMPARE(status(), t.dbAdminRestoreError(reason));
+        QVERIFY(!findDialog(QStringLiteral("restoreSuccessDialog")));
         QCOMPARE(names(db()), QStringList{"Live find"});
         QVERIFY(exitCodes_.isEmpty());
     }

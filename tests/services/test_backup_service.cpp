@@ -1,6 +1,8 @@
 // Backup and restore of the whole catalogue: round trips, archives that must be refused without
-// touching anything, entries that climb out of the photos folder, a file operation failing at
-// every step of the swap, a killed swap, photo paths of another machine, and worker leases.
+// touching anything, staged databases the program could not use, entries that climb out of the
+// photos folder, the flushes before the swap commits, a file operation failing at every step of
+// the swap, a killed swap, the replaced catalogue's deletion, photo paths of another machine,
+// and worker leases.
 #include "database/app_database.h"
 #include "database/database_provider.h"
 #include "database/restore_swap.h"
@@ -14,7 +16,10 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <sqlite3.h>
 #include <thread>
 #include <zip.h>
@@ -32,6 +37,8 @@ public:
     bool remove(const QString &p) override { return step() && RestoreFileOps::remove(p); }
     bool makeDir(const QString &p) override { return step() && RestoreFileOps::makeDir(p); }
     bool writeFile(const QString &p, const QByteArray &b) override { return step() && RestoreFileOps::writeFile(p, b); }
+    bool syncFiles(const QStringList &p) override { return step() && RestoreFileOps::syncFiles(p); }
+    bool syncFolder(const QString &p) override { return step() && RestoreFileOps::syncFolder(p); }
 
 private:
     bool step() {
@@ -41,6 +48,34 @@ private:
             throw Killed{};
         return false;
     }
+};
+
+// Every call in order, as "<operation> <path>[ <path>]" ("syncFiles a|b|c").
+class RecordingOps : public RestoreFileOps {
+public:
+    QStringList calls;
+    bool rename(const QString &a, const QString &b) override {
+        calls << QStringLiteral("rename %1 %2").arg(a, b);
+        return RestoreFileOps::rename(a, b);
+    }
+    bool remove(const QString &p) override {
+        calls << QStringLiteral("remove ") + p;
+        return RestoreFileOps::remove(p);
+    }
+    bool writeFile(const QString &p, const QByteArray &b) override {
+        calls << QStringLiteral("write ") + p;
+        return RestoreFileOps::writeFile(p, b);
+    }
+    bool syncFiles(const QStringList &p) override {
+        calls << QStringLiteral("syncFiles ") + p.join(QLatin1Char('|'));
+        return RestoreFileOps::syncFiles(p);
+    }
+    bool syncFolder(const QString &p) override {
+        calls << QStringLiteral("syncFolder ") + p;
+        return RestoreFileOps::syncFolder(p);
+    }
+    qsizetype indexOf(const QString &call) const { return calls.indexOf(call); }
+    qsizetype lastIndexOf(const QString &call) const { return calls.lastIndexOf(call); }
 };
 
 // Every file below a folder with its content hash: "byte-identical" made checkable.
@@ -140,6 +175,22 @@ class TestBackupService : public QObject {
         return readAll(path);
     }
 
+    // A catalogue of the program (one find, "Restored") changed afterwards by raw SQL.
+    QByteArray programDatabase(const QString &change = QString()) {
+        const QByteArray bytes = databaseBytes({"Restored"});
+        if (change.isEmpty())
+            return bytes;
+        const QString path = scratch(QStringLiteral("changed.db"));
+        writeFile(path, bytes);
+        OldDatabase::exec(path, change);
+        return readAll(path);
+    }
+    QByteArray fileBytes(const std::function<void(const QString &)> &make) {
+        const QString path = scratch(QStringLiteral("made.db"));
+        make(path);
+        return readAll(path);
+    }
+
     void restore(const QString &archive, const BackupService::RestoreOptions &options = {}) {
         m_provider->beginRestore();
         bool ok = false;
@@ -152,7 +203,13 @@ class TestBackupService : public QObject {
         }
         m_provider->endRestore(ok);
         // The replaced catalogue is deleted on a thread of its own, soon after.
-        QTRY_VERIFY(QDir(m_data).entryList({QStringLiteral(".restore-trash-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+        QVERIFY(m_provider->isRemovingTrash() || trashFolders().isEmpty());
+        m_provider->waitForTrashRemoval();
+        QCOMPARE(trashFolders(), QStringList());
+    }
+
+    QStringList trashFolders() const {
+        return QDir(m_data).entryList({QStringLiteral(".restore-trash-*")}, QDir::Dirs | QDir::Hidden);
     }
 
     // After a refusal: files as before, no staging, and the same database still answers.
@@ -268,17 +325,6 @@ private slots:
         QCOMPARE(leftovers, QStringList({"archaeological_finds.db", "photos"}));
     }
 
-    void olderBackupIsUpgradedAtTheNextStart() {
-        fillLive();
-        const QString v6 = scratch(QStringLiteral("v6.db"));
-        OldDatabase::createV6(v6);
-        const QString archive = ArchiveBuilder().addFile(QStringLiteral("database.db"), readAll(v6)).write(scratch("a.zip"));
-        restore(archive);
-        QCOMPARE(OldDatabase::userVersion(dbFile()), 6);
-        QCOMPARE(namesAtNextStart(), QStringList({"Old find 1", "Old find 2"}));
-        QCOMPARE(OldDatabase::userVersion(dbFile()), 10);
-    }
-
     void refusedArchivesTouchNothing_data() {
         QTest::addColumn<QByteArray>("archive");
         QTest::addColumn<QString>("error");
@@ -299,14 +345,6 @@ private slots:
                                                  << "Exception: Cannot read entry database.db" << plenty;
         QTest::newRow("database is text") << ArchiveBuilder().addFile(QStringLiteral("database.db"), QByteArray("hello")).bytes()
                                           << "Exception: The backup's database.db is not a database" << plenty;
-        const QString bare = scratch(QStringLiteral("bare.db"));
-        OldDatabase::exec(bare, QStringLiteral("CREATE TABLE other (x); PRAGMA user_version = 10;"));
-        QTest::newRow("no finds table") << ArchiveBuilder().addFile(QStringLiteral("database.db"), readAll(bare)).bytes()
-                                        << "Exception: The backup's database holds no finds" << plenty;
-        const QString v11 = scratch(QStringLiteral("v11.db"));
-        OldDatabase::createV11(v11);
-        QTest::newRow("newer version") << ArchiveBuilder().addFile(QStringLiteral("database.db"), readAll(v11)).bytes()
-                                       << "Exception: The backup comes from a newer version of the program (database version 11)" << plenty;
         const QByteArray many = databaseBytes(QStringList(400, QStringLiteral("A fairly long name of a find")));
         QTest::newRow("half truncated") << ArchiveBuilder().addFile(QStringLiteral("database.db"), many.left(many.size() / 2)).bytes()
                                         << "Exception: The backup's database is damaged" << plenty;
@@ -327,6 +365,135 @@ private slots:
         const QString got = errorOf([&] { restore(path, options); });
         QVERIFY2(got.startsWith(error), qPrintable(got));
         expectUntouched(before);
+    }
+
+    // The staged database is opened and upgraded as the program opens a catalogue, on the copy,
+    // and must then hold every table and column of ours; anything else is refused before the
+    // live catalogue changes.
+    void stagedDatabasesTheProgramCannotUseAreRefused_data() {
+        QTest::addColumn<QByteArray>("database");
+        QTest::addColumn<QString>("error");  // empty: restored
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QStringList>("restoredFinds");
+        using R = RestoreRefusal::Reason;
+        QTest::newRow("program schema at 10") << programDatabase() << QString() << -1 << QStringList{"Restored"};
+        QTest::newRow("version 6, upgraded") << fileBytes([](const QString &p) { OldDatabase::createV6(p); }) << QString()
+                                             << -1 << QStringList({"Old find 1", "Old find 2"});
+        QTest::newRow("a table missing") << programDatabase(QStringLiteral("DROP TABLE prospections;"))
+                                         << "Exception: The backup's database is not a catalogue of this program: it has no table prospections"
+                                         << int(R::NotACatalogue) << QStringList();
+        QTest::newRow("a column missing") << programDatabase(QStringLiteral("ALTER TABLE finds DROP COLUMN gps_hdop;"))
+                                          << "Exception: The backup's database is not a catalogue of this program: its table finds has no column gps_hdop"
+                                          << int(R::NotACatalogue) << QStringList();
+        QTest::newRow("a column of another type")
+            << programDatabase(QStringLiteral("DROP TABLE categories; CREATE TABLE categories (id INTEGER PRIMARY KEY, "
+                                              "name TEXT, parent_id TEXT, created_at INTEGER);"))
+            << "Exception: The backup's database is not a catalogue of this program: its column categories.parent_id is TEXT, not INTEGER"
+            << int(R::NotACatalogue) << QStringList();
+        QTest::newRow("a finds table of another shape")
+            << fileBytes([](const QString &p) { OldDatabase::exec(p, QStringLiteral("CREATE TABLE finds (x); PRAGMA user_version = 10;")); })
+            << "Exception: The backup's database is not a catalogue of this program: its table finds has no column id"
+            << int(R::NotACatalogue) << QStringList();
+        QTest::newRow("another program's tables at version 6")
+            << fileBytes([](const QString &p) { OldDatabase::exec(p, QStringLiteral("CREATE TABLE other (x); PRAGMA user_version = 6;")); })
+            << "Exception: The backup's database cannot be opened as a catalogue: " << int(R::NotACatalogue) << QStringList();
+        QTest::newRow("no schema version") << programDatabase(QStringLiteral("PRAGMA user_version = 0;"))
+                                           << "Exception: The backup's database has no schema version" << int(R::NotACatalogue)
+                                           << QStringList();
+        QTest::newRow("version 11") << fileBytes([](const QString &p) { OldDatabase::createV11(p); })
+                                    << "Exception: The backup comes from a newer version of the program (database version 11)"
+                                    << int(R::NewerVersion) << QStringList();
+        QTest::newRow("text, not a database") << QByteArray("hello") << "Exception: The backup's database.db is not a database"
+                                              << int(R::Damaged) << QStringList();
+    }
+    void stagedDatabasesTheProgramCannotUseAreRefused() {
+        QFETCH(QByteArray, database);
+        QFETCH(QString, error);
+        QFETCH(int, reason);
+        QFETCH(QStringList, restoredFinds);
+        fillLive();
+        m_provider->database()->querySql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString path = ArchiveBuilder()
+                                 .addFile(QStringLiteral("database.db"), database)
+                                 .addFile(QStringLiteral("photos/r.jpg"), "r")
+                                 .write(scratch(QStringLiteral("a.zip")));
+        const auto before = hashes(m_data);
+        if (error.isEmpty()) {
+            restore(path);
+            // Upgraded on the staged copy: the restored file is at the program's version already.
+            QCOMPARE(OldDatabase::userVersion(dbFile()), 10);
+            QCOMPARE(namesAtNextStart(), restoredFinds);
+            QCOMPARE(readAll(photos() + QStringLiteral("/r.jpg")), QByteArray("r"));
+            return;
+        }
+        std::optional<RestoreRefusal::Reason> refused;
+        QString got;
+        try {
+            restore(path);
+        } catch (const RestoreRefusal &e) {
+            refused = e.reason();
+            got = e.text();
+        }
+        QVERIFY2(got.startsWith(error), qPrintable(got));
+        QVERIFY(refused);
+        QCOMPARE(int(*refused), reason);
+        expectUntouched(before);
+    }
+
+    // Every staged file and every folder that received an entry is on the disk before the
+    // journal goes; the journal is on the disk before the first move, the removal before the
+    // replaced catalogue is touched.
+    void everythingStagedIsFlushedBeforeTheJournalGoes() {
+        fillLive();
+        const QString path = ArchiveBuilder()
+                                 .addFile(QStringLiteral("database.db"), databaseBytes({"Restored"}))
+                                 .addFile(QStringLiteral("photos/a.jpg"), "a")
+                                 .addFile(QStringLiteral("photos/sub/deep/b.jpg"), "b")
+                                 .write(scratch(QStringLiteral("a.zip")));
+        RecordingOps ops;
+        BackupService::RestoreOptions options;
+        options.fileOps = &ops;
+        restore(path, options);
+        const QString staging = m_data + QStringLiteral("/.restore-staging");
+        const QString aside = m_data + QStringLiteral("/.restore-aside");
+        const QString journal = m_data + QStringLiteral("/.restore-journal");
+        const qsizetype journalWritten = ops.indexOf(QStringLiteral("write ") + journal);
+        const qsizetype journalRemoved = ops.indexOf(QStringLiteral("remove ") + journal);
+        QVERIFY2(journalWritten >= 0 && journalRemoved > journalWritten, qPrintable(ops.calls.join('\n')));
+
+        // The staged files, then their folders, all before the journal is even written.
+        const auto files = std::find_if(ops.calls.cbegin(), ops.calls.cend(),
+                                        [](const QString &c) { return c.startsWith(QLatin1String("syncFiles ")); });
+        QVERIFY(files != ops.calls.cend());
+        const qsizetype filesAt = files - ops.calls.cbegin();
+        QSet<QString> synced;
+        for (const QString &f : files->mid(10).split(QLatin1Char('|')))
+            synced.insert(f);
+        QCOMPARE(synced, QSet<QString>({staging + "/archaeological_finds.db", staging + "/photos/a.jpg",
+                                        staging + "/photos/sub/deep/b.jpg"}));
+        for (const QString &folder : {staging, staging + "/photos", staging + "/photos/sub", staging + "/photos/sub/deep"}) {
+            const qsizetype at = ops.indexOf(QStringLiteral("syncFolder ") + folder);
+            QVERIFY2(at > filesAt && at < journalWritten, qPrintable(folder));
+        }
+        // The journal's own name before the first move.
+        const qsizetype journalSynced = ops.indexOf(QStringLiteral("syncFolder ") + m_data);
+        const qsizetype firstMove = ops.indexOf(QStringLiteral("rename %1/archaeological_finds.db %2/archaeological_finds.db").arg(m_data, aside));
+        QVERIFY(journalSynced > journalWritten && journalSynced < firstMove);
+        // Both folders that received renamed entries, after the last move and before the removal.
+        const qsizetype lastMove = ops.indexOf(QStringLiteral("rename %1/photos %2/photos").arg(staging, m_data));
+        QVERIFY(lastMove > firstMove);
+        const qsizetype asideSynced = ops.indexOf(QStringLiteral("syncFolder ") + aside);
+        QVERIFY(asideSynced > lastMove && asideSynced < journalRemoved);
+        const qsizetype dataSynced = ops.calls.indexOf(QStringLiteral("syncFolder ") + m_data, lastMove);
+        QVERIFY(dataSynced > lastMove && dataSynced < journalRemoved);
+        // The removal itself is on the disk before the replaced catalogue goes to the trash.
+        const qsizetype removalSynced = ops.calls.indexOf(QStringLiteral("syncFolder ") + m_data, journalRemoved);
+        const auto toTrash = std::find_if(ops.calls.cbegin(), ops.calls.cend(), [&](const QString &c) {
+            return c.startsWith(QStringLiteral("rename %1 %2/.restore-trash-").arg(aside, m_data));
+        });
+        QVERIFY(toTrash != ops.calls.cend());
+        QVERIFY(removalSynced > journalRemoved && removalSynced < toTrash - ops.calls.cbegin());
+        QCOMPARE(namesAtNextStart(), QStringList{"Restored"});
     }
 
     void entriesClimbingOutOfPhotosAreNotWritten() {
@@ -491,12 +658,41 @@ private slots:
             QVERIFY(next.leaseWorker().isValid());
         else
             QCOMPARE(names(*next.database()), QStringList({"Live A", "Live B"}));
+        next.waitForTrashRemoval();
         QVERIFY(!QFileInfo::exists(trash));
         QVERIFY(!QFileInfo::exists(second));
         QCOMPARE(readAll(lookAlike + QStringLiteral("/keep.txt")), QByteArray("keep"));
         QCOMPARE(readAll(photos() + QStringLiteral("/live_a.jpg")), QByteArray("live a"));
         QCOMPARE(readAll(photos() + QStringLiteral("/sub/live_b.jpg")), QByteArray("live b"));
         QCOMPARE(names(*next.database()), QStringList({"Live A", "Live B"}));
+    }
+
+    // The deletion belongs to its provider: it ends when the provider goes, nothing touches the
+    // files afterwards, and the next start finishes it.
+    void aStoppedDeletionGoesOnAtTheNextStart() {
+        fillLive();
+        m_provider.reset();
+        const QString trash = m_data + QStringLiteral("/.restore-trash-big");
+        for (int i = 0; i < 4000; ++i)
+            writeFile(trash + QStringLiteral("/photos/%1/%2.jpg").arg(i % 40).arg(i), "x");
+        auto countLeft = [&] {
+            qsizetype n = 0;
+            for (QDirIterator it(trash, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext(); it.next())
+                ++n;
+            return n;
+        };
+        {
+            DatabaseProvider first(dbFile());
+            QCOMPARE(names(*first.database()), QStringList({"Live A", "Live B"}));
+        }
+        const qsizetype left = countLeft();
+        QTest::qWait(100);
+        QCOMPARE(countLeft(), left);
+        DatabaseProvider next(dbFile());
+        QCOMPARE(names(*next.database()), QStringList({"Live A", "Live B"}));
+        next.waitForTrashRemoval();
+        QVERIFY(!QFileInfo::exists(trash));
+        QCOMPARE(readAll(photos() + QStringLiteral("/sub/live_b.jpg")), QByteArray("live b"));
     }
 
     void backupBesideAWriterIsConsistent() {

@@ -239,6 +239,35 @@ private slots:
         QVERIFY(errorOf([&] { m_gpx.parseAllGpxTracks(source(bytes + "\xF0\x9F")); }).startsWith("FormatException: Missing extension byte"));
     }
 
+    // What follows the root reads alike whether the root's end tag ends a piece or not: blanks,
+    // comments and processing instructions pass, anything else fails.
+    void afterTheRootInPieces_data() {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("nothing") << QByteArray() << true;
+        QTest::newRow("blanks, comment, instruction") << QByteArray("\n<!-- c --> <?p x?>\n") << true;
+        QTest::newRow("another track") << QByteArray("<trk><trkseg><trkpt lat=\"3\" lon=\"4\"/></trkseg></trk>") << false;
+        QTest::newRow("text") << QByteArray(" x") << false;
+        QTest::newRow("open comment") << QByteArray("<!-- c") << false;
+    }
+    void afterTheRootInPieces() {
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, readable);
+        const QByteArray bytes = "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>" + tail;
+        for (qsizetype pieceBytes = 1; pieceBytes <= bytes.size(); ++pieceBytes) {
+            qsizetype pos = 0;
+            const GpxService::ByteSource source = [&] {
+                const QByteArray piece = bytes.mid(pos, pieceBytes);
+                pos += piece.size();
+                return piece;
+            };
+            const QString error = errorOf([&] { QCOMPARE(m_gpx.parseAllGpxTracks(source).size(), 1); });
+            QVERIFY2(readable ? error == QLatin1String("<no error>") : error.startsWith(QLatin1String("FormatException: XML")),
+                     qPrintable(QStringLiteral("pieces of %1: %2").arg(pieceBytes).arg(error)));
+        }
+        QCOMPARE(errorOf([&] { m_gpx.parseAllGpxTracks(QString::fromUtf8(bytes)); }) == QLatin1String("<no error>"), readable);
+    }
+
     void realWorldFiles_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("name");   // or the error text

@@ -39,6 +39,19 @@ Failure failureOf(F work) {
     }
 }
 
+// Why a backup was refused, in the language shown when the restore began.
+struct RefusalTexts {
+    QString notACatalogue, newerVersion, damaged;
+    QString of(RestoreRefusal::Reason reason) const {
+        switch (reason) {
+        case RestoreRefusal::Reason::NotACatalogue: return notACatalogue;
+        case RestoreRefusal::Reason::NewerVersion: return newerVersion;
+        case RestoreRefusal::Reason::Damaged: break;
+        }
+        return damaged;
+    }
+};
+
 }  // namespace
 
 void DatabaseAdminScreen::startBackup() {
@@ -141,9 +154,21 @@ void DatabaseAdminScreen::runRestore_(const QString &path) {
     // waits for the restore, so the provider's restore state is always ended.
     BackupService::RestoreOptions options;
     options.fileOps = restoreFileOps_;
-    restoreFuture_ = QtConcurrent::run([provider, path, options] {
-        const Failure failure = failureOf([&] { BackupService().restoreBackup(*provider, path, {}, options); });
+    const RefusalTexts why{t.dbAdminRestoreNotCatalogue(), t.dbAdminRestoreNewerVersion(), t.dbAdminRestoreDamaged()};
+    restoreFuture_ = QtConcurrent::run([provider, path, options, why] {
+        std::optional<RestoreRefusal::Reason> refused;
+        Failure failure = failureOf([&] {
+            try {
+                BackupService().restoreBackup(*provider, path, {}, options);
+            } catch (const RestoreRefusal &e) {
+                qWarning().noquote() << "Restore refused:" << e.text();
+                refused = e.reason();
+                throw;
+            }
+        });
         provider->endRestore(!failure);
+        if (refused)
+            failure = why.of(*refused);
         return failure;
     });
     watcher->setFuture(restoreFuture_);

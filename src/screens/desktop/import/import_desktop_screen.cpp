@@ -650,8 +650,8 @@ void ImportDesktopScreen::onImported_(const ImportOutcome &outcome) {
     }
     // The import's own success is reported whatever the reload says.
     const std::optional<QString> reloadError = reloadAfterImport_();
-    const bool warned = !result.warnings.isEmpty();
-    QString message = warned ? l.desktopImportSuccessPartial(result.importedCount, int(result.warnings.size()))
+    const bool warned = result.warningCount() > 0;
+    QString message = warned ? l.desktopImportSuccessPartial(result.importedCount, int(result.warningCount()))
                              : l.desktopImportSuccess(result.importedCount);
     if (result.duplicatesSkipped > 0)
         message += QLatin1Char('\n') + l.importSkippedDuplicates(result.duplicatesSkipped);
@@ -660,13 +660,13 @@ void ImportDesktopScreen::onImported_(const ImportOutcome &outcome) {
     if (reloadError)
         showReloadError_(*reloadError);
     if (warned) {
-        showWarningsDialog_(result.warnings);
+        showWarningsDialog_(result.warnings, result.moreWarnings);
         return;
     }
     finishZip_(true);
 }
 
-void ImportDesktopScreen::showWarningsDialog_(const QStringList &warnings) {
+void ImportDesktopScreen::showWarningsDialog_(const QStringList &warnings, qint64 more) {
     const AppLocalizations &l = context_->l10n();
     const ShellColors &c = context_->colors();
     DialogParts parts = makeDialog(dialogParent_(), QStringLiteral("importWarningsDialog"), l.desktopImportWarningsTitle(),
@@ -674,12 +674,12 @@ void ImportDesktopScreen::showWarningsDialog_(const QStringList &warnings) {
     QDialog *dialog = parts.dialog;
     QLabel *intro = plainLabel(dialog, 14);
     intro->setObjectName(QStringLiteral("dialogMessage"));
-    intro->setText(l.desktopImportWarningsMessage(int(warnings.size())));
+    intro->setText(l.desktopImportWarningsMessage(int(warnings.size() + more)));
     intro->setWordWrap(true);
     parts.content->addWidget(intro);
 
     // One virtualised list, however many warnings there are.
-    auto *list = new ImportWarningsList(warnings, dialog);
+    auto *list = new ImportWarningsList(warnings, more > 0 ? l.desktopImportWarningsMore(int(more)) : QString(), dialog);
     list->setColors(c, kOrange);
     list->setAccessibleName(l.desktopImportWarningsTitle());
     list->setAccessibleDescription(intro->text());

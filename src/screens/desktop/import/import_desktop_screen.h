@@ -84,7 +84,8 @@ private:
     void runImport_(const SkipChoices &choices);
     void onArchiveFinished_(const ImportOutcome &outcome);
     void onImported_(const ImportOutcome &outcome);
-    void showWarningsDialog_(const QStringList &warnings);
+    // The kept warnings and the number of those the import did not keep.
+    void showWarningsDialog_(const QStringList &warnings, qint64 more);
     void showImportFailure_(const QString &message);
     void finishZip_(bool clearFile);
     void pollProgress_();

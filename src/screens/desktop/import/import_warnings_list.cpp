@@ -7,13 +7,13 @@
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/shell_colors.h"
 
-ImportWarningsList::ImportWarningsList(const QStringList &warnings, QWidget *parent)
-    : QListView(parent), model_(new ImportWarningsModel(warnings, this)),
+ImportWarningsList::ImportWarningsList(const QStringList &warnings, const QString &moreText, QWidget *parent)
+    : QListView(parent), model_(new ImportWarningsModel(warnings, moreText, this)),
       delegate_(new ImportWarningDelegate(pixelFont(font(), 13, QFont::Bold), pixelFont(font(), 13), this)) {
     setObjectName(QStringLiteral("warningsList"));
     setModel(model_);
     setItemDelegate(delegate_);
-    delegate_->measure(model_->warnings());
+    delegate_->measure(model_->texts());
     // Same-sized rows: the view lays out from one size instead of asking every row.
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);

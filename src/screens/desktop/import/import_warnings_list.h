@@ -14,7 +14,8 @@ class ImportWarningsList : public QListView {
 public:
     static constexpr int kMaxHeight = 360;
 
-    ImportWarningsList(const QStringList &warnings, QWidget *parent = nullptr);
+    // moreText: the closing row that counts the warnings not kept; empty for none.
+    ImportWarningsList(const QStringList &warnings, const QString &moreText, QWidget *parent = nullptr);
 
     ImportWarningsModel *warningsModel() const { return model_; }
     void setColors(const ShellColors &colors, const QColor &numberColor);
