@@ -173,6 +173,7 @@ public:
         return last;
     }
     qsizetype size() const { return m_items.size(); }
+    const Item &at(qsizetype i) const { return m_items[i]; }
     // The tracks not taken, in file order.
     template <typename F>
     void forEachLeft(F &&f) const {
@@ -463,6 +464,17 @@ private:
         return id;
     }
 
+    // Runs step(i) for i in [0, n) in transactions of a thousand steps, so thousands of tracks
+    // cost a commit per batch, not one each. Each step handles its own errors.
+    template <typename Step>
+    void inBatches(qsizetype n, Step &&step) {
+        for (qsizetype i = 0; i < n;)
+            db.transaction([&] {
+                for (int k = 0; k < 1000 && i < n; ++k, ++i)
+                    step(i);
+            });
+    }
+
     void importTracks() {
         using ImportMatching::TrackShape;
         const QSet<QString> areaNameSet = prospectionNameSet(doc);
@@ -497,8 +509,11 @@ private:
 
         int counter = 0;
         auto cursor = doc.records(List::Tracks);
-        for (Json track; cursor.next(track);) {
+        Json track;
+        inBatches(doc.count(List::Tracks), [&](qsizetype) {
             try {
+                if (!cursor.next(track))
+                    throw StateError::noElement();  // the count and the list disagree: a fault of ours
                 if (!track.is_object())
                     throw FormatException(QStringLiteral("Invalid track: %1").arg(ArchiveValues::jsonText(track)));
                 const QString name = documentTrackName(track);
@@ -519,7 +534,7 @@ private:
                 if (skipTracks) {
                     if (!ArchiveValues::isAbsent(track, "id") && !trackFiles.value(importFile).isEmpty()) {
                         log(QStringLiteral("Skipping duplicate track (import ID): ") + name);
-                        continue;
+                        return;
                     }
                     // Without points nothing would be written but the times of the track of its name.
                     const auto existingId = points.isEmpty() ? trackIndex.findByName(name) : trackIndex.findEqual(name, shape);
@@ -533,7 +548,7 @@ private:
                             log(QStringLiteral("Updated end_time for \"%1\"").arg(name));
                         }
                         log(QStringLiteral("Skipping duplicate JSON track (name): ") + name);
-                        continue;
+                        return;
                     }
                 }
                 if (!points.isEmpty()) {
@@ -551,11 +566,11 @@ private:
                             log(QStringLiteral("Renamed: \"%1\" → \"%2\"").arg(current, name));
                             ++counter;
                         }
-                        continue;
+                        return;
                     }
                 }
                 if (points.isEmpty())
-                    continue;
+                    return;
                 NewTrack row;
                 row.name = name;
                 row.filename = importFile;
@@ -569,11 +584,16 @@ private:
                 ++counter;
                 log(QStringLiteral("Imported JSON track: %1 (%2 points)").arg(name).arg(points.size()));
             } catch (const std::exception &e) {
+                if (!db.connection().inTransaction())
+                    throw;  // SQLite took the batch back (full disk, I/O): the import cannot go on
                 log(QStringLiteral("Failed to import JSON track: ") + errorText(e));
             }
-        }
+        });
 
-        table.forEachLeft([&](const GpxTable::Item &item) {
+        inBatches(table.size(), [&](qsizetype i) {
+            const GpxTable::Item &item = table.at(i);
+            if (item.taken)
+                return;
             const QString &key = item.key;
             try {
                 const QVector<GeoPoint> &points = item.track.points;
@@ -598,6 +618,8 @@ private:
                 ++counter;
                 log(QStringLiteral("Imported GPX track from data.gpx: %1 (%2 points)").arg(key).arg(points.size()));
             } catch (const std::exception &e) {
+                if (!db.connection().inTransaction())
+                    throw;
                 log(QStringLiteral("Failed to import data.gpx track %1: %2").arg(key, errorText(e)));
             }
         });

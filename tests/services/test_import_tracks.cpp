@@ -33,11 +33,12 @@ Json withTracks(const Json &tracks, const Json &areas = Json::array()) {
 
 // One track of a GPX text: `count` points from (lat, lat) stepping 0.0001, each with a time
 // a minute apart from `firstTime` when one is given.
-QString gpxTrack(const QString &name, int count, double lat, const QString &firstTime) {
+QString gpxTrack(const QString &name, int count, double lat, const QString &firstTime, double lastShift = 0) {
     QString out = QStringLiteral("<trk><name>%1</name><trkseg>").arg(name);
     const QDateTime t0 = QDateTime::fromString(firstTime, Qt::ISODate);
     for (int i = 0; i < count; ++i) {
-        out += QStringLiteral("<trkpt lat=\"%1\" lon=\"%1\">").arg(lat + i * 0.0001, 0, 'f', 4);
+        const double v = lat + i * 0.0001 + (i == count - 1 ? lastShift : 0.0);
+        out += QStringLiteral("<trkpt lat=\"%1\" lon=\"%1\">").arg(v, 0, 'f', 4);
         if (!firstTime.isEmpty())
             out += QStringLiteral("<time>%1</time>").arg(t0.addSecs(60 * i).toUTC().toString(Qt::ISODate));
         out += QStringLiteral("</trkpt>");
@@ -56,6 +57,7 @@ struct ArchiveTrack {
     int points = 5;
     double lat = 1;
     QString time;  // the first point's time (document: start_time), empty: none
+    double lastShift = 0;  // added to the last point
 };
 
 ArchiveBuilder archiveOf(const QVector<ArchiveTrack> &tracks, const QString &name) {
@@ -68,7 +70,8 @@ ArchiveBuilder archiveOf(const QVector<ArchiveTrack> &tracks, const QString &nam
         if (t.source == QLatin1String("document")) {
             Json pts = Json::array();
             for (int i = 0; i < t.points; ++i) {
-                const double v = QString::number(t.lat + i * 0.0001, 'f', 4).toDouble();  // as the GPX text has it
+                const double shift = i == t.points - 1 ? t.lastShift : 0.0;
+                const double v = QString::number(t.lat + i * 0.0001 + shift, 'f', 4).toDouble();  // as the GPX text has it
                 pts.push_back({{"lat", v}, {"lon", v}});
             }
             Json track = {{"id", n}, {"name", name.toStdString()}, {"points", pts}};
@@ -76,9 +79,9 @@ ArchiveBuilder archiveOf(const QVector<ArchiveTrack> &tracks, const QString &nam
                 track["start_time"] = t.time.toStdString();
             doc["tracks"].push_back(track);
         } else if (t.source == QLatin1String("data.gpx")) {
-            dataGpx += gpxTrack(name, t.points, t.lat, t.time);
+            dataGpx += gpxTrack(name, t.points, t.lat, t.time, t.lastShift);
         } else {
-            b.addFile(QStringLiteral("gpx/t%1.gpx").arg(n), gpxDocument(gpxTrack(name, t.points, t.lat, t.time)));
+            b.addFile(QStringLiteral("gpx/t%1.gpx").arg(n), gpxDocument(gpxTrack(name, t.points, t.lat, t.time, t.lastShift)));
         }
     }
     b.addJson(text(doc));
@@ -251,33 +254,37 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("secondPoints");
         QTest::addColumn<double>("secondLat");
+        QTest::addColumn<double>("secondLastShift");  // added to the last point of the second
         QTest::addColumn<QString>("firstTime");
         QTest::addColumn<QString>("secondTime");
         QTest::addColumn<int>("tracks");
         const QString t1 = QStringLiteral("2024-05-01T08:00:00Z"), t2 = QStringLiteral("2024-05-02T08:00:00Z");
-        QTest::newRow("entries, other start") << "entry" << "entry" << 5 << 2.0 << "" << "" << 2;
-        QTest::newRow("entries, other count") << "entry" << "entry" << 6 << 1.0 << "" << "" << 2;
-        QTest::newRow("entries, equal") << "entry" << "entry" << 5 << 1.0 << "" << "" << 1;
-        QTest::newRow("entries, equal with times") << "entry" << "entry" << 5 << 1.0 << t1 << t1 << 1;
-        QTest::newRow("entries, other times") << "entry" << "entry" << 5 << 1.0 << t1 << t2 << 2;
-        QTest::newRow("entries, one without times") << "entry" << "entry" << 5 << 1.0 << t1 << "" << 1;
-        QTest::newRow("data.gpx, other points") << "data.gpx" << "data.gpx" << 5 << 2.0 << "" << "" << 2;
-        QTest::newRow("data.gpx, equal") << "data.gpx" << "data.gpx" << 5 << 1.0 << t1 << t1 << 1;
-        QTest::newRow("data.gpx and entry, equal") << "data.gpx" << "entry" << 5 << 1.0 << "" << "" << 1;
-        QTest::newRow("data.gpx and entry, other points") << "data.gpx" << "entry" << 5 << 3.0 << "" << "" << 2;
-        QTest::newRow("document and entry, other points") << "document" << "entry" << 5 << 2.0 << "" << "" << 2;
-        QTest::newRow("document and entry, equal") << "document" << "entry" << 5 << 1.0 << t1 << t1 << 1;
-        QTest::newRow("entry and document, equal") << "entry" << "document" << 5 << 1.0 << "" << "" << 1;
+        QTest::newRow("entries, other start") << "entry" << "entry" << 5 << 2.0 << 0.0 << "" << "" << 2;
+        QTest::newRow("entries, other count") << "entry" << "entry" << 6 << 1.0 << 0.0 << "" << "" << 2;
+        QTest::newRow("entries, equal") << "entry" << "entry" << 5 << 1.0 << 0.0 << "" << "" << 1;
+        QTest::newRow("entries, equal with times") << "entry" << "entry" << 5 << 1.0 << 0.0 << t1 << t1 << 1;
+        QTest::newRow("entries, other times") << "entry" << "entry" << 5 << 1.0 << 0.0 << t1 << t2 << 2;
+        // Entries have no position match, so a stored one is told apart by its last point too.
+        QTest::newRow("entries, other last point") << "entry" << "entry" << 5 << 1.0 << 0.5 << t1 << t1 << 2;
+        QTest::newRow("entries, one without times") << "entry" << "entry" << 5 << 1.0 << 0.0 << t1 << "" << 1;
+        QTest::newRow("data.gpx, other points") << "data.gpx" << "data.gpx" << 5 << 2.0 << 0.0 << "" << "" << 2;
+        QTest::newRow("data.gpx, equal") << "data.gpx" << "data.gpx" << 5 << 1.0 << 0.0 << t1 << t1 << 1;
+        QTest::newRow("data.gpx and entry, equal") << "data.gpx" << "entry" << 5 << 1.0 << 0.0 << "" << "" << 1;
+        QTest::newRow("data.gpx and entry, other points") << "data.gpx" << "entry" << 5 << 3.0 << 0.0 << "" << "" << 2;
+        QTest::newRow("document and entry, other points") << "document" << "entry" << 5 << 2.0 << 0.0 << "" << "" << 2;
+        QTest::newRow("document and entry, equal") << "document" << "entry" << 5 << 1.0 << 0.0 << t1 << t1 << 1;
+        QTest::newRow("entry and document, equal") << "entry" << "document" << 5 << 1.0 << 0.0 << "" << "" << 1;
     }
     void sameNamedTracks() {
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(int, secondPoints);
         QFETCH(double, secondLat);
+        QFETCH(double, secondLastShift);
         QFETCH(QString, firstTime);
         QFETCH(QString, secondTime);
         QFETCH(int, tracks);
-        const QVector<ArchiveTrack> both = {{first, 5, 1.0, firstTime}, {second, secondPoints, secondLat, secondTime}};
+        const QVector<ArchiveTrack> both = {{first, 5, 1.0, firstTime}, {second, secondPoints, secondLat, secondTime, secondLastShift}};
         // An empty name too, where no document track (which is named "Track <id>" then) takes part.
         QStringList names{QStringLiteral("Untitled Path")};
         if (first != QLatin1String("document") && second != QLatin1String("document"))
