@@ -72,7 +72,9 @@ const KnownFault kKnownFaults[] = {
     {"admin", Visible, "Quick Help and Create Backup show no focus"},
     {"help", Visible, "Quick Help, the section headings (a faint tint) and the contact links show no focus"},
     {"detail", Named, "the left pane, the small map, the photo area and the page itself are unnamed fillers"},
+    {"detail", Inside, "the home screen under it is still showing"},
     {"detail", Visible, "the bar's buttons, Copy coordinates, the panes, the photo tiles and the page show no focus"},
+    {"editor", Inside, "the home screen and the detail under it are still showing"},
     {"editor", Named, "the scroll area and the page itself are unnamed fillers"},
     {"editor", Visible,
      "Back, both Save buttons, the category field, the date button, Locality and Notes (a caret only) and the "
@@ -542,7 +544,13 @@ private slots:
         const AtspiRef root = openPage(page, &error);
         QVERIFY2(!root.isNull(), qPrintable(error));
         QStringList found[kChecks];
-        const QList<Stop> stops = walkCycle(root, !railPages().contains(page), &found[Cycle]);
+        const bool pushed = !railPages().contains(page);
+        const QList<Stop> stops = walkCycle(root, pushed, &found[Cycle]);
+        // What a pushed page covers is not there for assistive tools either.
+        if (pushed)
+            for (const AtspiRef &covered : atspi_.children(stack_))
+                if (covered != root && atspi_.hasState(covered, AtspiState::Showing))
+                    found[Inside] << QStringLiteral("a page under it is still showing");
 
         const bool german = language == QLatin1String("de");
         const QSet<QString> english = englishNames_.value(page);
