@@ -30,9 +30,11 @@ QString missing() {
 }  // namespace DesktopTools
 
 bool GroupProcess::start(const QString &program, const QStringList &args, const QProcessEnvironment &env,
-                         QString *error) {
+                         QString *error, bool forwardErrors) {
     stop();
     process_ = std::make_unique<QProcess>();
+    if (forwardErrors)
+        process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->setProcessEnvironment(env);
     process_->setProgram(program);
     process_->setArguments(args);

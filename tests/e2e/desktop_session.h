@@ -26,8 +26,10 @@ public:
     GroupProcess &operator=(const GroupProcess &) = delete;
     ~GroupProcess() { stop(); }
 
-    // Starts the program; false (and why in *error) when it could not be started.
-    bool start(const QString &program, const QStringList &args, const QProcessEnvironment &env, QString *error);
+    // Starts the program; false (and why in *error) when it could not be started. With
+    // forwardErrors its standard error goes to the test's.
+    bool start(const QString &program, const QStringList &args, const QProcessEnvironment &env, QString *error,
+               bool forwardErrors = false);
     // The first line the child writes to standard output, within timeoutMs; empty when none.
     QString readLine(int timeoutMs);
     // SIGTERM to the group, SIGKILL after a short grace; waits for the child.

@@ -259,7 +259,8 @@ private:
         for (const char *var : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy"})
             env.insert(QString::fromLatin1(var), proxy);
         QString error;
-        QVERIFY2(program_.start(programPath_, {}, env, &error), qPrintable(error));
+        // Its warnings go to the test's output, where a failed walk is read.
+        QVERIFY2(program_.start(programPath_, {}, env, &error, true), qPrintable(error));
         const AtspiRef app = atspi_.applicationOf(program_.pid(), 20000);
         QVERIFY2(!app.isNull(), "the program never joined the accessibility bus");
         atspi_.followApplication(app.service);
