@@ -1,0 +1,633 @@
+// The keyboard walk of the running program as a screen-reader user meets it: the real
+// executable on a private X display, its accessibility tree read over the AT-SPI bus. Each page
+// is opened by its rail item's accessibility action (the pushed detail and editor by their
+// opener's), then Tab goes round its cycle; every stop must have a name, show its focus (its
+// pixels change by at least 3:1 between focused and not) and lie inside the window, in the page
+// or the shell. The German run must leave no English text in a name.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+
+#include "database/app_database.h"
+#include "e2e/atspi_client.h"
+#include "e2e/catalogue_texts.h"
+#include "e2e/desktop_session.h"
+#include "support/image_files.h"
+#include "support/sample_find.h"
+#include "support/test_main.h"
+#include "utils/implementation_settings.h"
+
+namespace {
+
+constexpr int kMaxStops = 70;      // a longer Tab cycle does not close
+constexpr int kFocusMs = 1500;     // for the focus to move after a key
+constexpr int kPageSettleMs = 150;  // a page is open when its pixels keep still this long (its fade is 200 ms)
+constexpr quint32 kTabKey = 0xff09;
+
+struct Stop {
+    AtspiRef ref;
+    QString name, role;
+    QRect extents;
+    QImage focusedLook, unfocusedLook;
+    bool visible = false;
+    QString outside;  // where it lies when not in the page or the shell
+};
+
+// The walk's checks, each passed or failed on its own.
+enum Check { Cycle, Named, Visible, Inside, German, kChecks };
+const char *const kCheckNames[kChecks] = {
+    "The Tab cycle:", "Stops without a name:", "Stops whose focus does not show (3:1):",
+    "Stops outside the window or not in the page or the shell:", "German names with English text left:"};
+
+// What the walk still finds wrong, page by page in both languages. Remove a line once its check
+// passes: an unexpected pass fails the test.
+struct KnownFault {
+    const char *page;
+    Check check;
+    const char *reason;
+};
+const KnownFault kKnownFaults[] = {
+    {"finds", Visible, "Quick Help, the sort and the Filter buttons show their focus at under 3:1"},
+    {"map", Visible,
+     "Quick Help, the map area, the side panel's Close, tabs and search field (a caret only), the track rows and "
+     "their buttons show no focus"},
+    {"gallery", Visible, "Quick Help, the photo type pills and the thumbnail and refresh buttons show no focus"},
+    {"import", Visible, "Quick Help shows no focus"},
+    {"settings", Visible, "Quick Help and the language and theme options show only a faint tint"},
+    {"categories", Visible, "Add Category and Quick Help show no focus"},
+    {"statistics", Visible, "Quick Help and the statistics sections show no focus"},
+    {"statistics", Inside, "a statistics section takes the focus while it has no extents"},
+    {"admin", Visible, "Quick Help and Create Backup show no focus"},
+    {"help", Visible, "Quick Help, the section headings (a faint tint) and the contact links show no focus"},
+    {"detail", Named, "the left pane, the small map, the photo area and the page itself are unnamed fillers"},
+    {"detail", Inside, "the home screen under it is still showing"},
+    {"detail", Visible, "the bar's buttons, Copy coordinates, the panes, the photo tiles and the page show no focus"},
+    {"editor", Inside, "the home screen and the detail under it are still showing"},
+    {"editor", Named, "the scroll area and the page itself are unnamed fillers"},
+    {"editor", Visible,
+     "Back, both Save buttons, the category field, the date button, Locality and Notes (a caret only) and the "
+     "photo buttons show no focus"},
+};
+
+const char *knownFault(const QString &page, Check check) {
+    for (const KnownFault &k : kKnownFaults)
+        if (check == k.check && page == QLatin1String(k.page))
+            return k.reason;
+    return nullptr;
+}
+
+double luminance(QRgb c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+// Pixels of the stop that differ by 3:1 or more between its focused and unfocused looks.
+int focusPixels(const QImage &focused, const QImage &unfocused) {
+    if (focused.size() != unfocused.size())
+        return 0;
+    int count = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(focused.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(unfocused.constScanLine(y));
+        for (int x = 0; x < focused.width(); ++x) {
+            if (a[x] == b[x])
+                continue;
+            const double la = luminance(a[x]), lb = luminance(b[x]);
+            if ((qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05) >= 3.0)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QImage grab(const QRect &r) {
+    if (r.isEmpty())
+        return QImage();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The regions once they have stopped changing (a fade, a scroll, a frame being painted): two
+// grabs `intervalMs` apart alike, within about a second.
+QList<QImage> settledGrabs(const QList<QRect> &regions, int intervalMs = 40) {
+    auto grabAll = [&] {
+        QList<QImage> looks;
+        for (const QRect &r : regions)
+            looks << grab(r);
+        return looks;
+    };
+    QList<QImage> last = grabAll();
+    for (int waited = 0; waited < 1000; waited += intervalMs) {
+        QTest::qWait(intervalMs);
+        QList<QImage> now = grabAll();
+        if (now == last)
+            return now;
+        last = now;
+    }
+    return last;
+}
+
+QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+// The stop in focus beside the stop out of focus, for a person to look at.
+void saveLooks(const Stop &stop, const QString &fileName) {
+    const QImage &a = stop.focusedLook, &b = stop.unfocusedLook;
+    if (a.isNull())
+        return;
+    QImage pair(a.width() + 8 + b.width(), qMax(a.height(), b.height()), QImage::Format_RGB32);
+    pair.fill(Qt::magenta);
+    QPainter p(&pair);
+    p.drawImage(0, 0, a);
+    p.drawImage(a.width() + 8, 0, b);
+    p.end();
+    pair.save(TestEnv::artifactPath(fileName));
+}
+
+}  // namespace
+
+class AccessibilityWalkTest : public QObject {
+    Q_OBJECT
+
+public:
+    AccessibilityWalkTest(DesktopSession *session, QString missingTool, QString displayError)
+        : session_(session), missingTool_(std::move(missingTool)), displayError_(std::move(displayError)) {}
+
+private:
+    DesktopSession *session_;
+    QString missingTool_, displayError_;
+    AtspiClient atspi_;
+    CatalogueTexts texts_;
+    QString programPath_;
+    GroupProcess program_;
+    QString language_;  // of the running program
+    QString opened_;    // the page open in it
+    AtspiRef window_, stack_, home_, pageArea_;
+    QList<AtspiRef> rail_;
+    quint16 closedPort_ = 0;
+    QStringList userData_;
+    QHash<QString, QSet<QString>> englishNames_;  // page: the names of its stops in English
+
+    static const QStringList &railPages() {
+        static const QStringList pages = {QStringLiteral("finds"),      QStringLiteral("map"),
+                                          QStringLiteral("gallery"),    QStringLiteral("import"),
+                                          QStringLiteral("settings"),   QStringLiteral("categories"),
+                                          QStringLiteral("statistics"), QStringLiteral("admin"),
+                                          QStringLiteral("help")};
+        return pages;
+    }
+    static QString railKey(int index) {
+        static const char *keys[] = {"desktopNavFinds",      "desktopNavMap",        "desktopNavGallery",
+                                     "desktopNavImport",     "desktopNavSettings",   "desktopNavCategories",
+                                     "desktopNavStats",      "desktopNavAdmin",      "desktopNavHelp"};
+        return QString::fromLatin1(keys[index]);
+    }
+    QString text(const QString &key) const { return texts_.text(key, language_); }
+
+    // A small catalogue: four finds (three with photos) in a category tree, an area and a track.
+    void seedCatalogue() {
+        AppDatabase db;
+        const qint64 coins = db.insertCategory(CategoriesCompanion{.name = QStringLiteral("Mince")});
+        const qint64 denars = db.insertCategory(CategoriesCompanion{.name = QStringLiteral("Denáry"), .parentId = coins});
+        const QString square = QStringLiteral(
+            "[{\"lat\":49.20,\"lon\":16.60},{\"lat\":49.21,\"lon\":16.60},{\"lat\":49.21,\"lon\":16.62},"
+            "{\"lat\":49.20,\"lon\":16.62}]");
+        const qint64 area = db.insertProspection(ProspectionsCompanion{
+            .name = QStringLiteral("Severní pole"), .pointsJson = square, .pointCount = qint64(4),
+            .color = QStringLiteral("#3F51B5")});
+        db.insertTrack({.name = QStringLiteral("Cesta k poli"), .filename = QStringLiteral("cesta.gpx"),
+                        .localPath = QString(),
+                        .pointsJson = QStringLiteral("[{\"lat\":49.19,\"lon\":16.59},{\"lat\":49.205,\"lon\":16.61}]"),
+                        .pointCount = qint64(2), .color = QStringLiteral("#E91E63"), .strokeWidth = 3.0,
+                        .isVisible = true});
+        const char *names[] = {"Spona", "Denár", "Střep", "Přezka"};
+        const char *materials[] = {"Bronz", "Stříbro", "Keramika", "Železo"};
+        for (int i = 0; i < 4; ++i) {
+            FindsCompanion c = sampleFind(QString::fromUtf8(names[i]), 49.201 + i * 0.002, 16.605 + i * 0.003,
+                                          QDateTime(QDate(2024, 3 + i, 10), QTime(10, 30)));
+            c.material = QString::fromUtf8(materials[i]);
+            c.categoryId = i == 1 ? denars : coins;
+            c.prospectionId = area;
+            c.depth = 10 + i * 5;
+            c.notes = QStringLiteral("U staré lípy");
+            const qint64 id = db.insertFind(c);
+            userData_ << c.name.value();
+            if (i == 3)
+                continue;
+            const QString file = TestEnv::dataFolder() + QStringLiteral("/photos/%1_foto.jpg").arg(id);
+            QVERIFY(ImageFiles::write(file, ImageFiles::jpeg(QSize(640, 480), i == 1)));
+            db.insertPhoto(PhotosCompanion::insert(id, QStringLiteral("foto.jpg"), file));
+        }
+        userData_ << QStringLiteral("Mince") << QStringLiteral("Denáry") << QStringLiteral("Severní pole")
+                  << QStringLiteral("Cesta k poli") << QStringLiteral("U staré lípy") << QStringLiteral("foto.jpg");
+    }
+
+    void startProgram(const QString &language) {
+        program_.stop();
+        opened_.clear();
+        rail_.clear();
+        language_ = language;
+        {
+            QSettings prefs;
+            prefs.setValue(QStringLiteral("language"), language);
+            prefs.sync();
+            QCOMPARE(prefs.status(), QSettings::NoError);
+        }
+        QProcessEnvironment env = session_->environment();
+        env.insert(QStringLiteral("HOME"), TestEnv::home());
+        env.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Prague"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        // The map's tiles go to a closed port on this machine: nothing public is asked.
+        const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(closedPort_);
+        for (const char *var : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy"})
+            env.insert(QString::fromLatin1(var), proxy);
+        QString error;
+        // Its warnings go to the test's output, where a failed walk is read.
+        QVERIFY2(program_.start(programPath_, {}, env, &error, true), qPrintable(error));
+        const AtspiRef app = atspi_.applicationOf(program_.pid(), 20000);
+        QVERIFY2(!app.isNull(), "the program never joined the accessibility bus");
+        atspi_.followApplication(app.service);
+        QVERIFY(QTest::qWaitFor([&] { return !atspi_.children(app).isEmpty(); }, 10000));
+        window_ = atspi_.children(app).first();
+        for (int i = 0; i < railPages().size(); ++i) {
+            const QString label = text(railKey(i));
+            const AtspiRef item = atspi_.findDescendant(
+                window_, [&](const AtspiRef &r) { return atspi_.name(r) == label && !atspi_.actionNames(r).isEmpty(); },
+                400);
+            QVERIFY2(!item.isNull(), qPrintable(QStringLiteral("no rail item ") + quoted(label)));
+            rail_ << item;
+        }
+        home_ = atspi_.parent(atspi_.parent(rail_.first()));
+        stack_ = atspi_.parent(home_);
+        // The page area: the home screen's largest part besides the rail.
+        const AtspiRef railBox = atspi_.parent(rail_.first());
+        qint64 largest = -1;
+        for (const AtspiRef &child : atspi_.children(home_)) {
+            const QRect r = atspi_.extents(child);
+            if (child != railBox && qint64(r.width()) * r.height() > largest) {
+                largest = qint64(r.width()) * r.height();
+                pageArea_ = child;
+            }
+        }
+        QVERIFY(!pageArea_.isNull());
+        settledGrabs({atspi_.extents(window_)}, kPageSettleMs);
+    }
+
+    // The topmost showing child of parent, other than `besides`, that covers at least half of it
+    // (a shadow strip and the fading picture of the old page, a label, aside); null when none.
+    AtspiRef showingChild(const AtspiRef &parent, const AtspiRef &besides = {}) {
+        const QRect whole = atspi_.extents(parent);
+        const QList<AtspiRef> children = atspi_.children(parent);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            const QRect r = atspi_.extents(*it);
+            if (*it != besides && 2 * qint64(r.width()) * r.height() >= qint64(whole.width()) * whole.height() &&
+                atspi_.hasState(*it, AtspiState::Showing) && atspi_.roleName(*it) != QLatin1String("label") &&
+                atspi_.roleName(*it) != QLatin1String("graphic"))
+                return *it;
+        }
+        return {};
+    }
+
+    // The pressing action of a button-like object (not "SetFocus").
+    QString pressAction(const AtspiRef &ref) {
+        for (const QString &a : atspi_.actionNames(ref))
+            if (a != QLatin1String("SetFocus"))
+                return a;
+        return QString();
+    }
+
+    // Opens the page and returns its root object; null (and the reason) when it cannot.
+    AtspiRef openPage(const QString &page, QString *error) {
+        const qsizetype railIndex = railPages().indexOf(page);
+        if (railIndex >= 0) {
+            if (opened_ == QLatin1String("detail") || opened_ == QLatin1String("editor")) {
+                startProgram(language_);  // a pushed page covers the rail
+                if (QTest::currentTestFailed())
+                    return {};
+            }
+            const AtspiRef item = rail_[railIndex];
+            if (!atspi_.doAction(item, pressAction(item))) {
+                *error = QStringLiteral("the rail item's action failed");
+                return {};
+            }
+            opened_ = page;
+            settledGrabs({atspi_.extents(window_)}, kPageSettleMs);
+            AtspiRef root;
+            if (!QTest::qWaitFor([&] { return !(root = showingChild(pageArea_)).isNull(); }, 3000))
+                *error = QStringLiteral("no page showed");
+            return root;
+        }
+        AtspiRef opener;
+        if (page == QLatin1String("detail")) {
+            const AtspiRef list = openPage(QStringLiteral("finds"), error);
+            if (list.isNull())
+                return {};
+            const QString find = userData_.first();
+            const bool found = QTest::qWaitFor(
+                [&] {
+                    opener = atspi_.findDescendant(
+                        list, [&](const AtspiRef &r) { return atspi_.name(r) == find && !pressAction(r).isEmpty(); });
+                    return !opener.isNull();
+                },
+                5000);
+            if (!found)
+                *error = QStringLiteral("no card ") + quoted(find);
+        } else {
+            AtspiRef detail = opened_ == QLatin1String("detail") ? showingChild(stack_, home_) : AtspiRef();
+            if (detail.isNull())
+                detail = openPage(QStringLiteral("detail"), error);
+            if (detail.isNull())
+                return {};
+            const QString edit = text(QStringLiteral("desktopDetailEdit"));
+            opener = atspi_.findDescendant(detail, [&](const AtspiRef &r) { return atspi_.name(r) == edit; });
+            if (opener.isNull())
+                *error = QStringLiteral("no button ") + quoted(edit);
+        }
+        if (opener.isNull())
+            return {};
+        const AtspiRef below = showingChild(stack_, home_);
+        if (!atspi_.doAction(opener, pressAction(opener))) {
+            *error = QStringLiteral("the opener's action failed");
+            return {};
+        }
+        opened_ = page;
+        AtspiRef root;
+        const bool pushed = QTest::qWaitFor(
+            [&] {
+                root = showingChild(stack_, home_);
+                return !root.isNull() && root != below;
+            },
+            5000);
+        settledGrabs({atspi_.extents(window_)}, kPageSettleMs);
+        if (!pushed) {
+            *error = QStringLiteral("no page was pushed");
+            return {};
+        }
+        return root;
+    }
+
+    // Where the stop lies when it is not inside the window in the page or the shell; empty when it is.
+    QString outsideOf(const AtspiRef &ref, const QRect &extents, const AtspiRef &page, bool pushed) {
+        const QRect window = atspi_.extents(window_);
+        if (extents.isEmpty())
+            return QStringLiteral("no extents");
+        if (!window.adjusted(-1, -1, 1, 1).contains(extents))
+            return QStringLiteral("outside the window");
+        bool underStack = false, underHome = false, underArea = false, underWindow = false;
+        AtspiRef at = ref;
+        for (int depth = 0; depth < 64 && !at.isNull(); ++depth, at = atspi_.parent(at)) {
+            if (at == page)
+                return QString();
+            underStack |= at == stack_;
+            underHome |= at == home_;
+            underArea |= at == pageArea_;
+            underWindow |= at == window_;
+        }
+        if (!underWindow)
+            return QStringLiteral("in another window");
+        if (!underStack || (!pushed && underHome && !underArea))
+            return QString();  // the shell: message bar, rail, header
+        return pushed ? QStringLiteral("in the page under the pushed one") : QStringLiteral("in another page");
+    }
+
+    // The stop's look out of focus (now at `extents`) decides whether its focus shows.
+    static void judgeVisibility(Stop &stop, const QRect &extents, const QImage &look) {
+        if (stop.extents.isEmpty() || extents.size() != stop.extents.size()) {
+            stop.visible = !stop.extents.isEmpty() && !extents.isEmpty();  // it changed its size with the focus
+            return;
+        }
+        stop.unfocusedLook = look;
+        // The focus shows when that many pixels change as a quarter of a 1 px ring round the
+        // stop holds: a 2 px ring or a thick underline does, a text caret alone does not.
+        const int perimeter = 2 * (extents.width() + extents.height());
+        stop.visible = focusPixels(stop.focusedLook, look) >= qMax(8, perimeter / 4);
+    }
+
+    // Tab round the cycle from wherever the focus is: each stop once, until the first comes back.
+    QList<Stop> walkCycle(const AtspiRef &page, bool pushed, QStringList *problems) {
+        QList<Stop> stops;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        for (int i = 0; i <= kMaxStops; ++i) {
+            const int moves = atspi_.focusMoves();
+            if (!atspi_.pressKey(kTabKey)) {
+                *problems << QStringLiteral("the registry could not send Tab");
+                return stops;
+            }
+            if (!atspi_.waitForFocusMove(moves, kFocusMs)) {
+                *problems << QStringLiteral("Tab after stop %1 moved the focus nowhere").arg(stops.size());
+                return stops;
+            }
+            // The focus may pass on (a container to its child); take it where it rests. The stop
+            // before is grabbed out of focus at the same time.
+            AtspiRef now;
+            QRect extents, before;
+            QList<QImage> looks;
+            for (int settle = 0; settle < 5; ++settle) {
+                now = atspi_.focused();
+                extents = atspi_.extents(now) & screen;
+                before = stops.isEmpty() ? QRect() : atspi_.extents(stops.last().ref) & screen;
+                looks = settledGrabs({extents, before});
+                if (atspi_.focused() == now)
+                    break;
+            }
+            if (!stops.isEmpty())
+                judgeVisibility(stops.last(), before, looks[1]);
+            if (!stops.isEmpty() && now == stops.first().ref)
+                return stops;
+            if (std::any_of(stops.begin(), stops.end(), [&](const Stop &s) { return s.ref == now; })) {
+                *problems << QStringLiteral("the Tab cycle returns to stop %1 %2 without reaching the first again")
+                                 .arg(stops.size())
+                                 .arg(quoted(atspi_.name(now)));
+                return stops;
+            }
+            stops << Stop{now, atspi_.name(now), atspi_.roleName(now), extents, looks[0], QImage(), false,
+                          outsideOf(now, extents, page, pushed)};
+        }
+        *problems << QStringLiteral("the Tab cycle did not close within %1 stops").arg(kMaxStops);
+        return stops;
+    }
+
+    // A German name that reads as the English one, once user data, the texts both languages
+    // share, the fixed Czech texts and the timeline's month names (the C locale's) are taken out.
+    bool englishLeft(const QString &name, const QSet<QString> &english) const {
+        if (!english.contains(name))
+            return false;
+        static QStringList removable;
+        if (removable.isEmpty()) {
+            removable = texts_.sharedByEnglishAndGerman();
+            // Tooltips the program shows in Czech in every language.
+            removable << QStringLiteral("Celá obrazovka") << QStringLiteral("Zavřít mapu") << QStringLiteral("Sbalit")
+                      << QStringLiteral("Rozbalit") << QStringLiteral("Změnit styl trasy")
+                      << QStringLiteral("Změnit barvu prospekce") << QStringLiteral("Tloušťka čáry")
+                      << QStringLiteral("Zavřít");
+            // The languages' own names, the program's name and its addresses.
+            removable << QStringLiteral("Čeština") << QStringLiteral("English") << QStringLiteral("Deutsch")
+                      << QStringLiteral("Français") << QStringLiteral("Polski") << QStringLiteral("Українська")
+                      << QString::fromLatin1(ImplementationSettings::kOrganizationName)
+                      << QString::fromLatin1(ImplementationSettings::kWebSiteHost)
+                      << QString::fromLatin1(ImplementationSettings::kSupportEmail);
+            for (int m = 1; m <= 12; ++m)
+                removable << QLocale::c().monthName(m, QLocale::LongFormat)
+                          << QLocale::c().monthName(m, QLocale::ShortFormat);
+            removable += userData_;
+            std::sort(removable.begin(), removable.end(),
+                      [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        }
+        QString rest = name;
+        for (const QString &piece : removable)
+            rest.remove(piece);
+        static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
+        return rest.contains(word);
+    }
+
+private slots:
+    void initTestCase() {
+        if (!missingTool_.isEmpty())
+            QSKIP(qPrintable(missingTool_ + QStringLiteral(" is not installed (tools/install-deps.sh installs it)")));
+        QVERIFY2(displayError_.isEmpty(), qPrintable(displayError_));
+        // The build puts the program beside its tests.
+        programPath_ = QCoreApplication::applicationDirPath() + QStringLiteral("/kelmora-desktop");
+        QVERIFY2(QFileInfo(programPath_).isExecutable(), qPrintable(programPath_));
+        QVERIFY(texts_.load(TestEnv::testDataPath(QStringLiteral("../../src/l10n/messages.catalogue"))));
+        {
+            QTcpServer probe;  // a port nothing listens on
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort_ = probe.serverPort();
+        }
+        QString error;
+        QVERIFY2(session_->startBuses(&error), qPrintable(error));
+        QVERIFY2(atspi_.connectTo(session_->sessionBusAddress(), 15000, &error), qPrintable(error));
+        seedCatalogue();
+    }
+
+    void cleanupTestCase() {
+        program_.stop();
+        session_->stop();
+    }
+
+    void walk_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("page");
+        QStringList pages = railPages();
+        pages << QStringLiteral("detail") << QStringLiteral("editor");
+        for (const char *language : {"en", "de"})
+            for (const QString &page : pages)
+                QTest::addRow("%s/%s", language, qPrintable(page)) << QString::fromLatin1(language) << page;
+    }
+
+    void walk() {
+        QFETCH(QString, language);
+        QFETCH(QString, page);
+        QElapsedTimer clock;
+        clock.start();
+        if (language != language_ || !program_.isRunning())
+            startProgram(language);
+        if (QTest::currentTestFailed())
+            return;
+        QString error;
+        const AtspiRef root = openPage(page, &error);
+        QVERIFY2(!root.isNull(), qPrintable(error));
+        QStringList found[kChecks];
+        const bool pushed = !railPages().contains(page);
+        const QList<Stop> stops = walkCycle(root, pushed, &found[Cycle]);
+        // What a pushed page covers is not there for assistive tools either.
+        if (pushed)
+            for (const AtspiRef &covered : atspi_.children(stack_))
+                if (covered != root && atspi_.hasState(covered, AtspiState::Showing))
+                    found[Inside] << QStringLiteral("a page under it is still showing");
+
+        const bool german = language == QLatin1String("de");
+        const QSet<QString> english = englishNames_.value(page);
+        if (german && english.isEmpty())
+            qInfo("no English walk of this page ran: its German names are not compared");
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QSet<QString> names;
+        QStringList table;
+        for (int i = 0; i < stops.size(); ++i) {
+            const Stop &s = stops[i];
+            names.insert(s.name);
+            QList<QPair<Check, QString>> faults;
+            if (s.name.trimmed().isEmpty())
+                faults.append({Named, QStringLiteral("no name")});
+            if (!s.visible)
+                faults.append({Visible, QStringLiteral("focus not visible")});
+            if (!s.outside.isEmpty())
+                faults.append({Inside, s.outside});
+            if (german && englishLeft(s.name, english))
+                faults.append({German, QStringLiteral("English name")});
+            QStringList said;
+            for (const auto &f : faults)
+                said << f.second;
+            const QString row = QStringLiteral("%1 %2 %3 [%4,%5 %6x%7]%8")
+                                    .arg(i, 2)
+                                    .arg(s.role, quoted(s.name))
+                                    .arg(s.extents.x())
+                                    .arg(s.extents.y())
+                                    .arg(s.extents.width())
+                                    .arg(s.extents.height())
+                                    .arg(said.isEmpty() ? QString() : QStringLiteral(": ") + said.join(QStringLiteral(", ")));
+            table << row;
+            for (const auto &f : faults)
+                found[f.first] << row;
+            if (!s.visible)
+                saveLooks(s, QStringLiteral("walk_%1_%2.png").arg(QString(tag).replace(QLatin1Char('/'), QLatin1Char('_'))).arg(i));
+        }
+        if (!german)
+            englishNames_.insert(page, names);
+        qInfo("%s: %d stops in %lld ms\n%s", qPrintable(tag), int(stops.size()), clock.elapsed(),
+              qPrintable(table.join(QLatin1Char('\n'))));
+        // Known faults each pass or fail on their own; every other fault is reported at once.
+        QString unexpected;
+        for (int c = 0; c < kChecks; ++c) {
+            const QString report = QLatin1Char('\n') + QString::fromLatin1(kCheckNames[c]) + QLatin1Char('\n') +
+                                   found[c].join(QLatin1Char('\n'));
+            if (const char *reason = knownFault(page, Check(c))) {
+                QEXPECT_FAIL("", reason, Continue);
+                QVERIFY2(found[c].isEmpty(), qPrintable(report));
+            } else if (!found[c].isEmpty()) {
+                unexpected += report;
+            }
+        }
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
+    }
+};
+
+int main(int argc, char *argv[]) {
+    TestEnv::prepare();
+    // Nothing of the caller's desktop: its buses and display stay untouched.
+    for (const char *var : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"})
+        qunsetenv(var);
+    DesktopSession session;
+    const QString missing = DesktopTools::missing();
+    QString displayError;
+    if (missing.isEmpty() && session.startDisplay(&displayError)) {
+        // The test grabs the screen its program draws on.
+        qputenv("DISPLAY", session.display().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    QGuiApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Kelmora"));
+    app.setApplicationName(QStringLiteral("Kelmora Desktop"));
+    AccessibilityWalkTest tc(&session, missing, displayError);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "test_accessibility_walk_e2e.moc"
