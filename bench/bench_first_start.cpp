@@ -11,6 +11,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 #include "app/desktop_app.h"
@@ -89,16 +90,21 @@ int main(int argc, char *argv[]) {
         });
         db.close();
     }
+    // The leftover waits outside the data folder for the starts without it: moving it in and
+    // out is one rename, so both kinds of start find the disk equally quiet.
     const QString trash = DataFolder::path() + QStringLiteral("/.restore-trash-bench");
+    const QString parked = home.path() + QStringLiteral("/parked-leftover");
     std::vector<double> ours, baseline;
-    for (int round = 0; round < 3; ++round) {
-        QDir(trash).removeRecursively();
+    for (int round = 0; round < 5; ++round) {
+        fillLeftover(parked);
+        ::sync();
         baseline.push_back(firstPaintedPage());
-        fillLeftover(trash);
+        QDir().rename(parked, trash);
         ours.push_back(firstPaintedPage());
+        QDir().rename(trash, parked);
     }
     // The leftover does go: one more start, left running until it is gone.
-    fillLeftover(trash);
+    QDir().rename(parked, trash);
     {
         BenchPrefs prefs;
         AppContext context(&prefs);

@@ -44,9 +44,13 @@ bool RestoreFileOps::writeFile(const QString &path, const QByteArray &bytes) {
     return file.commit();
 }
 
-bool RestoreFileOps::syncFiles(const QStringList &paths) {
+namespace {
+
+// A FileSync call as the file operations report: false (the reason logged) on a failure.
+template <typename F>
+bool succeeded(F sync) {
     try {
-        FileSync::syncContents(paths);
+        sync();
         return true;
     } catch (const std::exception &e) {
         qWarning().noquote() << e.what();
@@ -54,14 +58,14 @@ bool RestoreFileOps::syncFiles(const QStringList &paths) {
     }
 }
 
+}  // namespace
+
+bool RestoreFileOps::syncFiles(const QStringList &paths) {
+    return succeeded([&] { FileSync::syncContents(paths); });
+}
+
 bool RestoreFileOps::syncFolder(const QString &path) {
-    try {
-        FileSync::syncFolder(path);
-        return true;
-    } catch (const std::exception &e) {
-        qWarning().noquote() << e.what();
-        return false;
-    }
+    return succeeded([&] { FileSync::syncFolder(path); });
 }
 
 RestoreFileOps &RestoreFileOps::standard() {

@@ -401,6 +401,9 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
             archive.copyTo(*t.entry, out, t.size);
             if (!out.flush() || out.error() != QFileDevice::NoError)
                 throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, WriteErrors::reason(out)));
+            // On its way to the disk while the next entries unpack: the flush before the swap
+            // then has little left to wait for.
+            FileSync::startWriteback(out.handle());
             out.close();
             written.append(t.path);
             if (t.relative.isEmpty())

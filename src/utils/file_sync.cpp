@@ -69,6 +69,15 @@ void syncContents(const QStringList &paths) {
 #endif
 }
 
+void startWriteback(int fd) {
+#if defined(Q_OS_LINUX)
+    if (fd >= 0)
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(fd);
+#endif
+}
+
 void syncFile(const QString &path) {
 #ifdef Q_OS_WIN
     syncContents({path});  // one FlushFileBuffers there

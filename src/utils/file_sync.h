@@ -10,6 +10,11 @@ namespace FileSync {
 // system; elsewhere one flush per file. Throws GeneralException on a failure.
 void syncContents(const QStringList &paths);
 
+// Starts writing an open file's written bytes to the disk without waiting for it (Linux), so
+// that a later syncContents() of many files finds most of them written already. A no-op
+// elsewhere, and never an error: the later sync is what counts.
+void startWriteback(int fd);
+
 // Makes one closed file's contents durable (one flush of that file, where syncContents
 // would flush the whole file system). Throws GeneralException on a failure.
 void syncFile(const QString &path);
