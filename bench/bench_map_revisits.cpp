@@ -19,7 +19,7 @@
 #include "support/bench_memory.h"
 #include "support/bench_photos.h"
 #include "support/synthetic_catalogue.h"
-#include "support/tile_server.h"
+#include "support/tile_server_process.h"
 #include "utils/image_decode.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/photo_grid_view.h"
@@ -40,16 +40,6 @@
 #include <unistd.h>
 
 namespace {
-
-double rssMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
 void wait(int ms) {
     QEventLoop loop;
@@ -150,15 +140,8 @@ private:
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 1 && QByteArray(argv[1]) == "--serve-tiles") {
-        QCoreApplication app(argc, argv);
-        TileServer server;
-        if (!server.start())
-            return 1;
-        std::printf("%d\n", int(server.port()));
-        std::fflush(stdout);
-        return app.exec();
-    }
+    if (const int code = TileServerProcess::serveIfAsked(argc, argv); code >= 0)
+        return code;
     QTemporaryDir home;
     prepareBenchEnvironment(home.path());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
@@ -167,12 +150,9 @@ int main(int argc, char **argv) {
     ImageDecode::raiseAllocationLimit();
 
     QProcess serverProcess;
-    serverProcess.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve-tiles")});
-    if (!serverProcess.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "tile server did not start\n");
+    const QString address = TileServerProcess::start(serverProcess);
+    if (address.isEmpty())
         return 1;
-    }
-    const QString address = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(serverProcess.readLine().trimmed());
     const MapTileServices services = MapTileServices::atAddress(address);
 
     const QString dbPath = DataFolder::databaseFilePath();
@@ -196,7 +176,7 @@ int main(int argc, char **argv) {
     std::vector<double> onMap;
     for (int k = 1; k <= 6; ++k) {
         journey.visit(1);
-        onMap.push_back(rssMb());
+        onMap.push_back(BenchMemory::currentMb());
         std::printf("bench map-revisits-100k: RSS visit %d: %.1f MB\n", k, onMap.back());
         std::fflush(stdout);
         journey.visit(0);
@@ -210,7 +190,7 @@ int main(int argc, char **argv) {
         for (int index : pages)
             journey.visit(index);
     std::printf("bench map-revisits-100k: journey peak RSS %.0f MB (target under 600 MB; %.0f MB at its end)\n",
-                BenchMemory::peakMb(), rssMb());
+                BenchMemory::peakMb(), BenchMemory::currentMb());
     std::fflush(stdout);
     serverProcess.kill();
     serverProcess.waitForFinished(3000);

@@ -21,7 +21,7 @@
 #include "screens/desktop/map/map_desktop_screen.h"
 #include "support/bench_app.h"
 #include "support/synthetic_catalogue.h"
-#include "support/tile_server.h"
+#include "support/tile_server_process.h"
 #include "utils/icon_font.h"
 #include "utils/point_list.h"
 #include "widgets/desktop/app_context.h"
@@ -232,15 +232,8 @@ double trackWriteStall(AppContext &context, QWidget &window, bool reloadOnWorker
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 1 && QByteArray(argv[1]) == "--serve-tiles") {
-        QCoreApplication app(argc, argv);
-        TileServer server;
-        if (!server.start())
-            return 1;
-        std::printf("%d\n", int(server.port()));
-        std::fflush(stdout);
-        return app.exec();
-    }
+    if (const int code = TileServerProcess::serveIfAsked(argc, argv); code >= 0)
+        return code;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
@@ -253,12 +246,9 @@ int main(int argc, char **argv) {
 
     // The tile server in its own process, so its work does not count as the page's.
     QProcess serverProcess;
-    serverProcess.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve-tiles")});
-    if (!serverProcess.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "tile server did not start\n");
+    const QString address = TileServerProcess::start(serverProcess);
+    if (address.isEmpty())
         return 1;
-    }
-    const QString address = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(serverProcess.readLine().trimmed());
     const MapTileServices services = MapTileServices::atAddress(address);
 
     const QString dbPath = DataFolder::databaseFilePath();

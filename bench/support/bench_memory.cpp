@@ -14,14 +14,21 @@ void resetPeak() {
     }
 }
 
-double peakMb() {
+namespace {
+// A "Name:   1234 kB" line of /proc/self/status, in MB.
+double statusMb(const QByteArray &name) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
 }
+}  // namespace
+
+double peakMb() { return statusMb("VmHWM:"); }
+
+double currentMb() { return statusMb("VmRSS:"); }
 
 }  // namespace BenchMemory

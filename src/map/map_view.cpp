@@ -282,7 +282,7 @@ void MapView::clearTileLayer() {
     update();
 }
 
-MapView::Shape MapView::makeShape(const QVector<LatLng> &points) {
+MapShape MapView::shapeOf(const QVector<LatLng> &points) {
     Shape s;
     s.unit.reserve(points.size());
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -305,7 +305,7 @@ void MapView::setPolygons(const QVector<MapPolygon> &polygons) {
     polygons_ = polygons;
     polygonShapes_.clear();
     for (const MapPolygon &p : polygons_)
-        polygonShapes_.push_back(makeShape(p.points));
+        polygonShapes_.push_back(p.shape ? *p.shape : makeShape(p.points));
     update();
 }
 
@@ -313,7 +313,7 @@ void MapView::setPolylines(const QVector<MapPolyline> &polylines) {
     polylines_ = polylines;
     polylineShapes_.clear();
     for (const MapPolyline &p : polylines_)
-        polylineShapes_.push_back(makeShape(p.points));
+        polylineShapes_.push_back(p.shape ? *p.shape : makeShape(p.points));
     update();
 }
 
@@ -334,17 +334,22 @@ void MapView::setMarkers(const QVector<MapMarker> &markers) {
     update();
 }
 
-void MapView::setMarkers(QVector<MapMarker> markers, ClusterIndex prebuilt) {
-    markers_ = std::move(markers);
+void MapView::setMarkers(MarkerData prepared) {
+    markers_ = std::move(prepared.markers);
+    ClusterIndex &prebuilt = prepared.clusters;
     if (prebuilt.pointCount() != markers_.size()) {
         setMarkers(QVector<MapMarker>(markers_));  // not built over these markers: build here
         return;
     }
-    // The index's points are the markers' positions in the unit square, in marker order.
-    markerUnits_.resize(markers_.size());
-    for (int i = 0; i < markers_.size(); ++i) {
-        const ClusterIndex::Node &n = prebuilt.node({ClusterIndex::kPointLevel, i});
-        markerUnits_[i] = QPointF(n.x, n.y);
+    if (prepared.units.size() == size_t(markers_.size())) {
+        markerUnits_ = std::move(prepared.units);
+    } else {
+        // The index's points are the markers' positions in the unit square, in marker order.
+        markerUnits_.resize(markers_.size());
+        for (int i = 0; i < markers_.size(); ++i) {
+            const ClusterIndex::Node &n = prebuilt.node({ClusterIndex::kPointLevel, i});
+            markerUnits_[i] = QPointF(n.x, n.y);
+        }
     }
     spread_.reset();
     clusters_ = std::move(prebuilt);

@@ -34,17 +34,26 @@
 class MapView;
 class QTouchEvent;
 
+// A line's or an area's valid positions in the map's unit square, with their bounds
+// (MapView::shapeOf); made ahead on a worker for a long track.
+struct MapShape {
+    QVector<QPointF> unit;
+    QRectF bounds;
+};
+
 struct MapPolygon {
     QVector<LatLng> points;
     QColor borderColor;
     double borderWidth = 2.0;
     QColor fillColor;  // carries its own opacity (areas: the border colour at 15 %)
+    std::optional<MapShape> shape;  // of points, when made ahead; else made by the view
 };
 
 struct MapPolyline {
     QVector<LatLng> points;
     QColor color;
     double width = 2.0;  // pixels; round caps and joins
+    std::optional<MapShape> shape;
 };
 
 struct MapMarker {
@@ -139,26 +148,29 @@ public:
     void clearTileLayer();
     TileLayer *tileLayer() const { return tileLayer_; }
 
+    static MapShape shapeOf(const QVector<LatLng> &points);
     void setPolygons(const QVector<MapPolygon> &polygons);
     void setPolylines(const QVector<MapPolyline> &polylines);
     // The cluster index is rebuilt only when the positions change (a new selection or colour
     // alone reuses it).
     void setMarkers(const QVector<MapMarker> &markers);
+    // The markers and their index handed over, or made ready for it elsewhere (a worker).
+    struct MarkerData {
+        QVector<MapMarker> markers;
+        std::vector<QPointF> units;  // each marker's position in the unit square
+        ClusterIndex clusters;
+    };
     // The same with an index built elsewhere (a worker) over exactly these markers' positions at
-    // an 80 px radius, so a large set is not clustered again on this thread. Every marker must
+    // an 80 px radius, so a large set is not clustered again on this thread; units, when there
+    // is one per marker, are taken as they are (else read from the index). Every marker must
     // have a valid position (an index over another number of points is rebuilt here).
-    void setMarkers(QVector<MapMarker> markers, ClusterIndex prebuilt);
+    void setMarkers(MarkerData prepared);
     // Changes of look that keep every position: the cluster index stays as it is.
     void setMarkerSelected(int index, bool selected);
     void setMarkerLook(MarkerLook look);
     const QVector<MapMarker> &markers() const { return markers_; }
     // Hands the markers and their index over, so that a large set can be freed elsewhere; the
     // view shows no marker afterwards.
-    struct MarkerData {
-        QVector<MapMarker> markers;
-        std::vector<QPointF> units;
-        ClusterIndex clusters;
-    };
     MarkerData takeMarkers();
     void setClustering(bool on);
     const ClusterIndex &clusterIndex() const { return clusters_; }
@@ -195,10 +207,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    struct Shape {
-        QVector<QPointF> unit;
-        QRectF bounds;
-    };
+    using Shape = MapShape;
     struct Hit {
         QRectF rect;
         HitResult::Kind kind;
@@ -244,7 +253,7 @@ private:
     void drawCluster(QPainter &p, ClusterIndex::Ref ref, QPointF screen, double opacity);
     bool inTransition() const;
     int markerLevel() const;
-    static Shape makeShape(const QVector<LatLng> &points);
+    static Shape makeShape(const QVector<LatLng> &points) { return shapeOf(points); }
     void markersReplaced(bool samePositions);
 
     MapViewOptions options_;

@@ -447,11 +447,11 @@ void MapDesktopScreen::installMarkers_(const std::shared_ptr<MapFindMarkers> &ma
         rowOfId_ = markers->rowOfId;
     // The view takes the markers and their index over; what is left keeps the lookups.
     markers->consumed = true;
-    view_->setMarkers(std::move(markers->markers), std::move(markers->clusters));
-    markers->markers.clear();
+    view_->setMarkers({std::exchange(markers->markers, {}), std::exchange(markers->units, {}),
+                       std::exchange(markers->clusters, {})});
     if (markers->style != markerStyle_)
         view_->setMarkerLook(MarkerStyles::look(markerStyle_));
-    selectedMarker_.reset();
+    selectedMarker_ = markers->selectedMarker;  // the only marker that may carry a highlight
     applyMarkerSelection_();
     refreshBody_();
 }
@@ -460,10 +460,9 @@ void MapDesktopScreen::applyMarkerSelection_() {
     const std::optional<int> want =
         selectedFind_ && markerOfId_.contains(selectedFind_->id) ? std::optional<int>(markerOfId_.value(selectedFind_->id))
                                                                  : std::nullopt;
-    // Markers built with another selection may carry a stale highlight.
-    for (int i = 0; i < view_->markers().size(); ++i)
-        if (view_->markers()[i].selected && (!want || *want != i))
-            view_->setMarkerSelected(i, false);
+    // Only the marker highlighted last (or built highlighted) may carry a stale highlight.
+    if (selectedMarker_ && (!want || *want != *selectedMarker_))
+        view_->setMarkerSelected(*selectedMarker_, false);
     if (want)
         view_->setMarkerSelected(*want, true);
     selectedMarker_ = want;
@@ -555,6 +554,8 @@ void MapDesktopScreen::syncPointCaches_() {
     }
     for (auto it = trackPoints_.begin(); it != trackPoints_.end();)
         it = trackIds.contains(it.key()) ? std::next(it) : trackPoints_.erase(it);
+    for (auto it = trackShapes_.begin(); it != trackShapes_.end();)
+        it = trackIds.contains(it.key()) ? std::next(it) : trackShapes_.erase(it);
     QSet<qint64> areaIds;
     for (const Prospection &a : context_->prospectionsProvider()->prospections()) {
         areaIds.insert(a.id);
@@ -565,12 +566,15 @@ void MapDesktopScreen::syncPointCaches_() {
     }
     for (auto it = areaPoints_.begin(); it != areaPoints_.end();)
         it = areaIds.contains(it.key()) ? std::next(it) : areaPoints_.erase(it);
+    for (auto it = areaShapes_.begin(); it != areaShapes_.end();)
+        it = areaIds.contains(it.key()) ? std::next(it) : areaShapes_.erase(it);
     if (jobs.isEmpty())
         return;
     struct Decoded {
         bool area;
         qint64 id;
         QVector<LatLng> points;
+        MapShape shape;  // projected there too: a track may hold tens of thousands of points
     };
     using Result = QVector<Decoded>;
     auto *watcher = new QFutureWatcher<Result>(this);
@@ -583,12 +587,16 @@ void MapDesktopScreen::syncPointCaches_() {
             for (const Decoded &d : watcher->result()) {
                 if (d.area) {
                     pendingAreas_.remove(d.id);
-                    if (area_(d.id) && !areaPoints_.contains(d.id))
+                    if (area_(d.id) && !areaPoints_.contains(d.id)) {
                         areaPoints_.insert(d.id, d.points);
+                        areaShapes_.insert(d.id, d.shape);
+                    }
                 } else {
                     pendingTracks_.remove(d.id);
-                    if (track_(d.id) && !trackPoints_.contains(d.id))
+                    if (track_(d.id) && !trackPoints_.contains(d.id)) {
                         trackPoints_.insert(d.id, d.points);
+                        trackShapes_.insert(d.id, d.shape);
+                    }
                 }
             }
             refreshOverlayLayers_();
@@ -599,8 +607,11 @@ void MapDesktopScreen::syncPointCaches_() {
     });
     watcher->setFuture(QtConcurrent::run([jobs]() {
         Result out;
-        for (const Job &j : jobs)
-            out.push_back({j.area, j.id, decodePoints(j.text).value_or(QVector<LatLng>())});
+        for (const Job &j : jobs) {
+            QVector<LatLng> points = decodePoints(j.text).value_or(QVector<LatLng>());
+            MapShape shape = MapView::shapeOf(points);
+            out.push_back({j.area, j.id, std::move(points), std::move(shape)});
+        }
         return out;
     }));
 }
@@ -609,9 +620,11 @@ void MapDesktopScreen::forgetPointCaches_(bool tracks) {
     ++decodeSerial_;
     if (tracks) {
         trackPoints_.clear();
+        trackShapes_.clear();
         pendingTracks_.clear();
     } else {
         areaPoints_.clear();
+        areaShapes_.clear();
         pendingAreas_.clear();
     }
     // Decodes already running for the other kind are dropped too: let them start again.
@@ -630,7 +643,9 @@ void MapDesktopScreen::refreshOverlayLayers_() {
         const QColor colour = ColorText::read(a.color, kDeepOrange);
         QColor fill = colour;
         fill.setAlphaF(colour.alphaF() * 0.15);
-        polygons.push_back({points, colour, 2.0, fill});
+        const auto shape = areaShapes_.constFind(a.id);
+        polygons.push_back({points, colour, 2.0, fill,
+                            shape == areaShapes_.constEnd() ? std::nullopt : std::optional<MapShape>(*shape)});
     }
     view_->setPolygons(polygons);
     QVector<MapPolyline> lines;
@@ -638,7 +653,9 @@ void MapDesktopScreen::refreshOverlayLayers_() {
         const QVector<LatLng> points = trackPoints_.value(t.id);
         if (!t.isVisible || points.isEmpty())
             continue;
-        lines.push_back({points, ColorText::read(t.color, kDeepOrange), t.strokeWidth});
+        const auto shape = trackShapes_.constFind(t.id);
+        lines.push_back({points, ColorText::read(t.color, kDeepOrange), t.strokeWidth,
+                         shape == trackShapes_.constEnd() ? std::nullopt : std::optional<MapShape>(*shape)});
     }
     view_->setPolylines(lines);
 }
@@ -928,6 +945,7 @@ void MapDesktopScreen::confirmDeleteTrack_(qint64 id) {
                          self->context_->tracksProvider()->deleteTrack(db, id, std::move(lease),
                                                                        self->reloadFailed_(true, "tracks not reloaded"));
                          self->trackPoints_.remove(id);
+                         self->trackShapes_.remove(id);
                      });
                  });
 }
@@ -947,6 +965,7 @@ void MapDesktopScreen::confirmDeleteArea_(qint64 id) {
                          self->context_->prospectionsProvider()->deleteProspection(db, id, std::move(lease),
                                                                                    self->reloadFailed_(false, "areas not reloaded"));
                          self->areaPoints_.remove(id);
+                         self->areaShapes_.remove(id);
                      });
                  });
 }

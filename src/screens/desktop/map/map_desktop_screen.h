@@ -142,6 +142,8 @@ private:
     std::optional<int> selectedMarker_;
     QHash<qint64, QVector<LatLng>> trackPoints_;
     QHash<qint64, QVector<LatLng>> areaPoints_;
+    QHash<qint64, MapShape> trackShapes_;  // as the decode projected them, beside the points
+    QHash<qint64, MapShape> areaShapes_;
     QSet<qint64> pendingTracks_;  // being decoded
     QSet<qint64> pendingAreas_;
     quint64 decodeSerial_ = 0;

@@ -36,6 +36,7 @@ MapFindMarkers MapFindMarkers::build(const QVector<MapMarkerRow> &rows, MarkerSt
     out.markerOfId.reserve(rows.size());
     out.rowOfId.reserve(rows.size());
     out.ids.reserve(rows.size());
+    out.units.reserve(rows.size());
     const MarkerLook look = MarkerStyles::look(style);
     // Few distinct materials: the table lookup runs once per text, not once per find.
     QHash<QString, QColor> colours;
@@ -51,9 +52,12 @@ MapFindMarkers MapFindMarkers::build(const QVector<MapMarkerRow> &rows, MarkerSt
         auto colour = colours.constFind(f.material);
         if (colour == colours.constEnd())
             colour = colours.insert(f.material, MaterialHelpers::getMaterialColor(f.material));
+        const bool selected = selectedId && *selectedId == f.id;
+        if (selected)
+            out.selectedMarker = int(out.markers.size());
         out.markerOfId.insert(f.id, int(out.markers.size()));
-        out.markers.push_back({MapMarkerKeys::forFind(f.id), position, *colour, look,
-                               selectedId && *selectedId == f.id});
+        out.markers.push_back({MapMarkerKeys::forFind(f.id), position, *colour, look, selected});
+        out.units.push_back(MapGeometry::toUnit(position));
         positions.push_back(position);
     }
     if (clustered)

@@ -22,7 +22,9 @@ struct MapMarkerRow {
 struct MapFindMarkers {
     // One marker per find with a valid position, in the order of the list, keyed "find_<id>".
     QVector<MapMarker> markers;
+    std::vector<QPointF> units;  // each marker's position in the map's unit square
     ClusterIndex clusters;  // over the markers' positions, radius 80 px
+    std::optional<int> selectedMarker;  // the marker built highlighted
     QHash<qint64, int> markerOfId;
     QHash<qint64, int> rowOfId;  // the find's place in the list the markers came from
     MarkerStyle style = MarkerStyle::circles;
