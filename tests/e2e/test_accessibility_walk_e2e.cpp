@@ -34,7 +34,8 @@ namespace {
 constexpr int kMaxStops = 70;      // a longer Tab cycle does not close
 constexpr int kFocusMs = 1500;     // for the focus to move after a key
 constexpr int kPageSettleMs = 150;  // a page is open when its pixels keep still this long (its fade is 200 ms)
-constexpr quint32 kTabKey = 0xff09;
+constexpr quint32 kTabKey = 0xff09;  // X key symbols
+constexpr quint32 kEscapeKey = 0xff1b;
 
 struct Stop {
     AtspiRef ref;
@@ -60,6 +61,8 @@ struct KnownFault {
 };
 const KnownFault kKnownFaults[] = {
     {"finds", Visible, "Quick Help, the sort and the Filter buttons show their focus at under 3:1"},
+    {"finds-return", Named, "the focus comes back to an unnamed filler"},
+    {"finds-return", Visible, "Quick Help, the sort and the Filter buttons show their focus at under 3:1"},
     {"map", Visible,
      "Quick Help, the map area, the side panel's Close, tabs and search field (a caret only), the track rows and "
      "their buttons show no focus"},
@@ -71,11 +74,12 @@ const KnownFault kKnownFaults[] = {
     {"statistics", Inside, "a statistics section takes the focus while it has no extents"},
     {"admin", Visible, "Quick Help and Create Backup show no focus"},
     {"help", Visible, "Quick Help, the section headings (a faint tint) and the contact links show no focus"},
-    {"detail", Named, "the left pane, the small map, the photo area and the page itself are unnamed fillers"},
+    {"detail", Named,
+     "the first focus, the left pane, the small map, the photo area and the page itself are unnamed fillers"},
     {"detail", Inside, "the home screen under it is still showing"},
     {"detail", Visible, "the bar's buttons, Copy coordinates, the panes, the photo tiles and the page show no focus"},
     {"editor", Inside, "the home screen and the detail under it are still showing"},
-    {"editor", Named, "the scroll area and the page itself are unnamed fillers"},
+    {"editor", Named, "the first focus, the scroll area and the page itself are unnamed fillers"},
     {"editor", Visible,
      "Back, both Save buttons, the category field, the date button, Locality and Notes (a caret only) and the "
      "photo buttons show no focus"},
@@ -334,6 +338,21 @@ private:
                 *error = QStringLiteral("no page showed");
             return root;
         }
+        if (page == QLatin1String("finds-return")) {
+            // Back from the detail by Escape, as a keyboard user leaves it.
+            const AtspiRef detail =
+                opened_ == QLatin1String("detail") ? showingChild(stack_, home_) : openPage(QStringLiteral("detail"), error);
+            if (detail.isNull())
+                return {};
+            if (!atspi_.pressKey(kEscapeKey) ||
+                !QTest::qWaitFor([&] { return showingChild(stack_, home_).isNull(); }, 5000)) {
+                *error = QStringLiteral("Escape did not close the detail");
+                return {};
+            }
+            opened_ = QStringLiteral("finds");
+            settledGrabs({atspi_.extents(window_)}, kPageSettleMs);
+            return showingChild(pageArea_);
+        }
         AtspiRef opener;
         if (page == QLatin1String("detail")) {
             const AtspiRef list = openPage(QStringLiteral("finds"), error);
@@ -525,8 +544,9 @@ private slots:
     void walk_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("page");
+        // The list again after the detail: the focus it comes back to counts too.
         QStringList pages = railPages();
-        pages << QStringLiteral("detail") << QStringLiteral("editor");
+        pages << QStringLiteral("detail") << QStringLiteral("finds-return") << QStringLiteral("editor");
         for (const char *language : {"en", "de"})
             for (const QString &page : pages)
                 QTest::addRow("%s/%s", language, qPrintable(page)) << QString::fromLatin1(language) << page;
@@ -542,10 +562,20 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QString error;
+        const int movesBefore = atspi_.focusMoves();
         const AtspiRef root = openPage(page, &error);
         QVERIFY2(!root.isNull(), qPrintable(error));
         QStringList found[kChecks];
-        const bool pushed = !railPages().contains(page);
+        // Where a pushed page, or the list back from one, puts the focus is read first, Tab stop
+        // or not. (A rail page leaves the focus where it was.)
+        QString arrival;
+        if (!railPages().contains(page) && atspi_.focusMoves() > movesBefore) {
+            const AtspiRef first = atspi_.focused();
+            arrival = QStringLiteral("first focus: %1 %2\n").arg(atspi_.roleName(first), quoted(atspi_.name(first)));
+            if (atspi_.name(first).trimmed().isEmpty())
+                found[Named] << arrival.trimmed();
+        }
+        const bool pushed = page == QLatin1String("detail") || page == QLatin1String("editor");
         const QList<Stop> stops = walkCycle(root, pushed, &found[Cycle]);
         // What a pushed page covers is not there for assistive tools either.
         if (pushed)
@@ -591,7 +621,7 @@ private slots:
         }
         if (!german)
             englishNames_.insert(page, names);
-        qInfo("%s: %d stops in %lld ms\n%s", qPrintable(tag), int(stops.size()), clock.elapsed(),
+        qInfo("%s: %d stops in %lld ms\n%s%s", qPrintable(tag), int(stops.size()), clock.elapsed(), qPrintable(arrival),
               qPrintable(table.join(QLatin1Char('\n'))));
         // Known faults each pass or fail on their own; every other fault is reported at once.
         QString unexpected;
