@@ -41,10 +41,10 @@ private slots:
     void shape()
     {
         const auto &messages = appLocalizationsMessages();
-        QCOMPARE(messages.size(), 381);
+        QCOMPARE(messages.size(), 386);
         const auto withArguments =
             std::count_if(messages.begin(), messages.end(), [](const auto &m) { return !m.arguments.isEmpty(); });
-        QCOMPARE(withArguments, 45);
+        QCOMPARE(withArguments, 48);
     }
 
     void languagesAgree_data()

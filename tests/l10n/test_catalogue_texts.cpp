@@ -225,6 +225,7 @@ const FixedText kFixedTexts[] = {
     {"en", "desktopFindsPhotos", QStringLiteral("Photos")},
     {"en", "desktopFindsPrevious", QStringLiteral("Previous")},
     {"en", "desktopFindsRefresh", QStringLiteral("Refresh")},
+    {"en", "desktopFindsRemoveFilter", QStringLiteral("Remove filter: Hradiště")},
     {"en", "desktopFindsSearchHint", QStringLiteral("Search by name or notes...")},
     {"en", "desktopFindsClearSearch", QStringLiteral("Clear search")},
     {"en", "desktopFindsShowing", QStringLiteral("Showing 12 finds")},
@@ -286,6 +287,9 @@ const FixedText kFixedTexts[] = {
     {"en", "editFindDeletePhotoTitle", QStringLiteral("Delete Photo")},
     {"en", "editFindDepth", QStringLiteral("Depth")},
     {"en", "editFindDepthInvalid", QStringLiteral("Invalid depth")},
+    {"en", "editFindDateDays", QStringLiteral("Days of Hradiště")},
+    {"en", "editFindDateNextMonth", QStringLiteral("Next month")},
+    {"en", "editFindDatePreviousMonth", QStringLiteral("Previous month")},
     {"en", "editFindDiscoveryDate", QStringLiteral("Discovery Date")},
     {"en", "editFindError", QStringLiteral("Error saving")},
     {"en", "editFindLatitude", QStringLiteral("Latitude")},
@@ -311,6 +315,7 @@ const FixedText kFixedTexts[] = {
     {"en", "editFindSuccess", QStringLiteral("Changes saved successfully")},
     {"en", "editFindTitle", QStringLiteral("Edit Find")},
     {"en", "desktopGalleryClose", QStringLiteral("Close")},
+    {"en", "desktopGalleryColumns", QStringLiteral("Columns: 12")},
     {"en", "desktopGalleryDecreaseSize", QStringLiteral("Smaller thumbnails")},
     {"en", "desktopGalleryIncreaseSize", QStringLiteral("Larger thumbnails")},
     {"en", "desktopGalleryNext", QStringLiteral("Next photo")},
@@ -584,6 +589,9 @@ const FixedText kFixedTexts[] = {
     {"fr", "desktopFindsShowing", QStringLiteral("12 trouvailles affichées")},
     {"pl", "desktopFindsShowing", QStringLiteral("Wyświetlono 12 znalezisk")},
     {"uk", "desktopFindsShowing", QStringLiteral("Показано 12 знахідок")},
+    {"de", "desktopFindsRemoveFilter", QStringLiteral("Filter entfernen: Hradiště")},
+    {"de", "desktopGalleryColumns", QStringLiteral("Spalten: 12")},
+    {"cs", "editFindDateDays", QStringLiteral("Dny měsíce Hradiště")},
     {"cs", "desktopFindsWelcome", QStringLiteral("Vítejte v Kelmora Desktop")},
     {"de", "desktopFindsWelcome", QStringLiteral("Willkommen bei Kelmora Desktop")},
     {"fr", "desktopFindsWelcome", QStringLiteral("Bienvenue dans Kelmora Desktop")},
@@ -746,7 +754,7 @@ private slots:
         QStringList keys;
         for (const AppLocalizationsMessage &m : appLocalizationsMessages())
             keys << m.key;
-        QCOMPARE(keys.size(), 381);
+        QCOMPARE(keys.size(), 386);
         QCOMPARE(keys, english);
     }
 };

@@ -528,7 +528,8 @@ private slots:
         QWheelEvent away(at, zoom->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(zoom, &away);
-        QCOMPARE(zoom->transform(), QTransform::fromScale(1.1, 1.1));
+        QVERIFY(qAbs(zoom->scale() - 1.1) < 1e-9);
+        QCOMPARE(zoom->transform().map(at), at);  // zoomed about the pointer
         QTest::keyClick(screen_->viewer(), Qt::Key_Right);
         QCOMPARE(shownPhoto(), QStringLiteral("gone.jpg"));
         QVERIFY(zoom->isError());

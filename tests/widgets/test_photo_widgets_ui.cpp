@@ -1,6 +1,7 @@
 // The shared photo widgets: the type badge rule, the filter pill, the zoom-and-pan view's wheel
 // and pan, the full-screen viewer's decode, keys, clicks and focus, and the photo grid's layout
 // as groups stream in.
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -153,7 +154,7 @@ private slots:
         ZoomPanView view;
         view.resize(400, 300);
         view.setImage(QImage(400, 300, QImage::Format_RGB32));
-        view.setWheelRule(ZoomPanView::WheelRule::StepFromTopLeft);
+        view.setWheelRule(ZoomPanView::WheelRule::StepAtCursor);
         view.setTransform(QTransform::fromScale(start, start));
         QSignalSpy changes(&view, &ZoomPanView::transformChanged);
         wheel(&view, delta);
@@ -161,21 +162,45 @@ private slots:
         QCOMPARE(changes.count(), qAbs(expected - start) < 1e-9 ? 0 : 1);
     }
 
-    void wheelAfterPanIsAPureScaling() {
+    // The stepped wheel keeps the photo's point under the pointer where it is, also after a
+    // pan; a zoom without a pointer keeps the view's centre.
+    void zoomKeepsItsAnchor_data() {
+        QTest::addColumn<QPointF>("pointer");  // (-1, -1): zoomTo() without an anchor
+        QTest::addColumn<double>("to");
+        QTest::newRow("wheel at the centre") << QPointF(200, 150) << 2.1;
+        QTest::newRow("wheel near a corner") << QPointF(330, 60) << 2.1;
+        QTest::newRow("wheel out") << QPointF(100, 200) << 1.9;
+        QTest::newRow("zoomTo 2.5") << QPointF(-1, -1) << 2.5;
+        QTest::newRow("zoomTo 4.0") << QPointF(-1, -1) << 4.0;
+    }
+    void zoomKeepsItsAnchor() {
+        QFETCH(QPointF, pointer);
+        QFETCH(double, to);
         ZoomPanView view;
         view.resize(400, 300);
         view.setImage(QImage(400, 300, QImage::Format_RGB32));
-        view.setWheelRule(ZoomPanView::WheelRule::StepFromTopLeft);
+        view.setWheelRule(ZoomPanView::WheelRule::StepAtCursor);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        wheel(&view, QPoint(0, 120 * 10));  // 2.0
+        view.zoomTo(2.0);
+        QCOMPARE(view.transform().map(QPointF(200, 150)), QPointF(200, 150));  // the centre stays
         QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(200, 150));
         QTest::mouseMove(&view, QPoint(150, 120));
         QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(150, 120));
-        QVERIFY(view.transform().dx() < 0);
-        QVERIFY(view.transform().dy() < 0);
-        wheel(&view, QPoint(0, 120));
-        QCOMPARE(view.transform(), QTransform::fromScale(2.1, 2.1));
+        QCOMPARE(view.transform().dx(), -200.0 - 50);
+        const QPointF anchor = pointer.x() < 0 ? QPointF(200, 150) : pointer;
+        const QPointF under = view.transform().inverted().map(anchor);  // the photo's point there
+        if (pointer.x() < 0) {
+            view.zoomTo(to);
+        } else {
+            const QPoint delta(0, to > 2.0 ? 120 : -120);
+            QWheelEvent e(pointer, view.mapToGlobal(pointer), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&view, &e);
+        }
+        QVERIFY(qAbs(view.scale() - to) < 1e-9);
+        const QPointF now = view.transform().map(under);
+        QVERIFY2(QLineF(now, anchor).length() < 1e-6, qPrintable(QStringLiteral("%1,%2").arg(now.x()).arg(now.y())));
     }
 
     void standardWheelZoomsAboutThePointerWithinItsLimits() {
@@ -274,16 +299,18 @@ private slots:
         QCOMPARE(closes.count(), 4);
         QCOMPARE(viewer->closeButton()->accessibleName(), QStringLiteral("Close"));
 
-        // Tab runs round the viewer's controls and never leaves it.
+        // Tab runs round the viewer's four controls and never leaves it; the viewer itself,
+        // which holds the focus when it opens, is no stop of its own.
         viewer->setFocus();
         QSet<QWidget *> visited;
         for (int i = 0; i < 12; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget *f = QApplication::focusWidget();
-            QVERIFY(f == viewer || viewer->isAncestorOf(f));
+            QVERIFY(viewer->isAncestorOf(f));
             visited.insert(f);
         }
-        QCOMPARE(visited.size(), 5);
+        QCOMPARE(visited.size(), 4);
+        QCOMPARE(QAccessible::queryAccessibleInterface(viewer)->text(QAccessible::Name), QStringLiteral("p.jpg"));
     }
 
     void unreadableFileShowsTheErrorOverTheWholeViewer_data() {
@@ -322,7 +349,7 @@ private slots:
         QWidget host;
         host.resize(900, 600);
         auto *viewer = new PhotoViewerOverlay(&host);
-        viewer->zoomView()->setWheelRule(ZoomPanView::WheelRule::StepFromTopLeft);
+        viewer->zoomView()->setWheelRule(ZoomPanView::WheelRule::StepAtCursor);
         host.show();
         viewer->showPhoto(a);
         wheel(viewer->zoomView(), QPoint(0, 360));

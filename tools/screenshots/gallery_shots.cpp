@@ -102,7 +102,7 @@ private slots:
         QTest::mouseClick(screen_->grid()->viewport(), Qt::LeftButton, {}, at);
         QVERIFY(decoded.wait(5000));
         shot(QStringLiteral("viewer_1.0"));
-        screen_->viewer()->zoomView()->setTransform(QTransform::fromScale(2.5, 2.5));
+        screen_->viewer()->zoomView()->zoomTo(2.5);
         shot(QStringLiteral("viewer_2.5"));
         screen_->closePhotoDetail();
         delete screen_;

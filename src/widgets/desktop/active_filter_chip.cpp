@@ -44,6 +44,7 @@
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/flow_layout.h"
+#include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/widget_helpers.h"
 #include "widgets/desktop/home_navigator.h"
 #include "widgets/desktop/message_bar.h"
@@ -72,13 +73,15 @@ ActiveFilterChip::ActiveFilterChip(QWidget *parent) : QWidget(parent) {
 }
 
 void ActiveFilterChip::setLook(const QString &iconName, const QColor &iconColor, const QString &text,
-                               const QColor &tint, const QColor &textColor, bool dark) {
+                               const QString &removeName, const QColor &tint, const QColor &textColor, bool dark) {
     setLabelIcon(icon_, iconName, 18, iconColor);
     text_->setText(text);
     setTextColor(text_, textColor);
     close_->setIcon(IconFont::icon(QStringLiteral("close"), 16, textColor));
-    close_->setToolTip(text);
-    close_->setAccessibleName(text);
+    close_->setToolTip(removeName);
+    close_->setAccessibleName(removeName);
+    // The ring in the text's colour: the tint under it differs with each material.
+    FocusRing::attach(close_, textColor, 11);
     fill_ = withAlpha(tint, dark ? 0.20 : 0.12);
     border_ = withAlpha(tint, 0.40);
     setAccessibleName(text);

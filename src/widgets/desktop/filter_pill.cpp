@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include "utils/contrast.h"
+
 namespace {
 constexpr int kPadX = 12;
 constexpr int kPadY = 6;
@@ -116,9 +118,10 @@ void FilterPill::setColor(const QColor &color) {
     update();
 }
 
-void FilterPill::setTextColors(const QColor &text, const QColor &border) {
+void FilterPill::setTextColors(const QColor &text, const QColor &border, const QColor &ground) {
     text_ = text;
     border_ = border;
+    ground_ = ground;
     update();
 }
 
@@ -144,6 +147,10 @@ void FilterPill::paintEvent(QPaintEvent *) {
     QColor border = mix(border_, color_, t_);
     QColor unselectedText = text_;
     unselectedText.setAlphaF(0.6f);
+    unselectedText = Contrast::readable(unselectedText, ground_);
+    QColor selectedFill = color_;
+    selectedFill.setAlphaF(0.15f);
+    const QColor selectedText = Contrast::readable(color_, Contrast::over(selectedFill, ground_));
     p.setPen(QPen(border, 1.0 + 0.5 * t_));
     p.setBrush(fill);
     p.drawRoundedRect(r, radius, radius);
@@ -153,6 +160,6 @@ void FilterPill::paintEvent(QPaintEvent *) {
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
     }
     p.setFont(pillFont(font(), selected_));
-    p.setPen(mix(unselectedText, color_, t_));
+    p.setPen(mix(unselectedText, selectedText, t_));
     p.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -25,8 +25,9 @@ public:
     bool isSelected() const { return selected_; }
     void setColor(const QColor &color);
     QColor color() const { return color_; }
-    // The unselected label's base colour (the theme's text colour) and the unselected border.
-    void setTextColors(const QColor &text, const QColor &border);
+    // The unselected label's base colour (the theme's text colour), the unselected border and
+    // the ground the pill sits on (the labels keep 4.5:1 against it, tint included).
+    void setTextColors(const QColor &text, const QColor &border, const QColor &ground);
     // 0 unselected .. 1 selected, as painted now.
     double selection() const { return t_; }
 
@@ -40,6 +41,7 @@ private:
     QColor color_;
     QColor text_{0x19, 0x1C, 0x20};
     QColor border_{0x9E, 0x9E, 0x9E};
+    QColor ground_{Qt::white};
     bool selected_ = false;
     double t_ = 0;
     QVariantAnimation *animation_;

@@ -39,6 +39,7 @@
 #include "l10n/app_localizations.h"
 #include "providers/finds_provider.h"
 #include "services/export_service.h"
+#include "utils/contrast.h"
 #include "utils/icon_font.h"
 #include "utils/material_helpers.h"
 #include "widgets/desktop/app_context.h"
@@ -72,6 +73,9 @@ void FindChip::setContent(const QString &kind, const QString &iconName, const QS
                                 float(a.blueF() * (1 - t) + b.blueF() * t));
     };
     textColor_ = dark ? mix(color, Qt::white, 0.45) : mix(color, Qt::black, 0.30);
+    // Dark shades (grey, indigo, brown) need more than that: 4.5:1 against the tint over the
+    // lightest card ground of the theme (grey 800 in the dark one, grey 200 in the light one).
+    textColor_ = Contrast::readable(textColor_, Contrast::over(fill_, dark ? QColor(0x42, 0x42, 0x42) : QColor(0xEE, 0xEE, 0xEE)));
     icon_ = iconName_.isEmpty() ? QPixmap() : IconFont::pixmap(iconName_, 14, color, devicePixelRatioF());
     setAccessibleName(text);
     measure_();

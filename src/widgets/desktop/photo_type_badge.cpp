@@ -141,5 +141,8 @@ void PhotoTypeBadge::paintEvent(QPaintEvent *) {
         p.setPen(QPen(Qt::white, 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), kRadius, kRadius);
+        // And black inside it: one of the two stands out on every badge colour.
+        p.setPen(QPen(Qt::black, 1.5));
+        p.drawRoundedRect(r.adjusted(2.25, 2.25, -2.25, -2.25), kRadius - 1.5, kRadius - 1.5);
     }
 }

@@ -1,6 +1,7 @@
 #include "widgets/desktop/photo_viewer_overlay.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -17,7 +18,9 @@
 
 #include "utils/icon_font.h"
 #include "utils/image_decode.h"
+#include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/find_link_button.h"
+#include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/zoom_pan_view.h"
 
 // Hands a worker's result back to the viewer while it exists; the viewer clears it when it goes,
@@ -87,7 +90,11 @@ protected:
 PhotoViewerOverlay::PhotoViewerOverlay(QWidget *parent) : QWidget(parent), relay_(std::make_shared<Relay>()) {
     relay_->target = this;
     ImageDecode::raiseAllocationLimit();
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus for its keys (named after the photo, ringed in white), but Tab goes
+    // round its buttons only.
+    setFocusPolicy(Qt::ClickFocus);
+    AccessibleRole::set(this, QAccessible::Graphic);
+    FocusRing::attach(this, Qt::white, 0);
     setAttribute(Qt::WA_NoMousePropagation);
     zoom_ = new ZoomPanView(this);
     zoom_->setObjectName(QStringLiteral("photoViewerZoom"));
@@ -155,6 +162,7 @@ void PhotoViewerOverlay::showPhoto(const QString &path, const QImage &thumbnail)
         raise();
     }
     path_ = path;
+    setAccessibleName(QFileInfo(path).fileName());
     photoSize_ = ImageDecode::displaySize(path);
     if (photoSize_.isValid() && !photoSize_.isEmpty()) {
         zoom_->setImage(thumbnail);
@@ -311,16 +319,14 @@ void PhotoViewerOverlay::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 bool PhotoViewerOverlay::focusNextPrevChild(bool next) {
-    QList<QWidget *> chain{this};
+    QList<QWidget *> chain;
     for (QWidget *w : {static_cast<QWidget *>(close_), static_cast<QWidget *>(previous_),
                        static_cast<QWidget *>(next_), static_cast<QWidget *>(link_)})
         if (w->isVisibleTo(this))
             chain << w;
-    QWidget *current = focusWidget();
-    int at = chain.indexOf(current);
-    if (at < 0)
-        at = 0;
     const int n = int(chain.size());
-    chain[(at + (next ? 1 : n - 1)) % n]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    const int at = int(chain.indexOf(focusWidget()));  // -1: the viewer itself holds the focus
+    const int to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }

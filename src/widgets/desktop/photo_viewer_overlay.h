@@ -5,7 +5,7 @@
 // along the bottom. It covers its parent and follows its size.
 //
 //   viewer->setTexts(l10n.desktopGalleryClose(), l10n.desktopGalleryPrevious(), l10n.desktopGalleryNext());
-//   viewer->zoomView()->setWheelRule(ZoomPanView::WheelRule::StepFromTopLeft);
+//   viewer->zoomView()->setWheelRule(ZoomPanView::WheelRule::StepAtCursor);
 //   viewer->showPhoto(photo.localPath, cache.lookup(photo.localPath).image);   // opens, or steps
 //   connect(viewer, &PhotoViewerOverlay::closeRequested, ..., [&] { viewer->closeViewer(); });
 //

@@ -64,29 +64,35 @@ void ZoomPanView::paintEvent(QPaintEvent *) {
     p.drawImage(imageRect(), image_);
 }
 
+void ZoomPanView::zoomTo(double scale, std::optional<QPointF> anchor) {
+    const QPointF at = anchor.value_or(QPointF(width() / 2.0, height() / 2.0));
+    if (scale_ <= 0)
+        return;
+    // The image point under the anchor stays under it: only scaling and panning are ever applied.
+    const double f = scale / scale_;
+    QTransform t = transform_ * QTransform::fromTranslate(-at.x(), -at.y()) * QTransform::fromScale(f, f) *
+                   QTransform::fromTranslate(at.x(), at.y());
+    // Written back from the scale itself, so repeated steps land on the limits exactly.
+    t = QTransform(scale, 0, 0, scale, t.dx(), t.dy());
+    applyGesture_(t);
+}
+
 void ZoomPanView::wheelEvent(QWheelEvent *event) {
     event->accept();
     const int dy = event->angleDelta().y();
     if (dy == 0)
         return;
-    if (rule_ == WheelRule::StepFromTopLeft) {
+    double next;
+    if (rule_ == WheelRule::StepAtCursor) {
         const double target = std::clamp(scale_ + kStep * dy / 120.0, kStepMin, kStepMax);
         // Rounded to the step's grid so repeated steps land on 4.0 and 0.5 exactly.
-        const double next = std::round(target * 1e6) / 1e6;
-        if (std::abs(next - scale_) < 1e-9)
-            return;
-        setTransform(QTransform::fromScale(next, next));
-        return;
+        next = std::round(target * 1e6) / 1e6;
+    } else {
+        next = std::clamp(scale_ * std::pow(1.2, dy / 120.0), minScale_, maxScale_);
     }
-    const double factor = std::pow(1.2, dy / 120.0);
-    const double next = std::clamp(scale_ * factor, minScale_, maxScale_);
     if (std::abs(next - scale_) < 1e-9)
         return;
-    const double f = next / scale_;
-    const QPointF at = event->position();
-    QTransform t = transform_ * QTransform::fromTranslate(-at.x(), -at.y()) * QTransform::fromScale(f, f) *
-                   QTransform::fromTranslate(at.x(), at.y());
-    applyGesture_(t);
+    zoomTo(next, event->position());
 }
 
 void ZoomPanView::mousePressEvent(QMouseEvent *event) {

@@ -5,23 +5,24 @@
 // under the view). Without an image, or after showError(), a large white error icon.
 //
 //   view->setImage(decoded);                       // keeps the transformation
-//   view->setWheelRule(ZoomPanView::WheelRule::StepFromTopLeft);   // the gallery's wheel
+//   view->setWheelRule(ZoomPanView::WheelRule::StepAtCursor);   // the gallery's wheel
+//   view->zoomTo(2.5);                             // about the view's centre
 //   view->resetTransform();                        // a newly opened viewer starts at 1.0
 //
-// Wheel rules: ZoomAtCursor (the default, the view's standard gesture) scales by 1.2 a notch about
-// the pointer within scaleLimits(); StepFromTopLeft adds 0.1 a notch (120 units; wheel away from
-// the user zooms in), held within 0.5 and 4.0, and makes the transformation a pure scaling (any
-// pan undone, the photo scaled about the view's top-left corner). An event without a vertical
-// part changes nothing.
+// Wheel rules: ZoomAtCursor (the default, the view's standard gesture) scales by 1.2 a notch
+// within scaleLimits(); StepAtCursor adds 0.1 a notch (120 units; wheel away from the user zooms
+// in), held within 0.5 and 4.0. Both keep the point under the pointer where it is (as far as the
+// photo's hold on the view allows). An event without a vertical part changes nothing.
 #include <QImage>
 #include <QPointF>
 #include <QTransform>
 #include <QWidget>
+#include <optional>
 
 class ZoomPanView : public QWidget {
     Q_OBJECT
 public:
-    enum class WheelRule { ZoomAtCursor, StepFromTopLeft };
+    enum class WheelRule { ZoomAtCursor, StepAtCursor };
     static constexpr double kStep = 0.1;
     static constexpr double kStepMin = 0.5;
     static constexpr double kStepMax = 4.0;
@@ -42,6 +43,9 @@ public:
     QTransform transform() const { return transform_; }
     void setTransform(const QTransform &transform);
     void resetTransform() { setTransform(QTransform()); }
+    // Scales to scale (the largest axis scale) about anchor, a point of the view that stays put;
+    // about the view's centre when none is given. Panning is kept, then held as a drag holds it.
+    void zoomTo(double scale, std::optional<QPointF> anchor = std::nullopt);
     // The largest axis scale of the transformation, as after the last gesture.
     double scale() const { return scale_; }
     // Where the image is drawn before the transformation (fitted and centred in the view).

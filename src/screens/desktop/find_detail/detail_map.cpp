@@ -11,6 +11,7 @@
 #include "utils/color_text.h"
 #include "utils/icon_font.h"
 #include "utils/point_list.h"
+#include "widgets/desktop/focus_ring.h"
 
 namespace {
 constexpr int kButton = 40;
@@ -43,9 +44,10 @@ DetailMap::DetailMap(LatLng center, const MapTileServices &services, std::shared
     button_->setIconSize(QSize(24, 24));
     button_->setCursor(Qt::PointingHandCursor);
     button_->setStyleSheet(QStringLiteral("QToolButton{background:rgba(0,0,0,128);border:none;border-radius:%1px;}"
-                                          "QToolButton:hover{background:rgba(0,0,0,170);}"
-                                          "QToolButton:focus{border:2px solid white;}")
+                                          "QToolButton:hover{background:rgba(0,0,0,170);}")
                                .arg(kButton / 2));
+    // White with a black line inside: the map under it may be light or dark.
+    FocusRing::attach(button_, Qt::white, kButton / 2.0, nullptr, Qt::black);
     connect(button_, &QToolButton::clicked, this, &DetailMap::cornerButtonClicked);
     button_->raise();
 }

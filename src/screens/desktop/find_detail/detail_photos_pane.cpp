@@ -16,6 +16,7 @@
 #include "screens/desktop/find_detail/photo_tile.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"
+#include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/photo_type_badge.h"
 #include "widgets/desktop/spinner.h"
@@ -43,6 +44,7 @@ DetailPhotosPane::DetailPhotosPane(AppContext *context, ThumbnailCache *cache, Q
     add_ = new QToolButton(this);
     add_->setObjectName(QStringLiteral("addPhotosButton"));
     add_->setAutoRaise(true);
+    add_->setProperty("variant", "icon");
     add_->setIconSize(QSize(24, 24));
     add_->setCursor(Qt::PointingHandCursor);
     connect(add_, &QToolButton::clicked, this, &DetailPhotosPane::addRequested);
@@ -204,8 +206,10 @@ void DetailPhotosPane::setAdding(bool adding) {
         return;
     }
     add_->setEnabled(true);
-    // Only when the focus is still where disabling the button put it.
-    if (refocus_ && QApplication::focusWidget() == focusMovedTo_.data())
+    // Only when the focus is still where disabling the button put it, or on the page holding it
+    // (where it falls when the reloaded grid drops the tile it had moved to).
+    QWidget *focus = QApplication::focusWidget();
+    if (refocus_ && (focus == focusMovedTo_.data() || !focus || focus->isAncestorOf(add_)))
         add_->setFocus(Qt::OtherFocusReason);
     refocus_ = false;
 }
@@ -213,6 +217,7 @@ void DetailPhotosPane::setAdding(bool adding) {
 void DetailPhotosPane::retranslate() {
     const AppLocalizations &t = context_->l10n();
     title_->setText(t.desktopDetailPhotos());
+    scroll_->setAccessibleName(t.desktopDetailPhotos());
     add_->setToolTip(t.addPhotos());
     add_->setAccessibleName(t.addPhotos());
     emptyText_->setText(t.desktopDetailNoPhotos());
@@ -223,6 +228,7 @@ void DetailPhotosPane::restyle() {
     add_->setIcon(IconFont::icon(QStringLiteral("add_photo_alternate"), 24, c.primary));
     setLabelIcon(emptyIcon_, QStringLiteral("photo_library"), 64, c.greyText());
     setTextColor(emptyText_, c.greyText());
+    FocusRing::attach(scroll_, c.primary, 0);
     const QColor fill = c.dark ? QColor(0x42, 0x42, 0x42) : QColor(0xEE, 0xEE, 0xEE);
     const QColor icon(0x9E, 0x9E, 0x9E);
     for (PhotoTile *tile : std::as_const(tiles_))

@@ -32,10 +32,12 @@
 #include "services/photo_add_task.h"
 #include "utils/errors.h"
 #include "utils/icon_font.h"
+#include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/dialogs.h"
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/flow_layout.h"
+#include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/photo_viewer_overlay.h"
@@ -67,6 +69,7 @@ QToolButton *barButton(QWidget *parent, const QString &objectName, const QString
     b->setIcon(IconFont::icon(icon, 24, color));
     b->setIconSize(QSize(24, 24));
     b->setAutoRaise(true);
+    b->setProperty("variant", "icon");  // the theme's round icon button, with its focus ring
     b->setFocusPolicy(Qt::StrongFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;
@@ -157,7 +160,9 @@ FindDetailDesktopScreen::FindDetailDesktopScreen(AppContext *context, const Find
       currentIndex_(list.isEmpty() ? 0 : std::clamp(index, 0, int(list.size()) - 1)),
       thumbnails_(std::make_unique<ThumbnailCache>(kThumbnailWidth)) {
     setObjectName(QStringLiteral("findDetailScreen"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus for its keys when it opens (named after the find), but is no Tab stop.
+    setFocusPolicy(Qt::ClickFocus);
+    AccessibleRole::set(this, QAccessible::Pane);
     setAutoFillBackground(true);
     editorOpener_ = [this](const Find &f, std::function<void(bool)> done) {
         context_->openFindEditor(f, std::move(done));
@@ -354,6 +359,7 @@ QWidget *FindDetailDesktopScreen::buildInfoColumn_() {
 void FindDetailDesktopScreen::showFind_() {
     title_->setText(currentFind_.name);
     heading_->setText(currentFind_.name);
+    setAccessibleName(currentFind_.name);
     fillInfoCards_();
     const bool gps = hasGpsInfo(currentFind_);
     gpsSection_->setVisible(gps);
@@ -412,6 +418,8 @@ void FindDetailDesktopScreen::retranslate() {
     gpsHeader_->setTitle(t.desktopDetailGpsInfo());
     notesHeader_->setTitle(t.desktopDetailNotes());
     locationHeader_->setTitle(t.desktopDetailLocation());
+    infoScroll_->setAccessibleName(t.desktopDetailBasicInfo());
+    smallMap_->view()->setAccessibleName(t.desktopDetailLocation());
     viewer_->setTexts(t.desktopDetailPhotoClose(), t.desktopDetailPhotoPrevious(), t.desktopDetailPhotoNext());
     photosPane_->retranslate();
     fillInfoCards_();
@@ -436,6 +444,10 @@ void FindDetailDesktopScreen::restyle() {
     findChild<QFrame *>(QStringLiteral("mapCard"))
         ->setStyleSheet(QStringLiteral("#mapCard{border:1px solid %1;border-radius:12px;}").arg(border));
     notes_->setTextColor(c.onSurface);
+    FocusRing::attach(this, c.primary, 0);
+    FocusRing::attach(infoScroll_, c.primary, 0);
+    // The map's ground may be light or dark whatever the theme: the ring has a halo.
+    FocusRing::attach(smallMap_->view(), c.primary, 12, nullptr, c.dark ? QColor(Qt::black) : QColor(Qt::white));
     photosPane_->restyle();
     for (HoverInfoCard *card : std::as_const(allCards_))
         card->setDark(c.dark);

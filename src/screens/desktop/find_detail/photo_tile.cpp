@@ -6,6 +6,7 @@
 
 #include "utils/icon_font.h"
 #include "widgets/desktop/card_shadow.h"
+#include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/photo_type_badge.h"
 #include "widgets/desktop/thumbnail_cache.h"
 
@@ -81,9 +82,6 @@ void PhotoTile::paintEvent(QPaintEvent *) {
     }
     p.restore();
     PhotoTypeBadge::paint(p, QPointF(box.left() + 4, box.bottom() - 4), badgeLabel_, badgeColor_);
-    if (hasFocus()) {
-        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), kRadius, kRadius);
-    }
+    if (hasFocus())  // over the photo: the ring has a white halo
+        FocusRing::paint(p, box, palette().color(QPalette::Highlight), kRadius, Qt::white);
 }

@@ -1,5 +1,7 @@
 #include "screens/desktop/find_editor/category_field.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
@@ -20,9 +22,52 @@ constexpr int kChildIndent = 20;
 constexpr int kMenuMaxHeight = 400;
 const QString kFolderIcon = QStringLiteral("folder");
 const QString kChildIcon = QStringLiteral("subdirectory_arrow_right");
+// A combo box is named by its value on Linux; this one says what it is ("Category") and gives
+// the chosen category as its value, and its press opens the list.
+class CategoryFieldAccessible : public QAccessibleWidget {
+public:
+    explicit CategoryFieldAccessible(CategoryField *field) : QAccessibleWidget(field, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return field()->currentIndex() >= 0 ? field()->currentText() : QString();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (field()->isEnabled())
+            names = QStringList{showMenuAction(), pressAction()} + names;
+        return names;
+    }
+
+    void doAction(const QString &action) override {
+        if (action == showMenuAction() || action == pressAction()) {
+            if (field()->isEnabled())
+                field()->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    CategoryField *field() const { return static_cast<CategoryField *>(widget()); }
+};
+
+QAccessibleInterface *categoryFieldAccessible(const QString &className, QObject *object) {
+    if (className == QLatin1String("CategoryField") && object && object->isWidgetType())
+        return new CategoryFieldAccessible(static_cast<CategoryField *>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 CategoryField::CategoryField(QWidget *parent) : QComboBox(parent) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(categoryFieldAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setPlaceholderText(QStringLiteral("?"));
     setFocusPolicy(Qt::StrongFocus);
     addItem(QString());

@@ -21,7 +21,9 @@
 #include "screens/desktop/find_editor/saving_button.h"
 #include "utils/errors.h"
 #include "utils/icon_font.h"
+#include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/app_context.h"
+#include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/slide_up_route.h"
@@ -53,7 +55,9 @@ EditFindDesktopScreen::EditFindDesktopScreen(AppContext *context, const Find &fi
     : QWidget(parent), context_(context), find_(find), discoveryDate_(find.discoveryDate),
       selectedCategoryId_(find.categoryId) {
     setObjectName(QStringLiteral("editFindScreen"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus for its keys when it opens (named by its title), but is no Tab stop.
+    setFocusPolicy(Qt::ClickFocus);
+    AccessibleRole::set(this, QAccessible::Pane);
     setAutoFillBackground(true);
 
     auto *column = new QVBoxLayout(this);
@@ -66,6 +70,9 @@ EditFindDesktopScreen::EditFindDesktopScreen(AppContext *context, const Find &fi
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("editFindBody"));
     buildForm_(centredScrollColumn(body, QStringLiteral("editFindForm"), kMaxFormWidth, 16));
+    // The form scrolls to the field that takes the focus; its scroll area is no Tab stop.
+    if (auto *form = body->findChild<QWidget *>(QStringLiteral("editFindFormScroll")))
+        form->setFocusPolicy(Qt::ClickFocus);
     column->addWidget(body, 1);
 
     connect(context_, &AppContext::languageChanged, this, &EditFindDesktopScreen::retranslate);
@@ -94,6 +101,7 @@ void EditFindDesktopScreen::buildTitleBar_(QWidget *bar) {
     backButton_->setObjectName(QStringLiteral("backButton"));
     backButton_->setIconSize(QSize(24, 24));
     backButton_->setAutoRaise(true);
+    backButton_->setProperty("variant", "icon");
     backButton_->setFocusPolicy(Qt::StrongFocus);
     backButton_->setCursor(Qt::PointingHandCursor);
     connect(backButton_, &QToolButton::clicked, this, [this] { close_(false); });
@@ -206,6 +214,7 @@ void EditFindDesktopScreen::retranslate() {
     backButton_->setToolTip(back);
     backButton_->setAccessibleName(back);
     title_->setText(t.editFindTitle());
+    setAccessibleName(t.editFindTitle());
     titleSave_->setText(t.editFindSave());
     titleSave_->setAccessibleName(t.editFindSave());
     titleSpinner_->setAccessibleName(t.editFindSaving());
@@ -233,10 +242,12 @@ void EditFindDesktopScreen::restyle() {
     titleSave_->setIcon(IconFont::icon(QStringLiteral("save"), 20, c.primary));
     titleSave_->setStyleSheet(QStringLiteral("QToolButton{color:%1;font-weight:500;padding:6px 12px;}")
                                   .arg(c.primary.name()));
+    FocusRing::attach(titleSave_, c.primary, 8);
     for (OutlinedField *field : {nameBox_, materialBox_, conditionBox_, categoryBox_, depthBox_, dateBox_,
                                  localityBox_, latitudeBox_, longitudeBox_, notesBox_})
         field->setColors(c);
     category_->setColors(c);
+    FocusRing::attach(this, c.primary, 0);
     saveButton_->setSaveIcon(IconFont::icon(QStringLiteral("save"), 20, c.onPrimary));
 }
 
@@ -262,9 +273,16 @@ void EditFindDesktopScreen::loadCategories_() {
 
 void EditFindDesktopScreen::selectDate() {
     const AppLocalizations &t = context_->l10n();
-    DiscoveryDateDialog::Texts texts{t.editFindDiscoveryDate(), t.desktopDetailCancel(), QStringLiteral("OK")};
+    DiscoveryDateDialog::Texts texts{t.editFindDiscoveryDate(),
+                                     t.desktopDetailCancel(),
+                                     QStringLiteral("OK"),
+                                     t.editFindDatePreviousMonth(),
+                                     t.editFindDateNextMonth(),
+                                     [context = context_](const QString &month) { return context->l10n().editFindDateDays(month); },
+                                     QLocale(context_->languageCode())};
+    const ShellColors &c = context_->colors();
     QPointer<EditFindDesktopScreen> self(this);
-    DiscoveryDateDialog::open(this, discoveryDate_.date(), texts, [self](const QDate &day) {
+    DiscoveryDateDialog::open(this, discoveryDate_.date(), texts, {c.onSurface, c.greyText()}, [self](const QDate &day) {
         if (!self || !day.isValid())
             return;
         self->discoveryDate_ = day.startOfDay();

@@ -20,6 +20,7 @@
 #include "screens/desktop/find_editor/edit_find_photo_types.h"
 #include "services/photo_add_task.h"
 #include "services/photo_service.h"
+#include "utils/contrast.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/dialogs.h"
@@ -360,13 +361,16 @@ void EditFindPhotosSection::restyle() {
         for (const EditFindPhotoType &t : EditFindPhotoTypes::all())
             if (t.value == type)
                 b->setIcon(IconFont::icon(t.iconName, 18, color));
+        // The label and the focus ring in the type's colour, darkened or lightened as far as
+        // 4.5:1 on the page needs (orange on white is 2:1).
         b->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;color:%2;padding:6px 16px;border-radius:16px;}"
                                         "QPushButton:hover{background-color:%3;}"
                                         "QPushButton:pressed{background-color:%4;}"
                                         "QPushButton:focus{border:2px solid %2;padding:5px 15px;}"
                                         // While an add runs: faded, as Material draws a disabled button.
                                         "QPushButton:disabled{border:1px solid %5;color:%6;padding:6px 16px;}")
-                             .arg(rgba(color, 0.5), color.name(), rgba(color, 0.08), rgba(color, 0.16),
+                             .arg(rgba(color, 0.5), Contrast::readable(color, c.surface).name(), rgba(color, 0.08),
+                                  rgba(color, 0.16),
                                   rgba(color, 0.2), rgba(color, 0.38)));
     }
     setLabelIcon(emptyIcon_, QStringLiteral("photo_library"), 48, c.greyText());

@@ -85,7 +85,9 @@ void OutlinedField::setColors(const ShellColors &colors) {
     muted_ = colors.onSurfaceVariant;
     outline_ = colors.outline;
     errorColor_ = colors.error;
-    setTextColor(suffix_, muted_);
+    // A style sheet, as the input beside it has: the palette alone left the suffix in the
+    // colour of the theme it was built in.
+    suffix_->setStyleSheet(QStringLiteral("QLabel{color:%1;background:transparent;}").arg(muted_.name()));
     setTextColor(errorLabel_, errorColor_);
     applyEditorLook_();
     update();

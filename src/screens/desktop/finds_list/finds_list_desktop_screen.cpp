@@ -54,6 +54,7 @@
 #include "screens/desktop/finds_list/find_card.h"
 #include "screens/desktop/finds_list/find_thumbnail.h"
 #include "screens/desktop/finds_list/list_palette.h"
+#include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/active_filter_chip.h"
 #include "widgets/desktop/menu_box_button.h"
 #include "widgets/desktop/menu_item_button.h"
@@ -119,7 +120,10 @@ FindsListDesktopScreen::FindsListDesktopScreen(AppContext *context, QWidget *par
                                      ThumbnailCache::kDefaultThreads, this)),
       exporter_(new FindsExporter(context, this)) {
     setObjectName(QStringLiteral("findsListScreen"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus for its keys between controls (at the start, while a page loads), so
+    // it is named; it is no Tab stop of its own.
+    setFocusPolicy(Qt::ClickFocus);
+    AccessibleRole::set(this, QAccessible::Pane);
     connect(exporter_, &FindsExporter::finished, this, &FindsListDesktopScreen::exportFinished);
     buildViews_();
     // The paging keys work wherever the focus is inside the screen; a text field keeps its own
@@ -789,6 +793,8 @@ void FindsListDesktopScreen::rebuild_() {
     const QList<Find> &finds = provider_->finds();
     const bool ownPage = holdsOwnPage_();
     const bool focusInside = holdsFocus(this);
+    if (auto *card = qobject_cast<FindCard *>(QApplication::focusWidget()); card && cards_.contains(card))
+        focusedCard_ = int(cards_.indexOf(card));
     QWidget *target;
     // Another screen's list (all finds from the map, the import's 50 newest) is never shown:
     // the screen waits for its own page.
@@ -818,11 +824,23 @@ void FindsListDesktopScreen::rebuild_() {
         stack_->setCurrentWidget(target);
     // A focused control that went away (a view switched, a card of a shorter page hidden) hands
     // the focus to the screen, not to the next control of the window, so the keys keep working.
+    // A card that had it (the one opened, while the page reloads) gets it back once the list
+    // shows again, or the nearest card before it.
     if (focusInside) {
         const QWidget *f = QApplication::focusWidget();
         if (!holdsFocus(this) || !f->isVisible())
             setFocus(Qt::OtherFocusReason);
     }
+    if (target == listView_ && focusedCard_ >= 0 && QApplication::focusWidget() == this) {
+        for (int i = std::min(focusedCard_, int(cards_.size()) - 1); i >= 0; --i) {
+            if (cards_.at(i)->isVisibleTo(this)) {
+                cards_.at(i)->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
+    if (target == listView_)
+        focusedCard_ = -1;
 }
 
 void FindsListDesktopScreen::readFirstPhotos_() {
@@ -874,17 +892,20 @@ void FindsListDesktopScreen::updateActiveFilters_() {
     activeFilters_->setVisible(isFilterActive());
     favoritesChip_->setVisible(showFavoritesOnly_);
     if (showFavoritesOnly_)
-        favoritesChip_->setLook(QStringLiteral("star"), kAmber, t.desktopFindsFavorites(), kAmber, c.onSurface, c.dark);
+        favoritesChip_->setLook(QStringLiteral("star"), kAmber, t.desktopFindsFavorites(),
+                                t.desktopFindsRemoveFilter(t.desktopFindsFavorites()), kAmber, c.onSurface, c.dark);
     materialChip_->setVisible(selectedMaterial_.has_value());
     if (selectedMaterial_) {
         const QColor mc = MaterialHelpers::getMaterialColor(*selectedMaterial_);
-        materialChip_->setLook(MaterialHelpers::getMaterialIcon(*selectedMaterial_), mc, *selectedMaterial_, mc,
-                               c.onSurface, c.dark);
+        materialChip_->setLook(MaterialHelpers::getMaterialIcon(*selectedMaterial_), mc, *selectedMaterial_,
+                               t.desktopFindsRemoveFilter(*selectedMaterial_), mc, c.onSurface, c.dark);
     }
     categoryChip_->setVisible(selectedCategoryId_.has_value());
-    if (selectedCategoryId_)
-        categoryChip_->setLook(QStringLiteral("label"), c.primary, categoryChipText(*selectedCategoryId_, categories_),
+    if (selectedCategoryId_) {
+        const QString category = categoryChipText(*selectedCategoryId_, categories_);
+        categoryChip_->setLook(QStringLiteral("label"), c.primary, category, t.desktopFindsRemoveFilter(category),
                                c.primary, c.onSurface, c.dark);
+    }
 }
 
 void FindsListDesktopScreen::updateCards_(bool force) {
@@ -953,6 +974,7 @@ void FindsListDesktopScreen::updatePager_() {
 
 void FindsListDesktopScreen::retranslate() {
     const AppLocalizations &t = context_->l10n();
+    setAccessibleName(t.desktopNavFinds());
     welcomeTitle_->setText(t.desktopFindsWelcome());
     welcomeHint_->setText(t.desktopFindsHint());
     importButton_->setText(t.emptyStateImportButton());

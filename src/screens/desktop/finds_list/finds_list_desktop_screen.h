@@ -213,6 +213,7 @@ private:
     QWidget *cardBox_;
     QVBoxLayout *cardLayout_;
     QList<FindCard *> cards_;
+    int focusedCard_ = -1;  // the card that had the focus when the list view went away
     ThumbnailCache *thumbnails_;
     QShortcut *previousShortcut_;
     QShortcut *nextShortcut_;

@@ -78,7 +78,7 @@ GalleryDesktopScreen::GalleryDesktopScreen(AppContext *context, QWidget *parent)
     viewer_ = new PhotoViewerOverlay(galleryPage_);
     viewer_->setObjectName(QStringLiteral("galleryViewer"));
     viewer_->setBackdropOpacity(0.9);
-    viewer_->zoomView()->setWheelRule(ZoomPanView::WheelRule::StepFromTopLeft);
+    viewer_->zoomView()->setWheelRule(ZoomPanView::WheelRule::StepAtCursor);
     viewer_->fileNameLabel()->setObjectName(QStringLiteral("galleryViewerFileName"));
     viewer_->findLink()->setObjectName(QStringLiteral("galleryViewerFindLink"));
 
@@ -283,7 +283,8 @@ void GalleryDesktopScreen::rebuild_() {
         shown = counts_ ? int(GalleryLoader::shownBy(*counts_, typeFilter_)) : -1;
         total = counts_ ? int(counts_->all) : -1;
     }
-    toolbar_->display(shown, total, typeFilter_, columnCount_, kMinColumns, kMaxColumns);
+    toolbar_->display(shown, total, typeFilter_, columnCount_, context_->l10n().desktopGalleryColumns(columnCount_),
+                      kMinColumns, kMaxColumns);
     grid_->setColumnCount(columnCount_);
     updateViewer_();
 }

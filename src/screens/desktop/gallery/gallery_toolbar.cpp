@@ -71,7 +71,7 @@ GalleryToolbar::GalleryToolbar(QWidget *parent) : QWidget(parent) {
 }
 
 void GalleryToolbar::display(int filtered, int total, const std::optional<QString> &filter, int columns,
-                          int minColumns, int maxColumns) {
+                             const QString &columnsName, int minColumns, int maxColumns) {
     filtered_ = filtered;
     total_ = total;
     filteredView_ = filter.has_value();
@@ -81,6 +81,7 @@ void GalleryToolbar::display(int filtered, int total, const std::optional<QStrin
     cleaned_->setSelected(filter && *filter == QLatin1String("cleaned"));
     home_->setSelected(filter && *filter == QLatin1String("home"));
     count_->setText(QString::number(columns));
+    count_->setAccessibleName(columnsName);
     less_->setEnabled(columns < maxColumns);
     more_->setEnabled(columns > minColumns);
 }
@@ -117,7 +118,7 @@ void GalleryToolbar::restyle(const ShellColors &colors) {
     all_->setColor(colors.primary);
     QColor border = colors.dark ? QColor(0x75, 0x75, 0x75) : QColor(0xBD, 0xBD, 0xBD);
     for (FilterPill *pill : {all_, field_, cleaned_, home_})
-        pill->setTextColors(colors.onSurface, border);
+        pill->setTextColors(colors.onSurface, border, colors.surface);
     less_->setIcon(IconFont::icon(QStringLiteral("remove"), 22, colors.onSurface));
     more_->setIcon(IconFont::icon(QStringLiteral("add"), 22, colors.onSurface));
     refresh_->setIcon(IconFont::icon(QStringLiteral("refresh"), 22, colors.onSurface));

@@ -17,8 +17,9 @@ public:
 
     // What the toolbar shows: counts (total < 0: not known yet, no counter), the filter and the
     // column count.
-    void display(int filtered, int total, const std::optional<QString> &filter, int columns, int minColumns,
-              int maxColumns);
+    // columnsName: what the column count is called ("Columns: 5").
+    void display(int filtered, int total, const std::optional<QString> &filter, int columns,
+                 const QString &columnsName, int minColumns, int maxColumns);
     void retranslate(const AppLocalizations &l10n);
     void restyle(const ShellColors &colors);
 

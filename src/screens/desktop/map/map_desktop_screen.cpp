@@ -13,9 +13,11 @@
 #include "utils/errors.h"
 #include "utils/icon_font.h"
 #include "utils/point_list.h"
+#include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/centered_state_view.h"
 #include "widgets/desktop/dialogs.h"
+#include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/home_navigator.h"
 #include "widgets/desktop/spinner.h"
 
@@ -77,6 +79,7 @@ MapDesktopScreen::MapDesktopScreen(AppContext *context, QWidget *parent, const M
     : QWidget(parent), context_(context), services_(services), tileCacheFolder_(tileCacheFolder) {
     setObjectName(QStringLiteral("mapScreen"));
     setFocusPolicy(Qt::StrongFocus);
+    AccessibleRole::set(this, QAccessible::Pane);  // named "Map", like the map inside it
     initDiskCache_();
     tileProvider_ = std::make_shared<CachingTileProvider>(cacheStore_, QString(), QString());
     tileProvider_->setUserAgent(TileProviders::defaultUserAgent());
@@ -168,7 +171,6 @@ void MapDesktopScreen::buildUi_() {
     options.initialZoom = 13;
     view_ = new MapView(options, controller_, mapPage_);
     view_->setObjectName(QStringLiteral("mapView"));
-    view_->setAccessibleName(context_->l10n().desktopNavMap());
     view_->setTileLayer(TileLayer::forStyle(tileStyle_, services_), tileProvider_);
     connect(view_, &MapView::markerTapped, this, &MapDesktopScreen::onMarkerTapped_);
     connect(view_, &MapView::mapTapped, this, [this] { clearSelection_(); });
@@ -215,6 +217,8 @@ void MapDesktopScreen::buildUi_() {
 
 void MapDesktopScreen::retranslate_() {
     const AppLocalizations &t = context_->l10n();
+    setAccessibleName(t.desktopNavMap());
+    view_->setAccessibleName(t.desktopNavMap());
     // Icon-only buttons: the tooltip is also what a screen reader says.
     for (auto [button, text] : {std::pair{zoomIn_, t.desktopMapZoomIn()}, std::pair{zoomOut_, t.desktopMapZoomOut()},
                                 std::pair{fit_, t.desktopMapFitBounds()}}) {
@@ -233,6 +237,7 @@ void MapDesktopScreen::restyle_() {
     const ShellColors &c = context_->colors();
     stateView_->setColors(c);
     panel_->setColors(c);
+    FocusRing::attach(view_, c.primary, 0);
     for (auto [button, icon] : {std::pair{zoomIn_, "add"}, std::pair{zoomOut_, "remove"}, std::pair{fit_, "center_focus_strong"}}) {
         button->setIcon(IconFont::icon(QString::fromLatin1(icon), 24, c.onPrimaryContainer));
         button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; }"

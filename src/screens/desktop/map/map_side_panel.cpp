@@ -314,6 +314,7 @@ void MapSidePanel::setColors(const ShellColors &colors) {
                       "#mapPanelLine { color: %5; }"
                       "#mapFindsCountLabel { font-weight: bold; font-size: 14px; color: %2; }"
                       "#mapSearchField { border: 1px solid %3; border-radius: 8px; padding: 4px 6px; }"
+                      "#mapSearchField:focus { border: 2px solid %6; padding: 3px 5px; }"
                       "#mapPanelExpandButton { background: %4; border: none; border-radius: 8px; }"
                       "#tileStyleButton, #markerStyleButton { text-align: left; border: 1px solid %3;"
                       " border-radius: 6px; padding: 4px 28px 4px 8px; background: transparent; color: %2; }"

@@ -18,6 +18,7 @@
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/card_frame.h"
 #include "widgets/desktop/flow_layout.h"
+#include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/shell_icons.h"
 
@@ -123,13 +124,16 @@ void SettingsOption::paintEvent(QPaintEvent *) {
     p.setPen(QPen(border, bw));
     p.setBrush(fill);
     p.drawRoundedRect(r, 12, 12);
-    if (underMouse() || hasFocus()) {
+    if (underMouse()) {
         QColor hover = context_->colors().onSurface;
-        hover.setAlphaF(hasFocus() ? 0.10 : 0.05);
+        hover.setAlphaF(0.05);
         p.setPen(Qt::NoPen);
         p.setBrush(hover);
         p.drawRoundedRect(r, 12, 12);
     }
+    if (hasFocus())
+        // Inside the border, which is itself blue or purple on the current option.
+        FocusRing::paint(p, QRectF(rect()).adjusted(3, 3, -3, -3), context_->colors().primary, 9);
     if (icon_) {
         // The mode's icon sits in a small rounded square.
         const QRectF sq = QRectF(icon_->geometry());
