@@ -61,28 +61,22 @@ struct KnownFault {
 };
 const KnownFault kKnownFaults[] = {
     {"finds", Visible, "Quick Help, the sort and the Filter buttons show their focus at under 3:1"},
-    {"finds-return", Named, "the focus comes back to an unnamed filler"},
     {"finds-return", Visible, "Quick Help, the sort and the Filter buttons show their focus at under 3:1"},
     {"map", Visible,
-     "Quick Help, the map area, the side panel's Close, tabs and search field (a caret only), the track rows and "
-     "their buttons show no focus"},
+     "Quick Help, the side panel's Close and tabs, the track row and its style, visibility and delete buttons show "
+     "no focus"},
     {"gallery", Visible, "Quick Help, the photo type pills and the thumbnail and refresh buttons show no focus"},
     {"import", Visible, "Quick Help shows no focus"},
-    {"settings", Visible, "Quick Help and the language and theme options show only a faint tint"},
+    {"settings", Visible, "Quick Help shows no focus"},
     {"categories", Visible, "Add Category and Quick Help show no focus"},
     {"statistics", Visible, "Quick Help and the statistics sections show no focus"},
     {"statistics", Inside, "a statistics section takes the focus while it has no extents"},
     {"admin", Visible, "Quick Help and Create Backup show no focus"},
     {"help", Visible, "Quick Help, the section headings (a faint tint) and the contact links show no focus"},
-    {"detail", Named,
-     "the first focus, the left pane, the small map, the photo area and the page itself are unnamed fillers"},
     {"detail", Inside, "the home screen under it is still showing"},
-    {"detail", Visible, "the bar's buttons, Copy coordinates, the panes, the photo tiles and the page show no focus"},
-    {"editor", Inside, "the home screen and the detail under it are still showing"},
-    {"editor", Named, "the first focus, the scroll area and the page itself are unnamed fillers"},
     {"editor", Visible,
-     "Back, both Save buttons, the category field, the date button, Locality and Notes (a caret only) and the "
-     "photo buttons show no focus"},
+     "the category field, the date button, Locality and Notes (a caret only) and the bottom Save show no focus"},
+    {"editor", Inside, "the home screen and the detail under it are still showing"},
 };
 
 const char *knownFault(const QString &page, Check check) {
