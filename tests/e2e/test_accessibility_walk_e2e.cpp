@@ -272,6 +272,7 @@ private:
             QVERIFY2(!item.isNull(), qPrintable(QStringLiteral("no rail item ") + quoted(label)));
             rail_ << item;
         }
+        // A rail item sits in the rail, the rail in the home screen, that in the page stack.
         home_ = atspi_.parent(atspi_.parent(rail_.first()));
         stack_ = atspi_.parent(home_);
         // The page area: the home screen's largest part besides the rail.
