@@ -34,7 +34,8 @@ namespace {
 constexpr int kMaxStops = 70;      // a longer Tab cycle does not close
 constexpr int kFocusMs = 1500;     // for the focus to move after a key
 constexpr int kPageSettleMs = 150;  // a page is open when its pixels keep still this long (its fade is 200 ms)
-constexpr quint32 kTabKey = 0xff09;
+constexpr quint32 kTabKey = 0xff09;  // X key symbols
+constexpr quint32 kEscapeKey = 0xff1b;
 
 struct Stop {
     AtspiRef ref;
@@ -60,25 +61,22 @@ struct KnownFault {
 };
 const KnownFault kKnownFaults[] = {
     {"finds", Visible, "Quick Help, the sort and the Filter buttons show their focus at under 3:1"},
+    {"finds-return", Visible, "Quick Help, the sort and the Filter buttons show their focus at under 3:1"},
     {"map", Visible,
-     "Quick Help, the map area, the side panel's Close, tabs and search field (a caret only), the track rows and "
-     "their buttons show no focus"},
+     "Quick Help, the side panel's Close and tabs, the track row and its style, visibility and delete buttons show "
+     "no focus"},
     {"gallery", Visible, "Quick Help, the photo type pills and the thumbnail and refresh buttons show no focus"},
     {"import", Visible, "Quick Help shows no focus"},
-    {"settings", Visible, "Quick Help and the language and theme options show only a faint tint"},
+    {"settings", Visible, "Quick Help shows no focus"},
     {"categories", Visible, "Add Category and Quick Help show no focus"},
     {"statistics", Visible, "Quick Help and the statistics sections show no focus"},
     {"statistics", Inside, "a statistics section takes the focus while it has no extents"},
     {"admin", Visible, "Quick Help and Create Backup show no focus"},
     {"help", Visible, "Quick Help, the section headings (a faint tint) and the contact links show no focus"},
-    {"detail", Named, "the left pane, the small map, the photo area and the page itself are unnamed fillers"},
     {"detail", Inside, "the home screen under it is still showing"},
-    {"detail", Visible, "the bar's buttons, Copy coordinates, the panes, the photo tiles and the page show no focus"},
-    {"editor", Inside, "the home screen and the detail under it are still showing"},
-    {"editor", Named, "the scroll area and the page itself are unnamed fillers"},
     {"editor", Visible,
-     "Back, both Save buttons, the category field, the date button, Locality and Notes (a caret only) and the "
-     "photo buttons show no focus"},
+     "the category field, the date button, Locality and Notes (a caret only) and the bottom Save show no focus"},
+    {"editor", Inside, "the home screen and the detail under it are still showing"},
 };
 
 const char *knownFault(const QString &page, Check check) {
@@ -274,6 +272,7 @@ private:
             QVERIFY2(!item.isNull(), qPrintable(QStringLiteral("no rail item ") + quoted(label)));
             rail_ << item;
         }
+        // A rail item sits in the rail, the rail in the home screen, that in the page stack.
         home_ = atspi_.parent(atspi_.parent(rail_.first()));
         stack_ = atspi_.parent(home_);
         // The page area: the home screen's largest part besides the rail.
@@ -333,6 +332,21 @@ private:
             if (!QTest::qWaitFor([&] { return !(root = showingChild(pageArea_)).isNull(); }, 3000))
                 *error = QStringLiteral("no page showed");
             return root;
+        }
+        if (page == QLatin1String("finds-return")) {
+            // Back from the detail by Escape, as a keyboard user leaves it.
+            const AtspiRef detail =
+                opened_ == QLatin1String("detail") ? showingChild(stack_, home_) : openPage(QStringLiteral("detail"), error);
+            if (detail.isNull())
+                return {};
+            if (!atspi_.pressKey(kEscapeKey) ||
+                !QTest::qWaitFor([&] { return showingChild(stack_, home_).isNull(); }, 5000)) {
+                *error = QStringLiteral("Escape did not close the detail");
+                return {};
+            }
+            opened_ = QStringLiteral("finds");
+            settledGrabs({atspi_.extents(window_)}, kPageSettleMs);
+            return showingChild(pageArea_);
         }
         AtspiRef opener;
         if (page == QLatin1String("detail")) {
@@ -525,8 +539,9 @@ private slots:
     void walk_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("page");
+        // The list again after the detail: the focus it comes back to counts too.
         QStringList pages = railPages();
-        pages << QStringLiteral("detail") << QStringLiteral("editor");
+        pages << QStringLiteral("detail") << QStringLiteral("finds-return") << QStringLiteral("editor");
         for (const char *language : {"en", "de"})
             for (const QString &page : pages)
                 QTest::addRow("%s/%s", language, qPrintable(page)) << QString::fromLatin1(language) << page;
@@ -542,10 +557,20 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QString error;
+        const int movesBefore = atspi_.focusMoves();
         const AtspiRef root = openPage(page, &error);
         QVERIFY2(!root.isNull(), qPrintable(error));
         QStringList found[kChecks];
-        const bool pushed = !railPages().contains(page);
+        // Where a pushed page, or the list back from one, puts the focus is read first, Tab stop
+        // or not. (A rail page leaves the focus where it was.)
+        QString arrival;
+        if (!railPages().contains(page) && atspi_.focusMoves() > movesBefore) {
+            const AtspiRef first = atspi_.focused();
+            arrival = QStringLiteral("first focus: %1 %2\n").arg(atspi_.roleName(first), quoted(atspi_.name(first)));
+            if (atspi_.name(first).trimmed().isEmpty())
+                found[Named] << arrival.trimmed();
+        }
+        const bool pushed = page == QLatin1String("detail") || page == QLatin1String("editor");
         const QList<Stop> stops = walkCycle(root, pushed, &found[Cycle]);
         // What a pushed page covers is not there for assistive tools either.
         if (pushed)
@@ -591,7 +616,7 @@ private slots:
         }
         if (!german)
             englishNames_.insert(page, names);
-        qInfo("%s: %d stops in %lld ms\n%s", qPrintable(tag), int(stops.size()), clock.elapsed(),
+        qInfo("%s: %d stops in %lld ms\n%s%s", qPrintable(tag), int(stops.size()), clock.elapsed(), qPrintable(arrival),
               qPrintable(table.join(QLatin1Char('\n'))));
         // Known faults each pass or fail on their own; every other fault is reported at once.
         QString unexpected;

@@ -1,7 +1,8 @@
 // The gallery's grid where the program shows it, on the home screen's gallery page in windows
 // from 1024 to 1920 wide: with every filter and column count its layout comes to rest (the
 // scroll bar does not keep showing and hiding), and a screen reader reaches each header and tile
-// by name in the UI language and opens a find's detail from its header.
+// by name in the UI language and opens a find's detail from its header; the page keys scroll
+// the grid that has the focus after the load.
 #include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include "screens/desktop/find_detail/find_detail_desktop_screen.h"
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
 #include "screens/desktop/home/home_desktop_screen.h"
+#include "support/focused_keys.h"
 #include "support/sample_find.h"
 #include "support/screen_host.h"
 #include "support/test_main.h"
@@ -166,6 +168,32 @@ private slots:
         auto *detail = qobject_cast<FindDetailDesktopScreen *>(host.stack()->top());
         QVERIFY(detail);
         QCOMPARE(detail->currentFind().name, QStringLiteral("Fibula"));
+    }
+    // Keys as they come after the load, to the focused grid: Page Down turns a page, End goes
+    // to the last photo, Home back to the top.
+    void pageKeysScrollTheGallery() {
+        ScreenHost host({.size = {1280, 800}, .pageStack = true});
+        registerDesktopPages(*host.context());
+        AppDatabase &db = *host.context()->databaseProvider()->database();
+        db.transaction([&] {
+            for (int i = 0; i < 120; ++i) {
+                if (i % 3 == 0)
+                    addFind(db, 1 + i / 3, QStringLiteral("Find %1").arg(1 + i / 3));
+                addPhoto(db, 1 + i / 3, QStringLiteral("p%1.jpg").arg(i), QStringLiteral("field"));
+            }
+        });
+        GalleryDesktopScreen *gallery = openGallery(host);
+        QVERIFY(gallery);
+        PhotoGridView *grid = gallery->grid();
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QScrollBar *bar = grid->verticalScrollBar();
+        press(Qt::Key_PageDown);
+        QCOMPARE(bar->value(), bar->pageStep());
+        press(Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(grid->currentIndex().row(), grid->gridModel()->rowCount() - 1);
+        press(Qt::Key_Home);
+        QCOMPARE(bar->value(), 0);
     }
 };
 

@@ -1,7 +1,8 @@
 // The drop-down menus of the finds list, the map and the find editor worked as a keyboard user
 // and a screen reader would: Tab to the button, Space opens, the arrows and Home/End move the
-// highlight, Enter or Space picks, Escape closes; keys go to whatever has the focus, and the
-// effect is checked on the screen (list filtered, sort, map style, category).
+// highlight, Enter or Space picks, Escape closes; Return and Enter open them too; keys go to
+// whatever has the focus, and the effect is checked on the screen (list filtered, sort, map
+// style, category).
 #include <QApplication>
 #include <QAccessible>
 #include <QMenu>
@@ -289,6 +290,43 @@ private slots:
 
         QTRY_VERIFY(!popup->isVisible());
         QCOMPARE(QApplication::focusWidget(), button);
+        QTRY_COMPARE(this->effect(opener), effect);
+    }
+
+    // Return and Enter press the focused push buttons of the list and the map as Space does:
+    // "@name" tabs to that control; the menus open and pick, Clear filters clears.
+    void returnPressesTheButtons_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("opener");  // whose effect is read
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("sort") << "finds" << "@sortButton Return Down Return" << "sortButton" << "sort:name";
+        QTest::newRow("filter, then clear filters") << "finds" << "@filterButton Enter Down Return @clearFiltersButton Return"
+                                                    << "filterButton" << "cards:Bead,Coin,Ring";
+        QTest::newRow("map style") << "map" << "@tileStyleButton Return Down Return" << "tileStyleButton" << "tile:1";
+        QTest::newRow("marker style") << "map" << "@markerStyleButton Enter End Enter" << "markerStyleButton"
+                                      << "marker:2";
+    }
+    void returnPressesTheButtons() {
+        QFETCH(QString, screen);
+        QFETCH(QString, steps);
+        QFETCH(QString, opener);
+        QFETCH(QString, effect);
+        QWidget *page = openScreen(screen, QString());
+        QVERIFY(page);
+        if (!QApplication::focusWidget())
+            page->setFocus();
+        for (const QString &step : steps.split(QLatin1Char(' '))) {
+            if (step.startsWith(QLatin1Char('@'))) {
+                auto *target = page->findChild<QWidget *>(step.mid(1));
+                QTRY_VERIFY2(target && target->isVisible(), qPrintable(step));
+                QVERIFY2(tabTo(target), qPrintable(step));
+                continue;
+            }
+            press(keyNamed(step));
+            QTest::qWait(10);
+        }
+        QTRY_VERIFY(!QApplication::activePopupWidget());
         QTRY_COMPARE(this->effect(opener), effect);
     }
 

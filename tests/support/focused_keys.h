@@ -12,6 +12,7 @@
 inline Qt::Key keyNamed(const QString &name) {
     static const QHash<QString, Qt::Key> keys = {
         {QStringLiteral("Down"), Qt::Key_Down},         {QStringLiteral("Up"), Qt::Key_Up},
+        {QStringLiteral("Left"), Qt::Key_Left},         {QStringLiteral("Right"), Qt::Key_Right},
         {QStringLiteral("Home"), Qt::Key_Home},         {QStringLiteral("End"), Qt::Key_End},
         {QStringLiteral("PageUp"), Qt::Key_PageUp},     {QStringLiteral("PageDown"), Qt::Key_PageDown},
         {QStringLiteral("Tab"), Qt::Key_Tab},           {QStringLiteral("Backtab"), Qt::Key_Backtab},

@@ -1,12 +1,15 @@
 // The photo grid on its own: its layout settles in one pass for any photo count, grouping,
 // column count and size (the scroll bar's room decided with the tile size, never flipping back
 // and forth), and what assistive technology sees of it: one child per header and tile, their
-// names, roles and states, and actions that do what a click does.
+// names, roles and states, and actions that do what a click does; and its keys: the arrows move
+// the focused item and the view follows it, Page Up/Down turn a page, Home/End go to the ends
+// (at 100,000 photos too), and Return or Space do what a click does.
 #include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 
+#include "support/focused_keys.h"
 #include "support/test_main.h"
 #include "support/visibility_counter.h"
 #include "widgets/desktop/photo_grid_model.h"
@@ -43,6 +46,20 @@ QList<PhotoGroup> shaped(int photos, const QString &shape) {
         out << group;
     }
     return out;
+}
+
+// Shows the grid 900 x 600, gives it the focus as Tab would and sends it the keys ("Down End").
+bool showAndPress(PhotoGridView &view, const QString &keys) {
+    view.resize(900, 600);
+    view.show();
+    if (!QTest::qWaitForWindowActive(&view))
+        return false;
+    view.setFocus(Qt::TabFocusReason);
+    if (!QTest::qWaitFor([&view] { return view.hasFocus(); }))
+        return false;
+    for (const QString &key : keys.split(QLatin1Char(' ')))
+        press(keyNamed(key));
+    return true;
 }
 
 }  // namespace
@@ -247,6 +264,86 @@ private slots:
         QCOMPARE(grid->childCount(), 4);
         QCOMPARE(grid->child(1)->text(QAccessible::Name), QStringLiteral("p1.jpg, Field, 1 of 1"));
         QCOMPARE(grid->child(2)->text(QAccessible::Name), QStringLiteral("Find 2"));
+    }
+
+    // Keys sent to the focused grid: where the focused item and the view end up. "page" is one
+    // viewport height down; the focused item is always wholly in view.
+    void keysMoveAndScroll_data() {
+        QTest::addColumn<int>("photos");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("scroll");
+        QTest::addColumn<int>("row");  // -1: any row in view
+        QTest::newRow("Page Down") << 200 << "PageDown" << "page" << -1;
+        QTest::newRow("Page Down twice") << 200 << "PageDown PageDown" << "2 pages" << -1;
+        QTest::newRow("Page Down, Page Up") << 200 << "PageDown PageUp" << "0" << -1;
+        QTest::newRow("Page Up at the top") << 200 << "PageUp" << "0" << 0;
+        QTest::newRow("End") << 200 << "End" << "end" << 266;  // 67 headers and 200 tiles
+        QTest::newRow("End, Home") << 200 << "End Home" << "0" << 0;
+        QTest::newRow("Page Down at the end") << 200 << "End PageDown" << "end" << 266;
+        QTest::newRow("Down from the first header") << 200 << "Down" << "0" << 1;
+        QTest::newRow("Right from a header to its tiles") << 200 << "Right Right" << "0" << 2;
+        QTest::newRow("Down through headers and tiles") << 200 << "Down Down Down" << "0" << 5;
+        QTest::newRow("Left at the start") << 200 << "Left" << "0" << 0;
+        QTest::newRow("Down keeps the focus in view") << 200 << QString("Down ").repeated(40).trimmed() << "moved" << -1;
+        QTest::newRow("100,000 photos: Page Down") << 100000 << "PageDown PageDown" << "2 pages" << -1;
+        QTest::newRow("100,000 photos: End") << 100000 << "End" << "end" << 133333;
+        QTest::newRow("100,000 photos: End, Up") << 100000 << "End Up" << "end" << 133332;
+    }
+    void keysMoveAndScroll() {
+        QFETCH(int, photos);
+        QFETCH(QString, keys);
+        QFETCH(QString, scroll);
+        QFETCH(int, row);
+        PhotoGridModel model;
+        model.setGroups(shaped(photos, QStringLiteral("threes")));
+        PhotoGridView view;
+        view.setModel(&model);
+        view.setColumnCount(4);
+        QVERIFY(showAndPress(view, keys));
+        QScrollBar *bar = view.verticalScrollBar();
+        const QHash<QString, int> expected = {{"0", 0}, {"page", bar->pageStep()}, {"2 pages", 2 * bar->pageStep()},
+                                              {"end", bar->maximum()}};
+        if (scroll == QLatin1String("moved"))
+            QVERIFY(bar->value() > 0);
+        else
+            QCOMPARE(bar->value(), expected.value(scroll));
+        QVERIFY(view.currentIndex().isValid());
+        if (row >= 0)
+            QCOMPARE(view.currentIndex().row(), row);
+        QVERIFY2(view.viewport()->rect().contains(view.visualRect(view.currentIndex())),
+                 qPrintable(QStringLiteral("row %1 out of view").arg(view.currentIndex().row())));
+    }
+
+    // Return and Space on the focused item do what a click does: a tile opens, a header opens
+    // its find.
+    void keysActivate_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("photo");   // the row opened, -1 none
+        QTest::addColumn<int>("header");  // the group opened, -1 none
+        QTest::newRow("Return on a header") << "Return" << -1 << 0;
+        QTest::newRow("Space on a header") << "Down Up Space" << -1 << 0;
+        QTest::newRow("Return on a tile") << "Right Return" << 1 << -1;
+        QTest::newRow("Space on a tile") << "Right Right Space" << 2 << -1;
+        QTest::newRow("Enter on a tile") << "Down Enter" << 1 << -1;
+        QTest::newRow("Return on the next group's header") << "Down Down Return" << -1 << 1;
+    }
+    void keysActivate() {
+        QFETCH(QString, keys);
+        QFETCH(int, photo);
+        QFETCH(int, header);
+        PhotoGridModel model;
+        model.setGroups(shaped(9, QStringLiteral("threes")));
+        PhotoGridView view;
+        view.setModel(&model);
+        QSignalSpy photos(&view, &PhotoGridView::photoActivated);
+        QSignalSpy headers(&view, &PhotoGridView::headerActivated);
+        QVERIFY(showAndPress(view, keys));
+        QCOMPARE(photos.size(), photo >= 0 ? 1 : 0);
+        QCOMPARE(headers.size(), header >= 0 ? 1 : 0);
+        if (photo >= 0)
+            QCOMPARE(photos.first().at(0).toInt(), photo);
+        if (header >= 0)
+            QCOMPARE(headers.first().at(0).toInt(), header);
     }
 };
 

@@ -25,12 +25,14 @@
 #include "utils/icon_font.h"
 #include "utils/system_theme.h"
 #include "widgets/desktop/file_dialogs.h"
+#include "widgets/desktop/return_key.h"
 #include "widgets/desktop/shell_look.h"
 
 AppContext::AppContext(PreferencesStore *prefs, QObject *parent)
     : QObject(parent), prefs_(prefs), fileDialogs_(std::make_unique<QtFileDialogs>()) {
     urlOpener_ = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     exitHook_ = [](int code) { QCoreApplication::exit(code); };
+    ReturnKey::install();
     if (SystemTheme *system = ShellLook::systemTheme()) {
         connect(system, &SystemTheme::changed, this, [this] {
             if (themeProvider_ && themeProvider_->themeMode() == ThemeMode::System)

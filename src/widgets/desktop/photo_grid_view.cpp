@@ -447,33 +447,119 @@ void PhotoGridView::paintEvent(QPaintEvent *event) {
 
 void PhotoGridView::keyPressEvent(QKeyEvent *event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier || !model_ || model_->rowCount() == 0) {
+        event->ignore();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (mods == Qt::NoModifier && currentIndex().isValid()) {
+    case Qt::Key_Space:
+        if (!currentIndex().isValid())
+            break;
+        // A held key opens once.
+        if (!event->isAutoRepeat())
             activate_(currentIndex().row(), false);
-            event->accept();
-            return;
-        }
-        break;
+        event->accept();
+        return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        keyboardCursor_ = true;
+        pageStep_(event->key() == Qt::Key_PageDown ? 1 : -1);
+        event->accept();
+        return;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        keyboardCursor_ = true;
+        moveCurrentTo_(event->key() == Qt::Key_Home ? 0 : model_->rowCount() - 1);
+        // The whole way, margins included.
+        verticalScrollBar()->setValue(event->key() == Qt::Key_Home ? 0 : verticalScrollBar()->maximum());
+        event->accept();
+        return;
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        if (mods == Qt::NoModifier) {
-            keyboardCursor_ = true;
+        keyboardCursor_ = true;
+        if (!currentIndex().isValid()) {
+            // The first key takes the focus to what is on screen, not to the top of the catalogue.
+            moveCurrentTo_(rowNear_(QPoint(margin_, verticalOffset()), 0));
+        } else {
             QAbstractItemView::keyPressEvent(event);
-            return;
+            scrollTo(currentIndex());
         }
-        break;
+        event->accept();
+        return;
     default:
         break;
     }
     event->ignore();
+}
+
+void PhotoGridView::moveCurrentTo_(int row) {
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
+    scrollTo(currentIndex());
+}
+
+void PhotoGridView::pageStep_(int direction) {
+    QScrollBar *bar = verticalScrollBar();
+    const int rows = model_->rowCount();
+    const int before = bar->value();
+    const int row = currentIndex().isValid() ? currentIndex().row() : rowNear_(QPoint(margin_, before), 0);
+    const QRect from = contentRect_(row);
+    const bool onScreen = from.bottom() >= before && from.top() < before + viewport()->height();
+    bar->setValue(before + direction * bar->pageStep());
+    const int moved = bar->value() - before;
+    if (moved == 0) {
+        // Already at that end: the focus goes to the first or last item.
+        moveCurrentTo_(direction > 0 ? rows - 1 : 0);
+        return;
+    }
+    // The focus keeps its place on the screen, so the page turns under it; one that had been
+    // scrolled away starts from the top of the new page. An item the page edge cuts gives way to
+    // its neighbour inside.
+    const QPoint at = onScreen ? from.center() + QPoint(0, moved) : QPoint(margin_, bar->value());
+    int target = rowNear_(at, 0);
+    const int top = bar->value(), bottom = top + viewport()->height();
+    for (int i = 0; i < 4 && target >= 0; ++i) {
+        const QRect r = contentRect_(target);
+        int next = -1;
+        if (r.top() < top)
+            next = rowNear_(QPoint(at.x(), r.bottom() + 1), 1);
+        else if (r.bottom() >= bottom)
+            next = rowNear_(QPoint(at.x(), r.top() - 1), -1);
+        if (next < 0 || next == target)
+            break;
+        target = next;
+    }
+    moveCurrentTo_(target);
+}
+
+int PhotoGridView::rowNear_(QPoint p, int direction) const {
+    if (!model_ || model_->rowCount() == 0)
+        return -1;
+    const int bottom = std::max(0, contentHeight() - 1);
+    const int firstColumn = margin_ + tileSize() / 2;
+    // Gaps, margins and the short last line of a group hold no item: look down and up from p
+    // (or only the one way), in its column and then in the first one.
+    const int reach = tileSize() + spacing_ + headerHeight_ + groupGap_;
+    for (int dy = 0; dy <= reach; dy += 4) {
+        for (int y : {p.y() + dy, p.y() - dy}) {
+            if ((direction > 0 && y < p.y()) || (direction < 0 && y > p.y()))
+                continue;
+            const int cy = std::clamp(y, 0, bottom);
+            for (int x : {p.x(), firstColumn}) {
+                const int row = rowAtContent_(QPoint(x, cy));
+                if (row >= 0)
+                    return row;
+            }
+        }
+    }
+    if (direction != 0)
+        return -1;
+    return p.y() <= 0 ? 0 : model_->rowCount() - 1;
 }
 
 void PhotoGridView::activate_(int row, bool onDetailButton) {

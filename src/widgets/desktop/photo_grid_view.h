@@ -12,8 +12,9 @@
 //   connect(grid, &PhotoGridView::headerActivated, ...);   // click or Enter on a known find's header
 //   connect(grid, &PhotoGridView::detailRequested, ...);   // a tile's open-detail button
 //
-// Keys: arrows, Home, End, Page Up/Down move the current row; Enter/Return activate it; every
-// other key goes on to the parent.
+// Keys: the arrows move the current row (the view follows it), Page Up/Down turn a page with the
+// current row keeping its place on screen, Home/End go to the ends; Return, Enter and Space
+// activate it; every other key goes on to the parent.
 //
 // The tile size follows the width, and the vertical scroll bar takes width: so the layout decides
 // both in one pass from the view's whole width (tiles for the width the bar leaves whenever the
@@ -126,6 +127,12 @@ private:
     void setHover_(int row);
     void stepHover_();
     void activate_(int row, bool onDetailButton);
+    // Keys: the current row moves and stays in view.
+    void moveCurrentTo_(int row);
+    void pageStep_(int direction);
+    // The row at p (content coordinates) or the nearest one below or above it; direction 1
+    // looks only down, -1 only up (-1 when there is none that way), 0 both, down first.
+    int rowNear_(QPoint p, int direction) const;
 
     PhotoGridModel *model_ = nullptr;
     PhotoGridDelegate *delegate_;

@@ -6,6 +6,8 @@
 #include <QStyleHints>
 #include <QVariantAnimation>
 
+#include "widgets/desktop/busy_focus.h"
+
 namespace SlideUpRoute {
 
 QEasingCurve curve() {
@@ -70,6 +72,7 @@ QWidget *PageStack::top() const { return pages_.isEmpty() ? nullptr : pages_.las
 
 void PageStack::push(QWidget *page, ResultCallback onClosed) {
     Entry e{page, std::move(onClosed), QApplication::focusWidget()};
+    const QPointer<QWidget> below = top() ? top() : home_.data();
     page->setParent(this);
     page->setAutoFillBackground(true);  // opaque: the home screen must not show through
     if (page->focusPolicy() == Qt::NoFocus)
@@ -79,7 +82,12 @@ void PageStack::push(QWidget *page, ResultCallback onClosed) {
     page->show();
     page->setFocus(Qt::OtherFocusReason);
     pages_.append(std::move(e));
-    SlideUpRoute::animate(page, true);
+    // Once it has slid in, the page below is covered: hidden, it is neither shown to assistive
+    // technology nor in reach of the focus.
+    SlideUpRoute::animate(page, true, [this, page = QPointer<QWidget>(page), below] {
+        if (below && page && top() == page)
+            below->hide();
+    });
     emit depthChanged(depth());
 }
 
@@ -89,6 +97,7 @@ bool PageStack::pop(bool result) {
     Entry e = pages_.takeLast();
     emit depthChanged(depth());
     if (QWidget *below = top() ? top() : home_.data()) {
+        below->show();  // under the page while it slides away
         if (e.focusBefore && below->isAncestorOf(e.focusBefore))
             e.focusBefore->setFocus(Qt::OtherFocusReason);
         else
@@ -131,6 +140,10 @@ bool PageStack::holds(const QWidget *w) const {
 }
 
 bool PageStack::focusNextPrevChild(bool next) {
+    // Not a Tab press: Qt moving the focus off a control that was just turned off or hidden.
+    QWidget *gone = window()->focusWidget();
+    if (gone && isAncestorOf(gone) && (!gone->isEnabled() || !gone->isVisible()) && BusyFocus::holdOnPage(gone))
+        return true;
     QWidget *page = top();
     if (!page)
         return QWidget::focusNextPrevChild(next);

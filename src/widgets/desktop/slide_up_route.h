@@ -23,9 +23,9 @@ double offsetAt(double t, int pageHeight);
 QVariantAnimation *animate(QWidget *page, bool forward, std::function<void()> done = {});
 }  // namespace SlideUpRoute
 
-// The top pushed page keeps Tab and Backtab to itself: the home screen under it is still in the
-// window's focus chain, but no key reaches it while it is covered. A popped page gives the focus
-// back to where it was on the page below.
+// The top pushed page keeps Tab and Backtab to itself, and once it has slid in the page under it
+// is hidden (assistive technology no longer sees it as showing, nothing in it takes the focus).
+// A popped page shows the page below again and gives the focus back to where it was there.
 class PageStack : public QWidget {
     Q_OBJECT
 public:

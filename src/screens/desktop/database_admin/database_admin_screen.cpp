@@ -20,6 +20,7 @@
 #include "screens/desktop/database_admin/cleanup_task.h"
 #include "screens/desktop/database_admin/duplicate_group_card.h"
 #include "widgets/desktop/app_context.h"
+#include "widgets/desktop/busy_focus.h"
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/shell_icons.h"
@@ -147,6 +148,8 @@ DatabaseAdminScreen::DatabaseAdminScreen(AppContext *context, QWidget *parent) :
     l->addWidget(aboutHeading_);
     l->addWidget(aboutText_);
     column->addStretch(1);
+    BusyFocus::keep(this, {checkAgainButton_, removeButton_, reviewSmartButton_, reviewGpsButton_, scanButton_,
+                           deleteFilesButton_, createBackupButton_, restoreBackupButton_});
 
     connect(context_, &AppContext::languageChanged, this, &DatabaseAdminScreen::retranslate);
     connect(context_, &AppContext::themeChanged, this, &DatabaseAdminScreen::retranslate);

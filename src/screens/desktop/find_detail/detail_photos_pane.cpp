@@ -1,6 +1,5 @@
 #include "screens/desktop/find_detail/detail_photos_pane.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include "screens/desktop/find_detail/photo_tile.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"
+#include "widgets/desktop/busy_focus.h"
 #include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/photo_type_badge.h"
@@ -48,6 +48,7 @@ DetailPhotosPane::DetailPhotosPane(AppContext *context, ThumbnailCache *cache, Q
     add_->setIconSize(QSize(24, 24));
     add_->setCursor(Qt::PointingHandCursor);
     connect(add_, &QToolButton::clicked, this, &DetailPhotosPane::addRequested);
+    BusyFocus::keep(this, {add_});
     header->addWidget(add_);
     column->addLayout(header);
     column->addWidget(divider(this));
@@ -199,19 +200,7 @@ void DetailPhotosPane::setAdding(bool adding) {
     if (adding == adding_)
         return;
     adding_ = adding;
-    if (adding) {
-        refocus_ = add_->hasFocus();
-        add_->setEnabled(false);
-        focusMovedTo_ = QApplication::focusWidget();
-        return;
-    }
-    add_->setEnabled(true);
-    // Only when the focus is still where disabling the button put it, or on the page holding it
-    // (where it falls when the reloaded grid drops the tile it had moved to).
-    QWidget *focus = QApplication::focusWidget();
-    if (refocus_ && (focus == focusMovedTo_.data() || !focus || focus->isAncestorOf(add_)))
-        add_->setFocus(Qt::OtherFocusReason);
-    refocus_ = false;
+    add_->setEnabled(!adding);
 }
 
 void DetailPhotosPane::retranslate() {

@@ -3,7 +3,6 @@
 // add button, a divider, then a spinner, the empty state or a two-column grid of square tiles.
 // Thumbnails are decoded only for tiles within 500 px of the visible part of the grid.
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include "database/tables/photo.h"
@@ -64,8 +63,6 @@ private:
     bool loading_ = true;
     bool stale_ = false;  // the tiles belong to the previous find
     bool adding_ = false;
-    bool refocus_ = false;
-    QPointer<QWidget> focusMovedTo_;  // where the add button's focus went when it was disabled
     QLabel *title_;
     QLabel *count_;
     QToolButton *add_;

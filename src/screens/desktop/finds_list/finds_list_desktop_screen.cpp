@@ -925,6 +925,7 @@ void FindsListDesktopScreen::updateCards_(bool force) {
         connect(card, &FindCard::starClicked, this, [this, card] { toggleFavorite_(card->find()); });
         cards_ << card;
         card->setProperty("fresh", true);
+        placePagerAfter_(card);
     }
     QSet<QString> wanted;
     for (int i = 0; i < cards_.size(); ++i) {
@@ -962,6 +963,16 @@ void FindsListDesktopScreen::updateCards_(bool force) {
     }
     // Decodes still queued for pages turned past are dropped.
     thumbnails_->setWanted(wanted);
+}
+
+void FindsListDesktopScreen::placePagerAfter_(QWidget *card) {
+    // A card made after the pager would follow it in Tab order, though it stands above it.
+    QWidget *end = card;
+    for (QWidget *w = card->nextInFocusChain(); w != card && card->isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus)  // Qt orders only widgets that take the focus
+            end = w;
+    QWidget::setTabOrder(end, previousButton_);
+    QWidget::setTabOrder(previousButton_, nextButton_);
 }
 
 void FindsListDesktopScreen::updatePager_() {

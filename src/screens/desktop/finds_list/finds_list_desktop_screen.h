@@ -141,6 +141,8 @@ private:
     void updateToolbar_();
     void updateStats_();
     void updatePager_();
+    // Keeps the pager after the cards in Tab order.
+    void placePagerAfter_(QWidget *card);
     void fillSortMenu_();
     void fillFilterMenu_();
 

@@ -45,9 +45,8 @@ void ExpandableText::setTexts(const QString &heading, const QString &body) {
 
 void ExpandableText::setOpen(bool open) {
     open_ = open;
-    static_cast<TileHeading *>(heading_)->open = open;
     body_->setVisible(open);
-    heading_->update();
+    static_cast<TileHeading *>(heading_)->setOpen(open);
 }
 
 void ExpandableText::restyle() {

@@ -27,6 +27,7 @@
 #include "utils/errors.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"
+#include "widgets/desktop/busy_focus.h"
 #include "widgets/desktop/card_frame.h"
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/message_bar.h"
@@ -206,6 +207,7 @@ ImportDesktopScreen::ImportDesktopScreen(AppContext *context, QWidget *parent)
     connect(startGpxButton_, &QPushButton::clicked, this, &ImportDesktopScreen::startGpxImport_);
     column->addWidget(startGpxButton_);
     column->addStretch(1);
+    BusyFocus::keep(this, {selectZipButton_, startZipButton_, selectGpxButton_, startGpxButton_});
 
     connect(context_, &AppContext::languageChanged, this, &ImportDesktopScreen::retranslate);
     connect(context_, &AppContext::themeChanged, this, &ImportDesktopScreen::restyle);

@@ -33,7 +33,7 @@ BarChart::BarChart(Variant variant, QWidget *parent) : QWidget(parent), variant_
     }();
     Q_UNUSED(factoryInstalled);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);  // a Tab stop, read by its name and description
 }
 
 void BarChart::setBars(const QList<Bar> &bars) {

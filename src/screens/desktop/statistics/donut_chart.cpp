@@ -39,6 +39,7 @@ DonutChart::DonutChart(QWidget *parent) : QWidget(parent) {
     }();
     Q_UNUSED(factoryInstalled);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);  // a Tab stop, read by its name and description
 }
 
 void DonutChart::setEntries(const QList<DonutEntry> &entries) {

@@ -16,9 +16,11 @@
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -70,6 +72,10 @@ StatisticsDesktopScreen::StatisticsDesktopScreen(AppContext *context, QWidget *p
     contentPage_ = new QWidget(this);
     QVBoxLayout *column = centredScrollColumn(contentPage_, QStringLiteral("stats"), 1000, 32);
     stack_->addWidget(contentPage_);
+    scroll_ = contentPage_->findChild<QScrollArea *>(QStringLiteral("statsScroll"));
+    scroll_->setFocusPolicy(Qt::StrongFocus);
+    scroll_->setFrameShape(QFrame::StyledPanel);  // the frame is the focus ring (restyle)
+    scroll_->installEventFilter(this);
 
     auto *titleRow = new QHBoxLayout();
     titleRow->setSpacing(12);
@@ -112,6 +118,7 @@ StatisticsDesktopScreen::StatisticsDesktopScreen(AppContext *context, QWidget *p
     legendScroll_->setFrameShape(QFrame::NoFrame);
     legendScroll_->setWidgetResizable(true);
     legendScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    legendScroll_->setFocusPolicy(Qt::NoFocus);  // the donut is the stop; its description lists the legend
     legend_ = new DonutLegend(legendScroll_);
     legend_->setObjectName(QStringLiteral("statsMaterialLegend"));
     legendScroll_->setWidget(legend_);
@@ -119,7 +126,8 @@ StatisticsDesktopScreen::StatisticsDesktopScreen(AppContext *context, QWidget *p
     legend_->setAutoFillBackground(false);
     pieLayout->addWidget(donut_, 0, Qt::AlignVCenter);
     pieLayout->addWidget(legendScroll_, 1);
-    materials_ = makeSection_(column, QStringLiteral("statsMaterialSection"), QStringLiteral("pie_chart"), pieRow, 300);
+    materials_ = makeSection_(column, QStringLiteral("statsMaterialSection"), QStringLiteral("pie_chart"), pieRow, 300,
+                              donut_);
 
     timelineChart_ = new BarChart(BarChart::Variant::Timeline, contentPage_);
     timelineChart_->setObjectName(QStringLiteral("statsTimelineChart"));
@@ -163,11 +171,55 @@ StatisticsDesktopScreen::StatisticsDesktopScreen(AppContext *context, QWidget *p
 
 StatisticsDesktopScreen::~StatisticsDesktopScreen() = default;
 
+bool StatisticsDesktopScreen::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (watched == scroll_ && type == QEvent::KeyPress) {
+        // The scroll area has Page Up/Down and the arrows; Home and End take it to the ends.
+        // Keys a chart lets pass arrive here as well.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            QScrollBar *bar = scroll_->verticalScrollBar();
+            bar->setValue(key->key() == Qt::Key_Home ? bar->minimum() : bar->maximum());
+            return true;
+        }
+        return false;
+    }
+    if (type != QEvent::FocusIn && type != QEvent::FocusOut)
+        return false;
+    for (Section *s : std::as_const(sections_)) {
+        if (s->stop != watched)
+            continue;
+        s->card->setFocusShown(type == QEvent::FocusIn);
+        if (type == QEvent::FocusIn)
+            scrollIntoView_(s->block);
+        break;
+    }
+    return false;
+}
+
+void StatisticsDesktopScreen::scrollIntoView_(QWidget *block) {
+    QWidget *content = scroll_->widget();
+    if (!content || !content->isAncestorOf(block))
+        return;
+    constexpr int kRoom = 24;
+    QScrollBar *bar = scroll_->verticalScrollBar();
+    const int top = block->mapTo(content, QPoint(0, 0)).y();
+    const int view = scroll_->viewport()->height();
+    // The heading with it; a block taller than the view shows from its heading down.
+    if (top - kRoom < bar->value() || block->height() + 2 * kRoom > view)
+        bar->setValue(top - kRoom);
+    else if (top + block->height() + kRoom > bar->value() + view)
+        bar->setValue(top + block->height() + kRoom - view);
+}
+
 StatisticsDesktopScreen::Section StatisticsDesktopScreen::makeSection_(QVBoxLayout *column, const QString &objectName,
                                                                        const QString &iconName, QWidget *content,
-                                                                       int cardHeight) {
+                                                                       int cardHeight, QWidget *stop) {
     Section s;
     s.iconName = iconName;
+    s.stop = stop ? stop : content;
+    s.stop->installEventFilter(this);
     s.block = new QWidget(contentPage_);
     s.block->setObjectName(objectName);
     auto *layout = new QVBoxLayout(s.block);
@@ -319,6 +371,7 @@ void StatisticsDesktopScreen::fillTables_() {
 void StatisticsDesktopScreen::retranslate() {
     const AppLocalizations &t = context_->l10n();
     title_->setText(t.statsTitle());
+    scroll_->setAccessibleName(t.statsTitle());
     const QString labels[6] = {t.statsTotalFinds(),        t.statsTotalPhotos(), t.statsLatestFind(),
                                t.statsProspectionsCount(), t.statsTracksCount(), t.statsAvgDepth()};
     for (int i = 0; i < 6; ++i)
@@ -343,8 +396,7 @@ void StatisticsDesktopScreen::retranslate() {
         if (data_->totalFinds == 0 && stack_->currentWidget() == stateView_)
             stateView_->showEmpty(QStringLiteral("bar_chart"), t.statsNoData(), QString());
         // The total row exists only once the tables were filled (not on the no-data page).
-        if (QLabel *total = trackTable_->cell(trackTable_->rowCount(), 0))
-            total->setText(t.statsTotal());
+        trackTable_->setTotalCell(0, t.statsTotal());
     }
 }
 
@@ -361,7 +413,7 @@ void StatisticsDesktopScreen::restyle() {
     for (Section *s : sections_) {
         s->icon->setPixmap(ShellIcons::pixmap(s->iconName, 24, c.primary));
         setTextColor(s->title, c.onSurface);
-        s->card->setColors(c.sectionCard(), c.sectionBorder());
+        s->card->setColors(c.sectionCard(), c.sectionBorder(), c.primary);
     }
     const QColor grid = c.dark ? QColor(0x61, 0x61, 0x61) : QColor(0xE0, 0xE0, 0xE0);
     for (BarChart *chart : {timelineChart_, categoryChart_, conditionChart_, yearChart_, depthChart_})
@@ -380,4 +432,8 @@ void StatisticsDesktopScreen::restyle() {
     for (StatsTable *table : {areaTable_, trackTable_})
         table->setColors(c.onSurface, headerFill, c.sectionBorder(), totalText);
     stateView_->setColors(c);
+    // The page's focus ring, in the rail's colour and width; the same room kept without it.
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea#statsScroll { border: 2px solid transparent; }"
+                                          "QScrollArea#statsScroll:focus { border: 2px solid %1; }")
+                               .arg(c.primary.name()));
 }

@@ -3,6 +3,10 @@
 // on a worker (its own connection to the catalogue file) and shows them in one step: summary
 // cards, the material ring, the timeline and category bars, the condition, year and depth bars,
 // and the survey area and track tables.
+//
+// Keyboard: the page's scroll area is a Tab stop (Page Up/Down, Home/End and the arrows scroll
+// it, also while a chart has the focus), then each chart and table, named by its heading and
+// described by its figures; the one with the focus wears a ring and is scrolled into view.
 #include "screens/desktop/statistics/statistics_data.h"
 
 #include <QList>
@@ -48,13 +52,21 @@ private:
         QLabel *title = nullptr;
         QString iconName;
         SectionCard *card = nullptr;
+        QWidget *stop = nullptr;  // the chart or table that takes the focus
     };
+
+protected:
+    // Home and End on the page; a chart or table that takes the focus shows it and comes into view.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
 
     void loadStats_();
     void apply_(const StatisticsData &data);
     void showError_(const QString &text);
     Section makeSection_(QVBoxLayout *column, const QString &objectName, const QString &iconName,
-                         QWidget *content, int cardHeight);
+                         QWidget *content, int cardHeight, QWidget *stop = nullptr);
+    void scrollIntoView_(QWidget *block);
     void fillSummary_();
     void fillCharts_();
     void fillTables_();
@@ -68,6 +80,7 @@ private:
     Spinner *spinner_;
     CenteredStateView *stateView_;
     QWidget *contentPage_;
+    QScrollArea *scroll_;
 
     QLabel *titleIcon_;
     QLabel *title_;

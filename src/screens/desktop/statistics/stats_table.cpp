@@ -3,6 +3,7 @@
 #include "widgets/desktop/label_helpers.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -59,6 +60,7 @@ void StatsTable::setHeaders(const QStringList &headers) {
         headers_ = headers;
         for (int i = 0; i < headers.size(); ++i)
             headerLabels_[i]->setText(headers[i]);
+        describe_();
         updateGeometry();
         return;
     }
@@ -70,6 +72,15 @@ void StatsTable::setRows(const QList<QStringList> &rows, const QStringList &tota
     rows_ = rows;
     total_ = totalRow;
     rebuild_();
+}
+
+void StatsTable::setTotalCell(int column, const QString &text) {
+    if (column < 0 || column >= total_.size())
+        return;
+    total_[column] = text;
+    if (QLabel *l = totalLabels_.value(column))
+        l->setText(text);
+    describe_();
 }
 
 void StatsTable::setColors(const QColor &text, const QColor &headerFill, const QColor &divider, const QColor &totalText) {
@@ -126,6 +137,32 @@ void StatsTable::rebuild_() {
     restyle_();
     grid_->setFixedHeight(kHeaderHeight + grid_->rows * kRowHeight);
     updateHeight_();
+    describe_();
+}
+
+void StatsTable::describe_() {
+    // "Name: Field A, Area: 1.00 ha, ...; Name: Field B, ...", the total row last.
+    QStringList rows;
+    const auto rowText = [this](const QStringList &cells) {
+        QStringList parts;
+        for (int c = 0; c < headers_.size(); ++c)
+            if (!cells.value(c).isEmpty())
+                parts.append(headers_[c] + QStringLiteral(": ") + cells.value(c));
+        return parts.join(QStringLiteral(", "));
+    };
+    for (const QStringList &row : std::as_const(rows_))
+        rows.append(rowText(row));
+    if (!total_.isEmpty())
+        rows.append(rowText(total_));
+    setAccessibleDescription(rows.join(QStringLiteral("; ")));
+}
+
+void StatsTable::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->ignore();
 }
 
 void StatsTable::restyle_() {

@@ -1,7 +1,8 @@
 #pragma once
 // A plain data table: a shaded bold heading row, one row of plain-text cells per entry, thin
 // dividers, and an optional last row in its own colour and weight. It scrolls sideways when the
-// page is narrower than its columns.
+// page is narrower than its columns (Left and Right while it has the focus); the other keys go
+// on to the page. Its accessible description reads every row, each cell after its heading.
 #include <QColor>
 #include <QList>
 #include <QScrollArea>
@@ -20,6 +21,8 @@ public:
     void setHeaders(const QStringList &headers);
     // Replaces the rows (and the total row: empty for none).
     void setRows(const QList<QStringList> &rows, const QStringList &totalRow = {});
+    // A language change: one cell of the total row.
+    void setTotalCell(int column, const QString &text);
     void setColors(const QColor &text, const QColor &headerFill, const QColor &divider, const QColor &totalText);
 
     int rowCount() const { return int(rows_.size()); }
@@ -32,11 +35,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void updateHeight_();
     void rebuild_();
     void restyle_();
+    void describe_();
 
     StatsTableGrid *grid_;
     QGridLayout *layout_;
