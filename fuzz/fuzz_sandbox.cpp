@@ -43,7 +43,7 @@ QStringList entriesOf(const QString &folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
-// The names in folder besides the allowed ones.
+// Fails on any name in folder but the allowed ones.
 void expectOnly(const QString &folder, const QSet<QString> &allowed) {
     for (const QString &name : entriesOf(folder))
         if (!allowed.contains(name))
