@@ -2,6 +2,7 @@
 // least 3:1 against what it covers when it takes the focus, and says what it is in the UI
 // language. The discovery-date dialog speaks the UI language, greys the neighbouring months and
 // is worked by keys. Text colours keep 4.5:1 in both themes.
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QCalendarWidget>
@@ -19,6 +20,7 @@
 #include "screens/desktop/desktop_pages.h"
 #include "screens/desktop/find_detail/find_detail_desktop_screen.h"
 #include "screens/desktop/find_editor/edit_find_desktop_screen.h"
+#include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/settings/settings_desktop_screen.h"
 #include "support/dialog_waits.h"
 #include "support/focused_keys.h"
@@ -160,6 +162,16 @@ class FocusAndNamesTest : public QObject {
         return detail;
     }
 
+    // The editor pushed over that detail by its edit button.
+    EditFindDesktopScreen *openEditor(ScreenHost &host) {
+        FindDetailDesktopScreen *detail = openDetail(host);
+        if (!detail)
+            return nullptr;
+        detail->findChild<QToolButton *>(QStringLiteral("editButton"))->click();
+        QTest::qWait(400);  // the slide-up ends
+        return qobject_cast<EditFindDesktopScreen *>(host.stack()->top());
+    }
+
 private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
 
@@ -231,10 +243,7 @@ private slots:
         QFETCH(QString, previous);
         QFETCH(QString, table);
         ScreenHost host({.size = {1280, 800}, .language = language, .scriptedDialogs = true, .pageStack = true});
-        FindDetailDesktopScreen *detail = openDetail(host);
-        QVERIFY(detail);
-        detail->findChild<QToolButton *>(QStringLiteral("editButton"))->click();
-        auto *editor = qobject_cast<EditFindDesktopScreen *>(host.stack()->top());
+        EditFindDesktopScreen *editor = openEditor(host);
         QVERIFY(editor);
         QCOMPARE(QApplication::focusWidget(), editor);
         QCOMPARE(nameOf(editor), host.context()->l10n().editFindTitle());
@@ -302,10 +311,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QDate, expected);
         ScreenHost host({.size = {1280, 800}, .language = language, .scriptedDialogs = true, .pageStack = true});
-        FindDetailDesktopScreen *detail = openDetail(host);
-        QVERIFY(detail);
-        detail->findChild<QToolButton *>(QStringLiteral("editButton"))->click();
-        auto *editor = qobject_cast<EditFindDesktopScreen *>(host.stack()->top());
+        EditFindDesktopScreen *editor = openEditor(host);
         QVERIFY(editor);
         editor->selectDate();
         QDialog *dialog = waitDialog(QStringLiteral("discoveryDateDialog"));
@@ -359,6 +365,37 @@ private slots:
             const QString fault = focusShows(w);
             QVERIFY2(fault.isEmpty(), qPrintable(w->objectName() + QStringLiteral(": ") + fault));
         }
+    }
+
+    // On the finds list: the chip's close button says what it does, in the UI language, and
+    // the screen (where the focus waits while a page loads) is named and no Tab stop.
+    void filterChipCloseIsNamed_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("Remove filter: Favorites");
+        QTest::newRow("de") << QStringLiteral("de") << QStringLiteral("Filter entfernen: Favoriten");
+    }
+    void filterChipCloseIsNamed() {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        ScreenHost host({.size = {1100, 820}, .language = language});
+        host.context()->databaseProvider()->database()->insertFind(
+            sampleFind(QStringLiteral("Fibula"), 50.0, 14.4, QDateTime(QDate(2024, 9, 7), QTime(10, 0))));
+        auto *screen = new FindsListDesktopScreen(host.context());
+        host.layout()->addWidget(screen);
+        QSignalSpy loaded(screen, &FindsListDesktopScreen::findsLoaded);
+        QVERIFY(host.show());
+        QVERIFY(loaded.count() > 0 || loaded.wait(5000));
+        QCOMPARE(nameOf(screen), host.context()->l10n().desktopNavFinds());
+        QVERIFY(!(screen->focusPolicy() & Qt::TabFocus));
+        screen->findChild<QAbstractButton *>(QStringLiteral("favoritesButton"))->click();
+        auto *chip = screen->findChild<ActiveFilterChip *>(QStringLiteral("favoritesFilterChip"));
+        QTRY_VERIFY(chip && chip->isVisible());
+        QTest::qWait(100);  // the filter row lays the chip out
+        QCOMPARE(nameOf(chip->closeButton()), name);
+        QCOMPARE(chip->closeButton()->toolTip(), name);
+        const QString fault = focusShows(chip->closeButton());
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // The active filter's close button: a ring in the chip's text colour over every tint.

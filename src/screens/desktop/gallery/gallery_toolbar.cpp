@@ -15,6 +15,7 @@ QToolButton *iconButton(QWidget *parent, const char *objectName) {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(objectName));
     b->setAutoRaise(true);
+    b->setProperty("variant", "icon");  // the theme's round icon button, with its focus ring
     b->setIconSize(QSize(22, 22));
     b->setFocusPolicy(Qt::StrongFocus);
     b->setCursor(Qt::PointingHandCursor);
