@@ -1,7 +1,8 @@
 // Pages of the home screen worked by keys with the rail beside them: a button that turns itself
 // off while it works gets the focus back (the rail never takes it); help sections say whether
-// they are open and open and close by key; the finds list's pager comes after its cards in Tab
-// order; and a page covered by a pushed page is not showing until it is uncovered.
+// they are open and open and close by key; the finds list's pager comes after its cards and the
+// detail's stops follow its page in Tab order; and a page covered by a pushed page is not
+// showing until it is uncovered.
 #include <QApplication>
 #include <QAccessible>
 #include <QPushButton>
@@ -249,6 +250,32 @@ private slots:
         QVERIFY(host_->stack()->pop());
         QVERIFY(showing(card));
         QCOMPARE(QApplication::focusWidget(), card);
+    }
+    // The detail's Tab order follows the page: the app bar left to right, the information
+    // column down, then the photos beside it.
+    void detailTabOrderFollowsThePage() {
+        addFinds(1);
+        FindsListDesktopScreen *list = openList(1);
+        QVERIFY(list);
+        list->visibleCards().first()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        auto *detail = qobject_cast<FindDetailDesktopScreen *>(host_->stack()->top());
+        QVERIFY(detail);
+        QTRY_VERIFY(!home_->isVisible());
+        auto *back = detail->findChild<QWidget *>(QStringLiteral("backButton"));
+        back->setFocus(Qt::TabFocusReason);
+        const QStringList wanted{"backButton",           "exportButton",        "editButton",     "deleteButton",
+                                 "copyCoordinatesButton", "mapFullscreenButton", "addPhotosButton"};
+        QStringList order;
+        for (int i = 0; i < 60; ++i) {
+            const QString name = QApplication::focusWidget()->objectName();
+            if (i > 0 && name == QLatin1String("backButton"))
+                break;
+            if (wanted.contains(name))
+                order << name;
+            press(Qt::Key_Tab);
+        }
+        QCOMPARE(order, wanted);
     }
 };
 
