@@ -1,5 +1,4 @@
 #include "services/backup_service.h"
-#include "utils/write_errors.h"
 
 #include "database/app_database.h"
 #include "database/data_folder.h"
@@ -9,6 +8,7 @@
 #include "database/statement.h"
 #include "services/mobile_archive.h"
 #include "utils/errors.h"
+#include "utils/write_errors.h"
 
 #include <QDateTime>
 #include <QDebug>

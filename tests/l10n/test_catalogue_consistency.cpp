@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(messages.size(), 382);
         const auto withArguments =
             std::count_if(messages.begin(), messages.end(), [](const auto &m) { return !m.arguments.isEmpty(); });
-        QCOMPARE(withArguments, 45);
+        QCOMPARE(withArguments, 46);
     }
 
     void languagesAgree_data()

@@ -131,6 +131,7 @@ const FixedText kFixedTexts[] = {
     {"en", "desktopImportSuccess", QStringLiteral("Successfully imported 12 finds")},
     {"en", "desktopImportSuccessPartial", QStringLiteral("Imported 12 finds with 3 warnings")},
     {"en", "desktopImportWarningsMessage", QStringLiteral("Import completed with 12 warnings:")},
+    {"en", "desktopImportWarningsMore", QStringLiteral("… and 12 more")},
     {"en", "desktopImportWarningsTitle", QStringLiteral("Import Warnings")},
     {"en", "desktopImportZipLabel", QStringLiteral("ZIP files")},
     {"en", "importCancel", QStringLiteral("Cancel")},
