@@ -5,6 +5,8 @@
 #include "database/app_database.h"
 #include "services/import_service_desktop.h"
 #include "services/photo_service.h"
+#include "support/bench_app.h"
+#include "support/bench_memory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,16 +78,6 @@ double previewAndImport(const QString &dbPath, const QString &archive, int expec
     return ms;
 }
 
-qint64 peakRssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 void quietLog(QtMsgType type, const QMessageLogContext &, const QString &msg) {
     if (type != QtDebugMsg)
         fprintf(stderr, "%s\n", qPrintable(msg));
@@ -94,12 +86,9 @@ void quietLog(QtMsgType type, const QMessageLogContext &, const QString &msg) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    for (const char *v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
-        qunsetenv(v);
+    prepareBenchEnvironment(home.path());
+    qunsetenv("XDG_DOCUMENTS_DIR");
     QDir(home.path()).mkpath(QStringLiteral("Documents"));
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietLog);
@@ -109,7 +98,7 @@ int main(int argc, char **argv) {
     const QString one = writeArchive(home.filePath(QStringLiteral("one.zip")), oneFind());
     const double base = previewAndImport(home.filePath(QStringLiteral("one.db")), one);
     const double ours = previewAndImport(home.filePath(QStringLiteral("many.db")), many);
-    const double peakMiB = peakRssKb() / 1024.0;
+    const double peakMiB = BenchMemory::peakMb();
     printf("bench import-many-empty-records: ratio %.2f (ours %.0f ms, baseline %.0f ms)\n", ours / base, ours, base);
     printf("bench import-many-empty-records-peak-rss: ratio %.2f (ours %.1f MiB for the whole process, budget 1024 MiB)\n",
            peakMiB / 1024.0, peakMiB);

@@ -58,9 +58,9 @@ private:
         if (m_inList < 0 || m_depth < 2)
             return true;
         if (m_depth == 2) {
-            if (++m_records > ArchiveDocument::kMaxRecords)
-                return fail(QStringLiteral("data.json holds more than %1 %2")
-                                .arg(ArchiveDocument::kMaxRecords).arg(QString::fromLatin1(listKey(m_inList))));
+            const qint64 limit = ArchiveDocument::kMaxRecords[m_inList];
+            if (++m_records > limit)
+                return fail(QStringLiteral("data.json holds more than %1 %2").arg(limit).arg(QString::fromLatin1(listKey(m_inList))));
             m_values = 0;
         }
         if (++m_values > ArchiveDocument::kMaxRecordValues)

@@ -13,8 +13,9 @@ public:
     enum class List { Prospections = 0, Tracks = 1, Finds = 2 };
 
     static constexpr int kMaxDepth = ArchiveValues::kMaxDepth;
-    // Each list; a real catalogue holds a few hundred thousand finds at most.
-    static constexpr qint64 kMaxRecords = 1000000;
+    // Records of each list: a real catalogue holds a few hundred thousand finds at most, and
+    // a few thousand tracks and areas.
+    static constexpr qint64 kMaxRecords[3] = {100000, 100000, 1000000};  // by List
     // Values inside one record (a track of 600,000 points stays below it).
     static constexpr qint64 kMaxRecordValues = 2000000;
     // The top-level values read whole ("app", "version", "export_date").

@@ -1,5 +1,4 @@
 #include "services/backup_service.h"
-#include "utils/write_errors.h"
 
 #include "database/app_database.h"
 #include "database/data_folder.h"
@@ -11,6 +10,7 @@
 #include "services/mobile_archive.h"
 #include "utils/errors.h"
 #include "utils/file_sync.h"
+#include "utils/write_errors.h"
 
 #include <QDateTime>
 #include <QDebug>

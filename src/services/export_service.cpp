@@ -1,11 +1,11 @@
 #include "services/export_service.h"
-#include "utils/write_errors.h"
 
 #include "database/app_database.h"
 #include "services/csv_format.h"
 #include "services/pdf_layout.h"
 #include "services/pdf_photo.h"
 #include "utils/errors.h"
+#include "utils/write_errors.h"
 
 #include <QCoreApplication>
 #include <QDebug>

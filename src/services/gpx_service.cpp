@@ -276,6 +276,8 @@ QVector<GpxTrackData> allTracksOf(XmlFeed &feed) {
     forEachTrack(feed, [&](ParsedTrack t) {
         if (t.points.isEmpty())
             return;
+        if (out.size() >= GpxService::kMaxTracks)
+            throw TooManyGpxTracks(QStringLiteral("GPX holds more than %1 tracks").arg(GpxService::kMaxTracks));
         const QString name = t.hasName ? t.name.trimmed() : QString();
         out.push_back(toTrackData(std::move(t), name));
     });

@@ -1,6 +1,7 @@
 #pragma once
 // Reads GPS tracks from GPX text: track names and track point coordinates only.
 // Stateless; safe to use from any thread.
+#include "utils/errors.h"
 #include "utils/point_list.h"
 
 #include <QString>
@@ -19,8 +20,17 @@ struct GpxTrackData {
     std::optional<qint64> firstTime, lastTime;
 };
 
+// A GPX text holding more tracks than GpxService::kMaxTracks.
+class TooManyGpxTracks : public FormatException {
+public:
+    using FormatException::FormatException;
+};
+
 class GpxService {
 public:
+    // Tracks read from one text at most; a real recording holds a few thousand.
+    static constexpr int kMaxTracks = 100000;
+
     // Hands out a text's bytes piece by piece; an empty piece ends it. May throw.
     using ByteSource = std::function<QByteArray()>;
 

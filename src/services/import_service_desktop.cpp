@@ -200,7 +200,10 @@ std::optional<GpxTrackData> readFirstGpxTrack(const MobileArchive &archive, cons
     return GpxService().parseGpxContent([&reader] { return reader.next(); }, MobileArchive::ownName(entry.name));
 }
 
-bool isTooLarge(const std::exception &e) { return dynamic_cast<const EntryTooLarge *>(&e) != nullptr; }
+// Past a limit: the user must learn that tracks were left out.
+bool isTooLarge(const std::exception &e) {
+    return dynamic_cast<const EntryTooLarge *>(&e) != nullptr || dynamic_cast<const TooManyGpxTracks *>(&e) != nullptr;
+}
 
 std::optional<qint64> secsOf(const std::optional<QDateTime> &dt) {
     return dt ? std::optional<qint64>(ArchiveValues::unixSeconds(*dt)) : std::nullopt;

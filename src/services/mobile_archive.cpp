@@ -1,7 +1,7 @@
 #include "services/mobile_archive.h"
-#include "utils/write_errors.h"
 
 #include "utils/errors.h"
+#include "utils/write_errors.h"
 
 #include <QBuffer>
 #include <QFile>

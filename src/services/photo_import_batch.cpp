@@ -1,10 +1,10 @@
 #include "services/photo_import_batch.h"
-#include "utils/write_errors.h"
 
 #include "database/app_database.h"
 #include "services/photo_service.h"
 #include "utils/errors.h"
 #include "utils/file_sync.h"
+#include "utils/write_errors.h"
 
 #include <QDebug>
 #include <QDir>

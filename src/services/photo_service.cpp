@@ -1,11 +1,11 @@
 #include "services/photo_service.h"
-#include "utils/write_errors.h"
 
 #include "database/app_database.h"
 #include "database/data_folder.h"
 #include "database/photo_file_deletion.h"
 #include "services/photo_import_batch.h"
 #include "utils/errors.h"
+#include "utils/write_errors.h"
 
 #include <QDebug>
 #include <QDir>

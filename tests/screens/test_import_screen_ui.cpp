@@ -670,10 +670,10 @@ private slots:
 
     void manyWarningsOpenInOneScrollableList() {
         Json list = Json::array();
-        // One line far longer than the others, somewhere in the middle.
+        // One line far longer than the others, somewhere in the middle of the kept ones.
         const std::string wide = "Lacking " + std::string(120, 'W') + " Ž";
         for (int i = 0; i < 5000; ++i)
-            list.push_back(Json{{"nazev", i == 2500 ? wide : "Lacking " + std::to_string(i + 1)}, {"material", "Bronz"},
+            list.push_back(Json{{"nazev", i == 500 ? wide : "Lacking " + std::to_string(i + 1)}, {"material", "Bronz"},
                                 {"stav", "Dobrý"}, {"latitude", 49.0}, {"longitude", 16.0}});
         QDialog *confirm = chooseAndStart(writeArchive(document(list)));
         QVERIFY(confirm);
@@ -681,15 +681,17 @@ private slots:
         QDialog *warnings = waitDialog(QStringLiteral("importWarningsDialog"));
         QVERIFY(warnings);
         QCOMPARE(labelText(warnings, QStringLiteral("dialogMessage")), QStringLiteral("Import completed with 5000 warnings:"));
+        QCOMPARE(bar_->text(), QStringLiteral("Imported 0 finds with 5000 warnings"));
         // One view over all of them, not a widget per line.
         QVERIFY(warnings->findChildren<QLabel *>().size() < 10);
         auto *view = warnings->findChild<ImportWarningsList *>(QStringLiteral("warningsList"));
         QVERIFY(view);
-        QCOMPARE(view->model()->rowCount(), 5000);
+        // The import keeps the first thousand; a last line without a number counts the others.
+        QCOMPARE(view->model()->rowCount(), 1001);
         QVERIFY(view->height() >= 100);
         QCOMPARE(view->accessibleName(), QStringLiteral("Import Warnings"));
         // The lines are as wide as the longest, so scrolling sideways shows all of it.
-        const QModelIndex longest = view->model()->index(2500, 0);
+        const QModelIndex longest = view->model()->index(500, 0);
         const QString longText = longest.data(ImportWarningsModel::TextRole).toString();
         QVERIFY(longText.endsWith(QString::fromUtf8(" Ž")));
         QVERIFY(view->visualRect(longest).width() > QFontMetrics(pixelFont(view->font(), 13)).horizontalAdvance(longText));
@@ -697,7 +699,7 @@ private slots:
 
         // The keyboard scrolls it: the list has the focus, End goes to the last line.
         QTRY_VERIFY(QApplication::focusWidget() == view);
-        const QModelIndex last = view->model()->index(4999, 0);
+        const QModelIndex last = view->model()->index(1000, 0);
         // Shown when its whole height is inside the viewport (the lines are wider than it).
         auto shown = [view](const QModelIndex &i) {
             const QRect r = view->visualRect(i);
@@ -705,11 +707,13 @@ private slots:
         };
         QVERIFY(!shown(last));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
-        QCOMPARE(view->currentIndex().row(), 4999);
+        QCOMPARE(view->currentIndex().row(), 1000);
         QVERIFY(shown(last));
-        QCOMPARE(last.data().toString(), QStringLiteral("5000. Skipping find with missing required fields: Lacking 5000"));
+        QCOMPARE(last.data().toString(), QString::fromUtf8("… and 4000 more"));
+        QCOMPARE(view->model()->index(999, 0).data().toString(),
+                 QStringLiteral("1000. Skipping find with missing required fields: Lacking 1000"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
-        QVERIFY(view->currentIndex().row() < 4999);
+        QVERIFY(view->currentIndex().row() < 1000);
         QVERIFY(shown(view->currentIndex()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
         QCOMPARE(view->verticalScrollBar()->value(), 0);
@@ -719,10 +723,11 @@ private slots:
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
         QVERIFY(iface);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Import Warnings"));
-        QCOMPARE(iface->childCount(), 5000);
-        QAccessibleInterface *line = iface->child(4999);
+        QCOMPARE(iface->childCount(), 1001);
+        QAccessibleInterface *line = iface->child(999);
         QVERIFY(line);
-        QCOMPARE(line->text(QAccessible::Name), QStringLiteral("5000. Skipping find with missing required fields: Lacking 5000"));
+        QCOMPARE(line->text(QAccessible::Name), QStringLiteral("1000. Skipping find with missing required fields: Lacking 1000"));
+        QCOMPARE(iface->child(1000)->text(QAccessible::Name), QString::fromUtf8("… and 4000 more"));
         QTest::qWait(50);  // settle the layout before the picture
         QVERIFY(warnings->grab().save(TestEnv::artifactPath(QStringLiteral("import_warnings_5000_end.png"))));
 

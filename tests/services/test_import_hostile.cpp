@@ -38,8 +38,8 @@ QByteArray repeated(const QByteArray &item, int times) {
     return out;
 }
 
-// Document tracks without points and data.gpx tracks of the same names.
-ArchiveBuilder manyTracks(int n) {
+// Document tracks without points (unless gpxOnly) and data.gpx tracks of the same names.
+ArchiveBuilder manyTracks(int n, bool gpxOnly = false) {
     QByteArray tracks;
     GpxBuilder gpx;
     for (int i = 0; i < n; ++i) {
@@ -49,7 +49,7 @@ ArchiveBuilder manyTracks(int n) {
         gpx.track(QStringLiteral("Trasa %1").arg(i)).points(2, 40.0 + i * 0.0001, 10.0);
     }
     ArchiveBuilder b;
-    b.addJson(document("\"tracks\":[" + tracks + ']'));
+    b.addJson(document("\"tracks\":[" + (gpxOnly ? QByteArray() : tracks) + ']'));
     b.addFile(QByteArray("data.gpx"), gpx.bytes());
     return b;
 }
@@ -139,9 +139,14 @@ private slots:
 
         QTest::newRow("a million empty finds") << json(document("\"finds\":[" + repeated("{}", 1000000) + ']')) << QString() << 0 << 1000000
                                                << 0 << 0 << qint64(1000000) << "Skipping find with missing required fields: unknown";
-        QTest::newRow("past the record limit") << json(document("\"prospections\":[" + repeated("{}", 1000001) + ']'))
-                                               << QStringLiteral("FormatException: data.json holds more than 1000000 prospections")
+        QTest::newRow("finds past the record limit") << json(document("\"finds\":[" + repeated("{}", 1000001) + ']'))
+                                                     << QStringLiteral("FormatException: data.json holds more than 1000000 finds")
+                                                     << 0 << 0 << 0 << 0 << qint64(0) << "";
+        QTest::newRow("areas past the record limit") << json(document("\"prospections\":[" + repeated("{}", 100001) + ']'))
+                                               << QStringLiteral("FormatException: data.json holds more than 100000 prospections")
                                                << 0 << 0 << 0 << 0 << qint64(0) << "";
+        QTest::newRow("data.gpx past its track limit") << manyTracks(100001, true) << QString() << 0 << 0 << 0 << 0 << qint64(1)
+                                                      << "Failed to parse data.gpx: FormatException: GPX holds more than 100000 tracks";
         QTest::newRow("40,000 tracks") << manyTracks(40000) << QString() << 0 << 0 << 40000 << 0 << qint64(0) << "";
     }
     void hostileDocuments() {
