@@ -69,14 +69,11 @@ const KnownFault kKnownFaults[] = {
     {"import", Visible, "Quick Help shows no focus"},
     {"settings", Visible, "Quick Help shows no focus"},
     {"categories", Visible, "Add Category and Quick Help show no focus"},
-    {"statistics", Visible, "Quick Help and the statistics sections show no focus"},
-    {"statistics", Inside, "a statistics section takes the focus while it has no extents"},
+    {"statistics", Visible, "Quick Help, the charts and the survey-area and track sections show no focus"},
     {"admin", Visible, "Quick Help and Create Backup show no focus"},
-    {"help", Visible, "Quick Help, the section headings (a faint tint) and the contact links show no focus"},
-    {"detail", Inside, "the home screen under it is still showing"},
+    {"help", Visible, "Quick Help and the two contact links show no focus"},
     {"editor", Visible,
      "the category field, the date button, Locality and Notes (a caret only) and the bottom Save show no focus"},
-    {"editor", Inside, "the home screen and the detail under it are still showing"},
 };
 
 const char *knownFault(const QString &page, Check check) {
