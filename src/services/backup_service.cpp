@@ -204,7 +204,7 @@ void checkFile(const QString &path) {
         throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database cannot be opened: %1")
                                                   .arg(raw ? sqliteText(raw) : QString::number(rc)));
     try {
-        Statement check(db.get(), QStringLiteral("PRAGMA quick_check"));
+        Statement check(db.get(), QStringLiteral("PRAGMA integrity_check"));
         const QString verdict = check.step() ? check.columnText(0) : QString();
         if (verdict != QLatin1String("ok"))
             throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database is damaged: %1").arg(verdict));
@@ -234,7 +234,7 @@ void verifyDatabase(const QString &path) {
                                  QStringLiteral("The backup's database is not a catalogue of this program: %1").arg(difference));
         db.close();
     } catch (const SqliteException &e) {
-        // quick_check passed: what failed is the upgrade of tables that are not ours.
+        // integrity_check passed: what failed is the upgrade of tables that are not ours.
         throw RestoreRefusal(Reason::NotACatalogue,
                              QStringLiteral("The backup's database cannot be opened as a catalogue: %1").arg(e.message()));
     }

@@ -41,10 +41,10 @@ private slots:
     void shape()
     {
         const auto &messages = appLocalizationsMessages();
-        QCOMPARE(messages.size(), 386);
+        QCOMPARE(messages.size(), 391);
         const auto withArguments =
             std::count_if(messages.begin(), messages.end(), [](const auto &m) { return !m.arguments.isEmpty(); });
-        QCOMPARE(withArguments, 48);
+        QCOMPARE(withArguments, 49);
     }
 
     void languagesAgree_data()

@@ -759,7 +759,7 @@ private slots:
         QStringList keys;
         for (const AppLocalizationsMessage &m : appLocalizationsMessages())
             keys << m.key;
-        QCOMPARE(keys.size(), 386);
+        QCOMPARE(keys.size(), 391);
         QCOMPARE(keys, english);
     }
 };

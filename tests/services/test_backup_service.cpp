@@ -403,6 +403,13 @@ private slots:
         QTest::newRow("version 11") << fileBytes([](const QString &p) { OldDatabase::createV11(p); })
                                     << "Exception: The backup comes from a newer version of the program (database version 11)"
                                     << int(R::NewerVersion) << QStringList();
+        // Sound pages, but an index whose entries no longer match its table: only a full
+        // integrity check sees it.
+        QTest::newRow("an index out of step with its table")
+            << programDatabase(QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                              "'CREATE INDEX idx_finds_position ON finds(nazev, latitude)' "
+                                              "WHERE name = 'idx_finds_position';"))
+            << "Exception: The backup's database is damaged: " << int(R::Damaged) << QStringList();
         QTest::newRow("text, not a database") << QByteArray("hello") << "Exception: The backup's database.db is not a database"
                                               << int(R::Damaged) << QStringList();
     }

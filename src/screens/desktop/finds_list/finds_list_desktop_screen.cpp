@@ -978,8 +978,16 @@ void FindsListDesktopScreen::placePagerAfter_(QWidget *card) {
 void FindsListDesktopScreen::updatePager_() {
     const AppLocalizations &t = context_->l10n();
     pager_->setVisible(currentPage_ >= 1 || provider_->hasMore());
-    previousButton_->setEnabled(currentPage_ >= 1);
-    nextButton_->setEnabled(provider_->hasMore());
+    const bool previous = currentPage_ >= 1;
+    const bool next = provider_->hasMore();
+    // A pager button that turns off while focused hands the focus to its twin (or the screen),
+    // not to whatever control Qt finds next (the search field would keep the paging keys).
+    if (!previous && previousButton_->hasFocus())
+        (next ? static_cast<QWidget *>(nextButton_) : this)->setFocus(Qt::OtherFocusReason);
+    if (!next && nextButton_->hasFocus())
+        (previous ? static_cast<QWidget *>(previousButton_) : this)->setFocus(Qt::OtherFocusReason);
+    previousButton_->setEnabled(previous);
+    nextButton_->setEnabled(next);
     pageLabel_->setText(t.desktopFindsPage(currentPage_ + 1));
 }
 
