@@ -1,9 +1,12 @@
 // Backup and restore of a synthetic catalogue (100,000 finds, 2,000 incompressible 100 KB
 // photos) against bare libzip on the same files, same run: deflating the database file and the
-// photos into an archive, and extracting that archive.
+// photos into an archive, and extracting that archive. Both sides make what they wrote durable
+// (the program flushes before it reports a backup done or commits a restore), so the ratio is what
+// the program adds to zipping and unzipping, not the disk's flush.
 #include "database/database_provider.h"
 #include "services/backup_service.h"
 #include "support/synthetic_catalogue.h"
+#include "utils/file_sync.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -70,11 +74,15 @@ void bareBackup(const QString &dbFile, const QString &photos, const QString &arc
     }
     if (zip_close(z) != 0)
         std::fprintf(stderr, "bare backup failed\n");
+    FileSync::syncFile(archive);
+    FileSync::syncFolder(QFileInfo(archive).absolutePath());
 }
 
 void bareExtract(const QString &archive, const QString &into) {
     zip_t *z = zip_open(archive.toUtf8().constData(), ZIP_RDONLY, nullptr);
     std::unique_ptr<char[]> buffer(new char[1 << 20]);
+    QStringList files;
+    QSet<QString> folders;
     for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
         const QString name = QString::fromUtf8(zip_get_name(z, static_cast<zip_uint64_t>(i), 0));
         if (name.endsWith(QLatin1Char('/')))
@@ -87,8 +95,14 @@ void bareExtract(const QString &archive, const QString &into) {
         for (zip_int64_t got; (got = zip_fread(f, buffer.get(), 1 << 20)) > 0;)
             out.write(buffer.get(), got);
         zip_fclose(f);
+        out.close();
+        files.append(target);
+        folders.insert(QFileInfo(target).absolutePath());
     }
     zip_discard(z);
+    FileSync::syncContents(files);
+    for (const QString &folder : std::as_const(folders))
+        FileSync::syncFolder(folder);
 }
 
 }  // namespace
