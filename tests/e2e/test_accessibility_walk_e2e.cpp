@@ -60,18 +60,16 @@ struct KnownFault {
     const char *reason;
 };
 const KnownFault kKnownFaults[] = {
-    {"finds", Visible, "Quick Help, the sort and the Filter buttons show their focus at under 3:1"},
-    {"finds-return", Visible, "Quick Help, the sort and the Filter buttons show their focus at under 3:1"},
+    {"finds", Visible, "the sort and the Filter buttons show their focus at under 3:1"},
+    {"finds-return", Visible, "the sort and the Filter buttons show their focus at under 3:1"},
     {"map", Visible,
-     "Quick Help, the side panel's Close and tabs, the track row and its style, visibility and delete buttons show "
+     "the side panel's Close and tabs, the track row and its style, visibility and delete buttons show "
      "no focus"},
-    {"gallery", Visible, "Quick Help, the photo type pills and the thumbnail and refresh buttons show no focus"},
-    {"import", Visible, "Quick Help shows no focus"},
-    {"settings", Visible, "Quick Help shows no focus"},
-    {"categories", Visible, "Add Category and Quick Help show no focus"},
-    {"statistics", Visible, "Quick Help, the charts and the survey-area and track sections show no focus"},
-    {"admin", Visible, "Quick Help and Create Backup show no focus"},
-    {"help", Visible, "Quick Help and the two contact links show no focus"},
+    {"gallery", Visible, "the photo type pills and the thumbnail and refresh buttons show no focus"},
+    {"categories", Visible, "Add Category shows no focus"},
+    {"statistics", Visible, "the charts and the survey-area and track sections show no focus"},
+    {"admin", Visible, "Create Backup shows no focus"},
+    {"help", Visible, "the two contact links show no focus"},
     {"editor", Visible,
      "the category field, the date button, Locality and Notes (a caret only) and the bottom Save show no focus"},
 };

@@ -1,4 +1,5 @@
 #include "screens/desktop/home/home_desktop_screen.h"
+#include "widgets/desktop/widget_helpers.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -97,6 +98,8 @@ HomeDesktopScreen::HomeDesktopScreen(AppContext *context, QWidget *parent)
     helpButton_ = new QToolButton(header_);
     helpButton_->setObjectName(QStringLiteral("contextHelpButton"));
     helpButton_->setAutoRaise(true);
+    // The theme's icon buttons draw a 2 px focus ring; Fusion's own focus frame is too faint.
+    setVariant(helpButton_, "icon");
     helpButton_->setIconSize(QSize(22, 22));
     helpButton_->setFixedSize(40, 40);
     helpButton_->setCursor(Qt::PointingHandCursor);
