@@ -27,6 +27,7 @@
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/finds_list/find_card.h"
 #include "screens/desktop/finds_list/find_thumbnail.h"
+#include "screens/desktop/finds_list/list_rules.h"
 #include "utils/image_decode.h"
 #include "widgets/desktop/active_filter_chip.h"
 #include "widgets/desktop/find_chip.h"
@@ -474,7 +475,7 @@ private slots:
     void parseHexColor() {
         QFETCH(QString, text);
         QFETCH(QRgb, expected);
-        QCOMPARE(FindsListDesktopScreen::parseHexColor(text).rgba(), expected);
+        QCOMPARE(ListRules::parseHexColor(text).rgba(), expected);
     }
 
     void cardChips_data() {

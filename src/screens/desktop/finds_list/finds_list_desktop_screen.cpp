@@ -54,6 +54,7 @@
 #include "screens/desktop/finds_list/find_card.h"
 #include "screens/desktop/finds_list/find_thumbnail.h"
 #include "screens/desktop/finds_list/list_palette.h"
+#include "screens/desktop/finds_list/list_rules.h"
 #include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/active_filter_chip.h"
 #include "widgets/desktop/menu_box_button.h"
@@ -166,38 +167,8 @@ QString FindsListDesktopScreen::bodyState() const {
     return QStringLiteral("list");
 }
 
-QColor FindsListDesktopScreen::parseHexColor(const QString &text) {
-    return ColorText::read(text, kGreen);
-}
-
-QString FindsListDesktopScreen::formatPosition(double latitude, double longitude) {
-    return QString::number(latitude, 'f', 4) + QStringLiteral(", ") + QString::number(longitude, 'f', 4);
-}
-
-QString FindsListDesktopScreen::categoryChipText(qint64 id, const QList<Category> &categories) {
-    auto byId = [&](qint64 wanted) -> const Category * {
-        for (const Category &c : categories)
-            if (c.id == wanted)
-                return &c;
-        return nullptr;
-    };
-    const Category *category = byId(id);
-    if (!category)
-        return QStringLiteral("?");
-    if (category->parentId) {
-        if (const Category *parent = byId(*category->parentId))
-            return parent->name + QStringLiteral(" \u203A ") + category->name;
-    }
-    return category->name;
-}
-
 QString FindsListDesktopScreen::getCategoryLabel_(const Find &find) const {
-    if (find.categoryId) {
-        for (const Category &c : categories_)
-            if (c.id == *find.categoryId)
-                return categoryChipText(c.id, categories_);
-    }
-    return context_->l10n().categoryUnassigned();
+    return ListRules::categoryLabel(find, categories_, context_->l10n().categoryUnassigned());
 }
 
 QString FindsListDesktopScreen::getSortLabel_() const {
@@ -526,7 +497,7 @@ void FindsListDesktopScreen::updateActiveFilters_() {
     }
     categoryChip_->setVisible(selectedCategoryId_.has_value());
     if (selectedCategoryId_) {
-        const QString category = categoryChipText(*selectedCategoryId_, categories_);
+        const QString category = ListRules::categoryChipText(*selectedCategoryId_, categories_);
         categoryChip_->setLook(QStringLiteral("label"), c.primary, category, t.desktopFindsRemoveFilter(category),
                                c.primary, c.onSurface, c.dark);
     }

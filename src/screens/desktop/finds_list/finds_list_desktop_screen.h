@@ -84,14 +84,6 @@ public:
     QMenu *sortMenu() const { return sortMenu_; }
     QMenu *filterMenu() const { return filterMenu_; }
 
-    // A colour text "#RRGGBB" (opaque) or "#AARRGGBB" as written; anything else green.
-    static QColor parseHexColor(const QString &text);
-    // Latitude and longitude with four decimals each, ", " between.
-    static QString formatPosition(double latitude, double longitude);
-    // The chip text of a category id among the loaded categories (parent " › " child); "?"
-    // when it is not among them.
-    static QString categoryChipText(qint64 id, const QList<Category> &categories);
-
     void retranslate();
     void restyle();
 
