@@ -48,7 +48,6 @@ public:
     ~FindsListDesktopScreen() override;
 
     // State, as the controls show it.
-    const FindsListState &state() const { return *state_; }
     int currentPage() const { return state_->page(); }
     QString sortBy() const { return state_->sortBy(); }
     bool sortAscending() const { return state_->ascending(); }
