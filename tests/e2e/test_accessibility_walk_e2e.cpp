@@ -60,8 +60,6 @@ struct KnownFault {
     const char *reason;
 };
 const KnownFault kKnownFaults[] = {
-    {"finds", Visible, "the sort and the Filter buttons show their focus at under 3:1"},
-    {"finds-return", Visible, "the sort and the Filter buttons show their focus at under 3:1"},
     {"map", Visible,
      "the side panel's Close and tabs, the track row and its style, visibility and delete buttons show "
      "no focus"},

@@ -27,6 +27,7 @@
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/finds_list/find_card.h"
 #include "screens/desktop/finds_list/find_thumbnail.h"
+#include "screens/desktop/finds_list/list_rules.h"
 #include "utils/image_decode.h"
 #include "widgets/desktop/active_filter_chip.h"
 #include "widgets/desktop/find_chip.h"
@@ -35,11 +36,11 @@
 #include "widgets/desktop/notes_label.h"
 #include "widgets/desktop/progress_dialog.h"
 #include "widgets/desktop/stat_card.h"
-#include "support/memory_preferences_store.h"
 #include "utils/app_colors.h"
 #include "utils/app_theme.h"
 #include "utils/icon_font.h"
 #include "support/menu_rows.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
@@ -93,9 +94,8 @@ class FindsListUiTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<QWidget> host_;
+    std::unique_ptr<ScreenHost> host_;
+    AppContext *context_ = nullptr;
     ScriptedFileDialogs *dialogs_ = nullptr;
     MessageBar *bar_ = nullptr;
     FindsListDesktopScreen *screen_ = nullptr;
@@ -114,7 +114,7 @@ class FindsListUiTest : public QObject {
 
     // Makes the screen and waits for the loads of its first frame.
     void openScreen() {
-        screen_ = new FindsListDesktopScreen(context_.get(), host_.get());
+        screen_ = new FindsListDesktopScreen(context_, host_->window());
         screen_->setGeometry(0, 0, 1100, 820);
         screen_->show();
         // The three loads run one after the other in the first frame's action.
@@ -167,19 +167,13 @@ class FindsListUiTest : public QObject {
 
 private slots:
     void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        context_ = std::make_unique<AppContext>(store_.get());
-        auto dialogs = std::make_unique<ScriptedFileDialogs>();
-        dialogs_ = dialogs.get();
-        context_->setFileDialogs(std::move(dialogs));
-        host_ = std::make_unique<QWidget>();
-        host_->resize(1100, 820);
-        bar_ = new MessageBar(host_.get());
-        context_->setMessageBar(bar_);
-        host_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{
+            .size = {1100, 820}, .language = QStringLiteral("en"), .theme = QStringLiteral("light"),
+            .scriptedDialogs = true});
+        context_ = host_->context();
+        dialogs_ = host_->dialogs();
+        bar_ = host_->bar();
+        QVERIFY(host_->show());
         // One catalogue file per run: start every case from empty tables.
         for (const char *table : {"photos", "finds", "categories", "prospections"})
             db().executeSql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
@@ -188,9 +182,8 @@ private slots:
 
     void cleanup() {
         screen_ = nullptr;
+        context_ = nullptr;
         host_.reset();
-        context_.reset();
-        store_.reset();
     }
 
     void exactlyTenFindsStepBackFromTheEmptyThirdPage() {
@@ -474,7 +467,7 @@ private slots:
     void parseHexColor() {
         QFETCH(QString, text);
         QFETCH(QRgb, expected);
-        QCOMPARE(FindsListDesktopScreen::parseHexColor(text).rgba(), expected);
+        QCOMPARE(ListRules::parseHexColor(text).rgba(), expected);
     }
 
     void cardChips_data() {
@@ -866,7 +859,7 @@ private slots:
             if (provider->finds().size() > FindsListDesktopScreen::kPageSize)
                 statesWhileForeign << screen_->bodyState();
         };
-        screen_ = new FindsListDesktopScreen(context_.get(), host_.get());
+        screen_ = new FindsListDesktopScreen(context_, host_->window());
         screen_->setGeometry(0, 0, 1100, 820);
         connect(provider, &FindsProvider::changed, screen_, watch);
         QSignalSpy loaded(screen_, &FindsListDesktopScreen::findsLoaded);
@@ -1038,7 +1031,7 @@ private slots:
                                          AppContext::ResultCallback done) {
             c->pageStack()->push(new FindDetailDesktopScreen(c, find, list, index), std::move(done));
         });
-        screen_ = new FindsListDesktopScreen(context_.get());
+        screen_ = new FindsListDesktopScreen(context_);
         QSignalSpy loaded(screen_, &FindsListDesktopScreen::findsLoaded);
         stack->setHome(screen_);
         stack->show();

@@ -1,54 +1,12 @@
 #include "widgets/desktop/menu_box_button.h"
 
-#include "widgets/desktop/label_helpers.h"
-
-#include <functional>
-
-#include <QAccessible>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QFileInfo>
-#include <QFutureWatcher>
-#include <QHBoxLayout>
-#include <QHash>
-#include <QImageReader>
-#include <QKeyEvent>
-#include <QPaintEvent>
-#include <QtMath>
-#include <cmath>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPromise>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QStackedLayout>
-#include <QTextLayout>
-#include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
-#include <QVariantAnimation>
-#include <QWidgetAction>
 
-#include "database/app_database.h"
-#include "database/database_provider.h"
-#include "l10n/app_localizations.h"
-#include "providers/finds_provider.h"
-#include "services/export_service.h"
 #include "utils/icon_font.h"
-#include "utils/material_helpers.h"
-#include "widgets/desktop/app_context.h"
-#include "widgets/desktop/file_dialogs.h"
-#include "widgets/desktop/flow_layout.h"
-#include "widgets/desktop/widget_helpers.h"
-#include "widgets/desktop/home_navigator.h"
-#include "widgets/desktop/message_bar.h"
+#include "widgets/desktop/focus_ring.h"
+#include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/shell_colors.h"
-#include "widgets/desktop/spinner.h"
+#include "widgets/desktop/widget_helpers.h"
 
 MenuBoxButton::MenuBoxButton(const QString &iconName, QWidget *parent) : QAbstractButton(parent), iconName_(iconName) {
     setFocusPolicy(Qt::StrongFocus);
@@ -92,14 +50,12 @@ void MenuBoxButton::paintEvent(QPaintEvent *) {
         p.setBrush(withAlpha(onSurface_, isDown() ? 0.12 : 0.06));
     else
         p.setBrush(Qt::NoBrush);
-    QColor borderColor = highlighted_ ? primary_ : outline_;
-    int borderWidth = 1;
-    if (hasFocus()) {
-        borderColor = primary_;
-        borderWidth = 2;
-    }
-    p.setPen(QPen(borderColor, borderWidth));
+    p.setPen(QPen(highlighted_ ? primary_ : outline_, 1));
     p.drawRoundedRect(r, 8, 8);
+    // The 2 px ring inside the border, as every focused control shows it: a border that only
+    // turns primary and half a pixel wider is too faint beside the outline.
+    if (hasFocus())
+        FocusRing::paint(p, QRectF(rect()), primary_, 8);
     const int cy = height() / 2;
     int x = 12;
     p.drawPixmap(QPoint(x, cy - 10), IconFont::pixmap(iconName_, 20, ink, devicePixelRatioF()));

@@ -1,60 +1,28 @@
 #include "screens/desktop/finds_list/find_card.h"
 
-#include "widgets/desktop/label_helpers.h"
-
-#include <functional>
-
 #include <QAccessible>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
-#include <QHash>
-#include <QImageReader>
 #include <QKeyEvent>
-#include <QPaintEvent>
-#include <QtMath>
-#include <cmath>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPromise>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QStackedLayout>
-#include <QTextLayout>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QWidgetAction>
 
-#include "database/app_database.h"
-#include "database/database_provider.h"
-#include "l10n/app_localizations.h"
-#include "providers/finds_provider.h"
-#include "services/export_service.h"
+#include "screens/desktop/finds_list/find_thumbnail.h"
+#include "screens/desktop/finds_list/list_palette.h"
+#include "screens/desktop/finds_list/list_rules.h"
 #include "utils/icon_font.h"
 #include "utils/material_helpers.h"
-#include "widgets/desktop/app_context.h"
-#include "widgets/desktop/file_dialogs.h"
-#include "widgets/desktop/flow_layout.h"
-#include "widgets/desktop/widget_helpers.h"
-#include "widgets/desktop/home_navigator.h"
-#include "widgets/desktop/message_bar.h"
-#include "widgets/desktop/shell_colors.h"
-#include "widgets/desktop/spinner.h"
-#include "screens/desktop/finds_list/find_thumbnail.h"
-#include "screens/desktop/finds_list/finds_list_desktop_screen.h"
-#include "screens/desktop/finds_list/list_palette.h"
+#include "utils/position_text.h"
 #include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/find_chip.h"
+#include "widgets/desktop/flow_layout.h"
+#include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/notes_label.h"
+#include "widgets/desktop/shell_colors.h"
+#include "widgets/desktop/widget_helpers.h"
 
 using namespace ListPalette;
 
@@ -165,7 +133,7 @@ void FindCard::setFind(const Find &find, const std::optional<Photo> &firstPhoto,
     if (find.localityType && !find.localityType->isEmpty())
         add("locality", "terrain", *find.localityType, kBrown);
     if (labels.area)
-        add("area", "", labels.area->name, FindsListDesktopScreen::parseHexColor(labels.area->color), 0.12, 0.40);
+        add("area", "", labels.area->name, ListRules::parseHexColor(labels.area->color), 0.12, 0.40);
     for (int i = used; i < chipPool_.size(); ++i)
         chipPool_[i]->hide();
     chipLayout_->invalidate();
@@ -183,7 +151,7 @@ void FindCard::setFind(const Find &find, const std::optional<Photo> &firstPhoto,
     star_->setToolTip(labels.favoritesTip);
     star_->setAccessibleName(labels.favoritesTip);
     setLabelIcon(gpsIcon_, QStringLiteral("gps_fixed"), 14, colors.greyText());
-    position_->setText(FindsListDesktopScreen::formatPosition(find.latitude, find.longitude));
+    position_->setText(PositionText::format(find.latitude, find.longitude, 4));
     setTextColor(position_, colors.greyText());
 
     thumbnail_->setPhoto(find, firstPhoto, colors);

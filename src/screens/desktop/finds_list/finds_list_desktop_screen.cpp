@@ -1,66 +1,42 @@
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 
-#include "widgets/desktop/label_helpers.h"
-
-#include <functional>
-
 #include <QAccessible>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QFileInfo>
-#include <QHBoxLayout>
-#include <QHash>
-#include <QImageReader>
-#include <QKeyEvent>
-#include <QPaintEvent>
-#include <QtMath>
-#include <cmath>
+#include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSet>
 #include <QShortcut>
 #include <QStackedLayout>
-#include <QTextLayout>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
-#include <QWidgetAction>
 
 #include "database/app_database.h"
 #include "database/database_provider.h"
 #include "l10n/app_localizations.h"
 #include "providers/finds_provider.h"
-#include "utils/color_text.h"
-#include "utils/icon_font.h"
-#include "utils/material_helpers.h"
-#include "widgets/desktop/app_context.h"
-#include "widgets/desktop/file_dialogs.h"
-#include "widgets/desktop/flow_layout.h"
-#include "widgets/desktop/widget_helpers.h"
-#include "widgets/desktop/home_navigator.h"
-#include "widgets/desktop/message_bar.h"
-#include "widgets/desktop/shell_colors.h"
-#include "widgets/desktop/spinner.h"
+#include "screens/desktop/finds_list/active_filter_row.h"
 #include "screens/desktop/finds_list/card_column.h"
-#include "screens/desktop/finds_list/finds_exporter.h"
 #include "screens/desktop/finds_list/find_card.h"
 #include "screens/desktop/finds_list/find_thumbnail.h"
+#include "screens/desktop/finds_list/finds_exporter.h"
+#include "screens/desktop/finds_list/finds_pager.h"
+#include "screens/desktop/finds_list/finds_toolbar.h"
 #include "screens/desktop/finds_list/list_palette.h"
+#include "screens/desktop/finds_list/list_rules.h"
+#include "utils/icon_font.h"
 #include "widgets/desktop/accessible_role.h"
-#include "widgets/desktop/active_filter_chip.h"
-#include "widgets/desktop/menu_box_button.h"
-#include "widgets/desktop/menu_item_button.h"
+#include "widgets/desktop/app_context.h"
+#include "widgets/desktop/home_navigator.h"
+#include "widgets/desktop/label_helpers.h"
+#include "widgets/desktop/shell_colors.h"
+#include "widgets/desktop/spinner.h"
 #include "widgets/desktop/stat_card.h"
 #include "widgets/desktop/thumbnail_cache.h"
-#include "widgets/desktop/widget_menu.h"
+#include "widgets/desktop/widget_helpers.h"
 
 using namespace ListPalette;
 
@@ -68,27 +44,18 @@ namespace {
 
 // The thumbnails of a few pages (a 200-pixel-wide decode is about 120 KB).
 constexpr qint64 kThumbnailCapBytes = 16ll * 1024 * 1024;
+// The home screen's import page.
+constexpr int kImportPage = 3;
 
 bool holdsFocus(const QWidget *w) {
     const QWidget *f = QApplication::focusWidget();
     return f && (f == w || w->isAncestorOf(f));
 }
 
-// An icon for a filled button: its ink while enabled, greyed like the button's text when not.
-QIcon filledButtonIcon(const QString &name, int size, const ShellColors &c) {
-    QIcon icon;
-    const QColor disabled = withAlpha(c.onSurface, 0.38);
-    for (qreal dpr : {1.0, 2.0}) {
-        icon.addPixmap(IconFont::pixmap(name, size, c.onPrimary, dpr), QIcon::Normal);
-        icon.addPixmap(IconFont::pixmap(name, size, disabled, dpr), QIcon::Disabled);
-    }
-    return icon;
-}
-
 }  // namespace
 
 FindsListDesktopScreen::FindsListDesktopScreen(AppContext *context, QWidget *parent)
-    : QWidget(parent), context_(context), provider_(context->findsProvider()),
+    : QWidget(parent), context_(context), provider_(context->findsProvider()), state_(new FindsListState(this)),
       thumbnails_(new ThumbnailCache(FindThumbnail::kDecodeWidth, kThumbnailCapBytes,
                                      ThumbnailCache::kDefaultThreads, this)),
       exporter_(new FindsExporter(context, this)) {
@@ -101,17 +68,20 @@ FindsListDesktopScreen::FindsListDesktopScreen(AppContext *context, QWidget *par
     buildViews_();
     // The paging keys work wherever the focus is inside the screen; a text field keeps its own
     // Shift+arrow selection (it claims those keys before a shortcut sees them).
-    previousShortcut_ = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Left), this);
-    previousShortcut_->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(previousShortcut_, &QShortcut::activated, this, [this] {
-        if (currentPage_ > 0)
-            previousPage_();
-    });
-    nextShortcut_ = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Right), this);
-    nextShortcut_->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(nextShortcut_, &QShortcut::activated, this, [this] {
+    auto pagingKey = [this](Qt::Key key, auto turn) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::SHIFT | key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, turn);
+    };
+    pagingKey(Qt::Key_Left, [this] { state_->previousPage(); });
+    pagingKey(Qt::Key_Right, [this] {
         if (provider_->hasMore())
-            nextPage_();
+            state_->nextPage();
+    });
+    // Every change of what the list asks for: the controls show it at once, then the page loads.
+    connect(state_, &FindsListState::changed, this, [this] {
+        rebuild_();
+        loadFinds_();
     });
     connect(provider_, &FindsProvider::changed, this, [this] {
         // The end of this screen's own load: from now on the provider holds its page.
@@ -143,10 +113,6 @@ bool FindsListDesktopScreen::holdsOwnPage_() const {
     return hasOwnPage_ && provider_->generation() == ownGeneration_;
 }
 
-bool FindsListDesktopScreen::isFilterActive() const {
-    return selectedMaterial_.has_value() || selectedCategoryId_.has_value() || showFavoritesOnly_;
-}
-
 QList<FindCard *> FindsListDesktopScreen::visibleCards() const {
     QList<FindCard *> out;
     for (FindCard *card : cards_)
@@ -166,50 +132,10 @@ QString FindsListDesktopScreen::bodyState() const {
     return QStringLiteral("list");
 }
 
-QColor FindsListDesktopScreen::parseHexColor(const QString &text) {
-    return ColorText::read(text, kGreen);
-}
-
-QString FindsListDesktopScreen::formatPosition(double latitude, double longitude) {
-    return QString::number(latitude, 'f', 4) + QStringLiteral(", ") + QString::number(longitude, 'f', 4);
-}
-
-QString FindsListDesktopScreen::categoryChipText(qint64 id, const QList<Category> &categories) {
-    auto byId = [&](qint64 wanted) -> const Category * {
-        for (const Category &c : categories)
-            if (c.id == wanted)
-                return &c;
-        return nullptr;
-    };
-    const Category *category = byId(id);
-    if (!category)
-        return QStringLiteral("?");
-    if (category->parentId) {
-        if (const Category *parent = byId(*category->parentId))
-            return parent->name + QStringLiteral(" \u203A ") + category->name;
-    }
-    return category->name;
-}
-
-QString FindsListDesktopScreen::getCategoryLabel_(const Find &find) const {
-    if (find.categoryId) {
-        for (const Category &c : categories_)
-            if (c.id == *find.categoryId)
-                return categoryChipText(c.id, categories_);
-    }
-    return context_->l10n().categoryUnassigned();
-}
-
-QString FindsListDesktopScreen::getSortLabel_() const {
-    const AppLocalizations &t = context_->l10n();
-    if (sortBy_ == QLatin1String("name"))
-        return t.desktopFindsSortByName();
-    if (sortBy_ == QLatin1String("depth"))
-        return t.desktopFindsSortByDepth();
-    if (sortBy_ == QLatin1String("material"))
-        return t.desktopFindsSortByMaterial();
-    return t.desktopFindsSortByDate();
-}
+void FindsListDesktopScreen::openSortMenu() { toolbar_->openSortMenu(); }
+void FindsListDesktopScreen::openFilterMenu() { toolbar_->openFilterMenu(); }
+QMenu *FindsListDesktopScreen::sortMenu() const { return toolbar_->sortMenu(); }
+QMenu *FindsListDesktopScreen::filterMenu() const { return toolbar_->filterMenu(); }
 
 // ---------------------------------------------------------------- loads
 
@@ -217,27 +143,13 @@ void FindsListDesktopScreen::loadFinds_() {
     try {
         std::shared_ptr<AppDatabase> db = database_();
         QPointer<FindsListDesktopScreen> self(this);
-        for (;;) {
-            const QString search = searchField_->text();
+        do {
             ownLoadRunning_ = true;
-            provider_->loadFinds(*db, kPageSize, qint64(currentPage_) * kPageSize,
-                                 search.isEmpty() ? std::nullopt : std::optional<QString>(search),
-                                 selectedMaterial_, selectedCategoryId_,
-                                 showFavoritesOnly_ ? std::optional<bool>(true) : std::nullopt, sortBy_,
-                                 sortAscending_);
+            provider_->loadFinds(*db, state_->query());
             if (!self)
                 return;
             ownLoadRunning_ = false;
-            // An empty page after the first (the last full page offered Next, or its last find
-            // was deleted): step back until a page has finds. A failed load shows its error
-            // instead of walking back through pages it cannot read.
-            if (provider_->finds().isEmpty() && currentPage_ > 0 && !provider_->error()) {
-                --currentPage_;
-                rebuild_();
-                continue;
-            }
-            break;
-        }
+        } while (state_->stepBack(provider_->finds().isEmpty(), provider_->error().has_value()));
     } catch (const std::exception &e) {
         qWarning("finds page load: %s", e.what());
     }
@@ -249,8 +161,7 @@ void FindsListDesktopScreen::loadStats_() {
         std::shared_ptr<AppDatabase> db = database_();
         const qint64 finds = db->countFinds();
         const qint64 photos = db->countPhotos();
-        const QList<Find> latest = db->getAllFinds(1, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                   QStringLiteral("discoveryDate"), false);
+        const QList<Find> latest = db->getAllFinds(FindQuery{.limit = 1});
         totalFinds_ = finds;
         totalPhotos_ = photos;
         latestFindDate_ = latest.isEmpty() ? std::nullopt : std::optional<QDateTime>(latest.first().discoveryDate);
@@ -268,7 +179,7 @@ void FindsListDesktopScreen::loadFilterValues_() {
         const QStringList materials = db->getAllMaterials();
         const QList<Category> categories = db->getAllCategories();
         const QList<Prospection> prospections = db->getAllProspections();
-        materials_ = materials;
+        toolbar_->setFilterValues(materials, categories);
         categories_ = categories;
         prospections_ = prospections;
         labelsDirty_ = true;
@@ -280,91 +191,6 @@ void FindsListDesktopScreen::loadFilterValues_() {
 }
 
 // ---------------------------------------------------------------- actions
-
-void FindsListDesktopScreen::onSearchChanged_() {
-    currentPage_ = 0;
-    loadFinds_();
-}
-
-void FindsListDesktopScreen::onSortChanged_(const std::optional<QString> &key) {
-    if (!key)
-        return;
-    sortBy_ = *key;
-    currentPage_ = 0;
-    rebuild_();
-    loadFinds_();
-}
-
-void FindsListDesktopScreen::toggleSortOrder_() {
-    sortAscending_ = !sortAscending_;
-    currentPage_ = 0;
-    rebuild_();
-    loadFinds_();
-}
-
-void FindsListDesktopScreen::clearFilters_() {
-    selectedMaterial_.reset();
-    selectedCategoryId_.reset();
-    showFavoritesOnly_ = false;
-    currentPage_ = 0;
-    rebuild_();
-    loadFinds_();
-}
-
-void FindsListDesktopScreen::nextPage_() {
-    ++currentPage_;
-    rebuild_();
-    loadFinds_();
-}
-
-void FindsListDesktopScreen::previousPage_() {
-    if (currentPage_ <= 0)
-        return;
-    --currentPage_;
-    rebuild_();
-    loadFinds_();
-}
-
-void FindsListDesktopScreen::refresh_() {
-    searchField_->clear();
-    selectedMaterial_.reset();
-    selectedCategoryId_.reset();
-    currentPage_ = 0;
-    loadFinds_();
-}
-
-void FindsListDesktopScreen::toggleFavoritesFilter_() {
-    showFavoritesOnly_ = !showFavoritesOnly_;
-    currentPage_ = 0;
-    rebuild_();
-    loadFinds_();
-}
-
-void FindsListDesktopScreen::onFilterChosen_(const QString &value) {
-    const QStringList parts = value.split(QLatin1Char(':'));
-    if (parts.size() < 2)
-        return;
-    const QString kind = parts.first();
-    // A material may hold colons of its own: everything after the first one is the argument.
-    const QString argument = parts.mid(1).join(QLatin1Char(':'));
-    currentPage_ = 0;
-    if (kind == QLatin1String("material")) {
-        if (selectedMaterial_ == argument)
-            selectedMaterial_.reset();
-        else
-            selectedMaterial_ = argument;
-    } else if (kind == QLatin1String("category")) {
-        bool ok = false;
-        const qint64 id = argument.toLongLong(&ok, 10);
-        const std::optional<qint64> chosen = ok ? std::optional<qint64>(id) : std::nullopt;
-        if (chosen == selectedCategoryId_)
-            selectedCategoryId_.reset();
-        else
-            selectedCategoryId_ = chosen;
-    }
-    rebuild_();
-    loadFinds_();
-}
 
 void FindsListDesktopScreen::openFind_(const Find &find) {
     const QList<Find> &list = provider_->finds();
@@ -392,26 +218,145 @@ void FindsListDesktopScreen::toggleFavorite_(const Find &find) {
     loadFinds_();
 }
 
-// ---------------------------------------------------------------- keys
+// ---------------------------------------------------------------- building
 
-void FindsListDesktopScreen::keyPressEvent(QKeyEvent *event) {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (mods == Qt::ShiftModifier && event->key() == Qt::Key_Left) {
-        if (currentPage_ > 0)
-            previousPage_();
-        event->accept();
-        return;
+void FindsListDesktopScreen::buildViews_() {
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+
+    // 1. loading
+    loadingView_ = new QWidget(this);
+    loadingView_->setObjectName(QStringLiteral("findsLoadingView"));
+    {
+        auto *l = new QVBoxLayout(loadingView_);
+        l->addStretch(1);
+        l->addWidget(new Spinner(loadingView_, 40), 0, Qt::AlignCenter);
+        l->addStretch(1);
     }
-    if (mods == Qt::ShiftModifier && event->key() == Qt::Key_Right) {
-        if (provider_->hasMore())
-            nextPage_();
-        event->accept();
-        return;
+    stack_->addWidget(loadingView_);
+
+    // 2. error
+    errorView_ = new QWidget(this);
+    errorView_->setObjectName(QStringLiteral("findsErrorView"));
+    {
+        auto *l = new QVBoxLayout(errorView_);
+        l->setSpacing(16);
+        l->addStretch(1);
+        errorIcon_ = iconLabel(errorView_, 64);
+        l->addWidget(errorIcon_, 0, Qt::AlignCenter);
+        errorText_ = plainLabel(errorView_, 16);
+        errorText_->setObjectName(QStringLiteral("findsErrorText"));
+        errorText_->setWordWrap(true);
+        errorText_->setAlignment(Qt::AlignCenter);
+        l->addWidget(errorText_);
+        retryButton_ = new QPushButton(errorView_);
+        retryButton_->setObjectName(QStringLiteral("findsRetryButton"));
+        retryButton_->setProperty("variant", "filled");
+        retryButton_->setText(QStringLiteral("Retry"));
+        connect(retryButton_, &QPushButton::clicked, this, [this] { loadFinds_(); });
+        l->addWidget(retryButton_, 0, Qt::AlignCenter);
+        l->addStretch(1);
     }
-    QWidget::keyPressEvent(event);
+    stack_->addWidget(errorView_);
+
+    // 3. welcome
+    welcomeView_ = new QWidget(this);
+    welcomeView_->setObjectName(QStringLiteral("findsWelcomeView"));
+    {
+        auto *l = new QVBoxLayout(welcomeView_);
+        l->setSpacing(16);
+        l->setContentsMargins(32, 32, 32, 32);
+        l->addStretch(1);
+        welcomeIcon_ = iconLabel(welcomeView_, 120);
+        l->addWidget(welcomeIcon_, 0, Qt::AlignCenter);
+        welcomeTitle_ = plainLabel(welcomeView_, 24, QFont::Bold);
+        welcomeTitle_->setObjectName(QStringLiteral("findsWelcomeTitle"));
+        welcomeTitle_->setAlignment(Qt::AlignCenter);
+        welcomeTitle_->setWordWrap(true);
+        l->addWidget(welcomeTitle_);
+        welcomeHint_ = plainLabel(welcomeView_, 16);
+        welcomeHint_->setObjectName(QStringLiteral("findsWelcomeHint"));
+        welcomeHint_->setAlignment(Qt::AlignCenter);
+        welcomeHint_->setWordWrap(true);
+        l->addWidget(welcomeHint_);
+        l->addSpacing(8);
+        importButton_ = new QPushButton(welcomeView_);
+        importButton_->setObjectName(QStringLiteral("findsImportButton"));
+        importButton_->setProperty("variant", "filled");
+        importButton_->setIconSize(QSize(20, 20));
+        importButton_->setCursor(Qt::PointingHandCursor);
+        connect(importButton_, &QPushButton::clicked, this, [this] {
+            if (HomeNavigator *nav = context_->homeNavigator())
+                nav->navigateToTab(kImportPage);
+        });
+        l->addWidget(importButton_, 0, Qt::AlignCenter);
+        l->addStretch(1);
+    }
+    stack_->addWidget(welcomeView_);
+
+    // 4. list
+    listView_ = buildListView_();
+    stack_->addWidget(listView_);
 }
 
-// ---------------------------------------------------------------- building
+QWidget *FindsListDesktopScreen::buildListView_() {
+    auto *view = new QWidget(this);
+    view->setObjectName(QStringLiteral("findsListView"));
+    auto *col = new QVBoxLayout(view);
+    col->setContentsMargins(24, 24, 24, 16);
+    col->setSpacing(16);
+
+    statsBar_ = new QWidget(view);
+    statsBar_->setObjectName(QStringLiteral("findsStatsBar"));
+    {
+        auto *row = new QHBoxLayout(statsBar_);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(16);
+        statTotal_ = new StatCard(QStringLiteral("statTotal"), QStringLiteral("inventory_2"), statsBar_);
+        statPhotos_ = new StatCard(QStringLiteral("statPhotos"), QStringLiteral("photo_library"), statsBar_);
+        statLatest_ = new StatCard(QStringLiteral("statLatest"), QStringLiteral("calendar_today"), statsBar_);
+        row->addWidget(statTotal_, 1);
+        row->addWidget(statPhotos_, 1);
+        row->addWidget(statLatest_, 1);
+    }
+    col->addWidget(statsBar_);
+
+    toolbar_ = new FindsToolbar(context_, state_, view);
+    // Typing only shows or hides the field's clear button (and the welcome view, once empty).
+    connect(toolbar_, &FindsToolbar::searchEdited, this, [this] { rebuild_(); });
+    connect(toolbar_, &FindsToolbar::exportCsvRequested, exporter_, &FindsExporter::exportCsv);
+    connect(toolbar_, &FindsToolbar::exportPdfRequested, exporter_, &FindsExporter::exportPdf);
+    col->addWidget(toolbar_);
+
+    activeFilters_ = new ActiveFilterRow(context_, state_, view);
+    col->addWidget(activeFilters_);
+
+    showingLabel_ = plainLabel(view, 14);
+    showingLabel_->setObjectName(QStringLiteral("findsShowingLabel"));
+    col->addWidget(showingLabel_);
+
+    auto *scroll = new QScrollArea(view);
+    scroll->setObjectName(QStringLiteral("findsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    cardBox_ = new CardColumn(scroll);
+    cardBox_->setObjectName(QStringLiteral("findsCardBox"));
+    cardBox_->setAutoFillBackground(false);
+    cardLayout_ = new QVBoxLayout(cardBox_);
+    // Room for the lifted shadow on every side; 12 px below each card.
+    cardLayout_->setContentsMargins(8, 4, 8, 12);
+    cardLayout_->setSpacing(12);
+    cardLayout_->addStretch(1);
+    scroll->setWidget(cardBox_);
+    scroll->viewport()->setAutoFillBackground(false);
+    col->addWidget(scroll, 1);
+
+    pager_ = new FindsPager(context_, state_, view);
+    col->addWidget(pager_);
+    return view;
+}
 
 void FindsListDesktopScreen::rebuild_() {
     const QList<Find> &finds = provider_->finds();
@@ -428,7 +373,7 @@ void FindsListDesktopScreen::rebuild_() {
         target = errorView_;
     else if (!ownPage)
         target = loadingView_;
-    else if (finds.isEmpty() && currentPage_ == 0 && !isFilterActive() && searchField_->text().isEmpty())
+    else if (finds.isEmpty() && state_->page() == 0 && !state_->isFilterActive() && state_->searchText().isEmpty())
         target = welcomeView_;
     else
         target = listView_;
@@ -437,11 +382,11 @@ void FindsListDesktopScreen::rebuild_() {
         errorText_->setText(QStringLiteral("Error: ") + *provider_->error());
     if (target == listView_) {
         updateStats_();
-        updateToolbar_();
-        updateActiveFilters_();
+        toolbar_->showState();
+        activeFilters_->showState(categories_);
         showingLabel_->setText(context_->l10n().desktopFindsShowing(finds.size()));
         updateCards_(false);
-        updatePager_();
+        pager_->showState(provider_->hasMore(), this);
     }
     // The search field keeps the focus while the view under it stays.
     if (stack_->currentWidget() != target)
@@ -491,47 +436,6 @@ void FindsListDesktopScreen::updateStats_() {
                                           : QStringLiteral("-"));
 }
 
-void FindsListDesktopScreen::updateToolbar_() {
-    const AppLocalizations &t = context_->l10n();
-    searchClear_->setVisible(!searchField_->text().isEmpty());
-    sortButton_->setText(getSortLabel_());
-    sortButton_->setAccessibleName(getSortLabel_());
-    sortButton_->updateGeometry();
-    const ShellColors &c = context_->colors();
-    directionButton_->setIcon(IconFont::icon(sortAscending_ ? QStringLiteral("arrow_upward")
-                                                            : QStringLiteral("arrow_downward"),
-                                             24, c.onSurfaceVariant));
-    const QString dir = sortAscending_ ? t.desktopFindsAscending() : t.desktopFindsDescending();
-    directionButton_->setToolTip(dir);
-    directionButton_->setAccessibleName(dir);
-    filterButton_->setHighlighted(isFilterActive());
-    favoritesButton_->setChecked(showFavoritesOnly_);
-    favoritesButton_->setIcon(showFavoritesOnly_ ? IconFont::icon(QStringLiteral("star"), 24, kAmber)
-                                                 : IconFont::icon(QStringLiteral("star_border"), 24, c.onSurfaceVariant));
-}
-
-void FindsListDesktopScreen::updateActiveFilters_() {
-    const AppLocalizations &t = context_->l10n();
-    const ShellColors &c = context_->colors();
-    activeFilters_->setVisible(isFilterActive());
-    favoritesChip_->setVisible(showFavoritesOnly_);
-    if (showFavoritesOnly_)
-        favoritesChip_->setLook(QStringLiteral("star"), kAmber, t.desktopFindsFavorites(),
-                                t.desktopFindsRemoveFilter(t.desktopFindsFavorites()), kAmber, c.onSurface, c.dark);
-    materialChip_->setVisible(selectedMaterial_.has_value());
-    if (selectedMaterial_) {
-        const QColor mc = MaterialHelpers::getMaterialColor(*selectedMaterial_);
-        materialChip_->setLook(MaterialHelpers::getMaterialIcon(*selectedMaterial_), mc, *selectedMaterial_,
-                               t.desktopFindsRemoveFilter(*selectedMaterial_), mc, c.onSurface, c.dark);
-    }
-    categoryChip_->setVisible(selectedCategoryId_.has_value());
-    if (selectedCategoryId_) {
-        const QString category = categoryChipText(*selectedCategoryId_, categories_);
-        categoryChip_->setLook(QStringLiteral("label"), c.primary, category, t.desktopFindsRemoveFilter(category),
-                               c.primary, c.onSurface, c.dark);
-    }
-}
-
 void FindsListDesktopScreen::updateCards_(bool force) {
     const QList<Find> &finds = provider_->finds();
     // Only this screen's page reaches here; a page is never more than kPageSize finds.
@@ -549,7 +453,7 @@ void FindsListDesktopScreen::updateCards_(bool force) {
         connect(card, &FindCard::starClicked, this, [this, card] { toggleFavorite_(card->find()); });
         cards_ << card;
         card->setProperty("fresh", true);
-        placePagerAfter_(card);
+        pager_->placeAfter(card);
     }
     QSet<QString> wanted;
     for (int i = 0; i < cards_.size(); ++i) {
@@ -566,7 +470,7 @@ void FindsListDesktopScreen::updateCards_(bool force) {
             wanted.insert(FindThumbnail::keyOf(*first));
         if (all || card->property("fresh").toBool() || !(card->find() == find)) {
             FindCard::Labels labels;
-            labels.category = getCategoryLabel_(find);
+            labels.category = ListRules::categoryLabel(find, categories_, t.categoryUnassigned());
             labels.hasCategory = find.categoryId.has_value();
             if (find.prospectionId) {
                 for (const Prospection &p : prospections_)
@@ -589,32 +493,6 @@ void FindsListDesktopScreen::updateCards_(bool force) {
     thumbnails_->setWanted(wanted);
 }
 
-void FindsListDesktopScreen::placePagerAfter_(QWidget *card) {
-    // A card made after the pager would follow it in Tab order, though it stands above it.
-    QWidget *end = card;
-    for (QWidget *w = card->nextInFocusChain(); w != card && card->isAncestorOf(w); w = w->nextInFocusChain())
-        if (w->focusPolicy() != Qt::NoFocus)  // Qt orders only widgets that take the focus
-            end = w;
-    QWidget::setTabOrder(end, previousButton_);
-    QWidget::setTabOrder(previousButton_, nextButton_);
-}
-
-void FindsListDesktopScreen::updatePager_() {
-    const AppLocalizations &t = context_->l10n();
-    pager_->setVisible(currentPage_ >= 1 || provider_->hasMore());
-    const bool previous = currentPage_ >= 1;
-    const bool next = provider_->hasMore();
-    // A pager button that turns off while focused hands the focus to its twin (or the screen),
-    // not to whatever control Qt finds next (the search field would keep the paging keys).
-    if (!previous && previousButton_->hasFocus())
-        (next ? static_cast<QWidget *>(nextButton_) : this)->setFocus(Qt::OtherFocusReason);
-    if (!next && nextButton_->hasFocus())
-        (previous ? static_cast<QWidget *>(previousButton_) : this)->setFocus(Qt::OtherFocusReason);
-    previousButton_->setEnabled(previous);
-    nextButton_->setEnabled(next);
-    pageLabel_->setText(t.desktopFindsPage(currentPage_ + 1));
-}
-
 void FindsListDesktopScreen::retranslate() {
     const AppLocalizations &t = context_->l10n();
     setAccessibleName(t.desktopNavFinds());
@@ -624,28 +502,9 @@ void FindsListDesktopScreen::retranslate() {
     statTotal_->setLabel(t.desktopFindsTotal());
     statPhotos_->setLabel(t.desktopFindsPhotos());
     statLatest_->setLabel(t.desktopFindsLatest());
-    searchField_->setPlaceholderText(t.desktopFindsSearchHint());
-    searchField_->setAccessibleName(t.desktopFindsSearchHint());
-    // The line edit's icon buttons take their names from these actions.
-    searchIcon_->setText(t.desktopFindsSearchHint());
-    searchClear_->setText(t.desktopFindsClearSearch());
-    searchClear_->setToolTip(t.desktopFindsClearSearch());
-    refreshButton_->setToolTip(t.desktopFindsRefresh());
-    refreshButton_->setAccessibleName(t.desktopFindsRefresh());
-    filterButton_->setText(t.desktopFindsFilter());
-    filterButton_->setAccessibleName(t.desktopFindsFilter());
-    filterButton_->updateGeometry();
-    favoritesButton_->setToolTip(t.desktopFindsFavorites());
-    favoritesButton_->setAccessibleName(t.desktopFindsFavorites());
-    csvButton_->setToolTip(t.desktopFindsExport());
-    csvButton_->setAccessibleName(t.desktopFindsExport());
-    pdfButton_->setToolTip(t.desktopFindsExportPdf());
-    pdfButton_->setAccessibleName(t.desktopFindsExportPdf());
-    clearFiltersButton_->setText(t.desktopFindsClearFilters());
-    previousButton_->setToolTip(t.desktopFindsPrevious() + QStringLiteral(" (Shift+\u2190)"));
-    previousButton_->setAccessibleName(t.desktopFindsPrevious());
-    nextButton_->setToolTip(t.desktopFindsNext() + QStringLiteral(" (Shift+\u2192)"));
-    nextButton_->setAccessibleName(t.desktopFindsNext());
+    toolbar_->retranslate();
+    activeFilters_->retranslate();
+    pager_->retranslate();
     labelsDirty_ = true;
     rebuild_();
 }
@@ -662,19 +521,10 @@ void FindsListDesktopScreen::restyle() {
     statTotal_->setAccent(c.primary, c);
     statPhotos_->setAccent(kTeal, c);
     statLatest_->setAccent(kPurple, c);
-    searchIcon_->setIcon(IconFont::icon(QStringLiteral("search"), 20, c.onSurfaceVariant));
-    searchClear_->setIcon(IconFont::icon(QStringLiteral("close"), 20, c.onSurfaceVariant));
-    refreshButton_->setIcon(IconFont::icon(QStringLiteral("refresh"), 24, c.onSurfaceVariant));
-    sortButton_->setColors(c);
-    filterButton_->setColors(c);
-    csvButton_->setIcon(IconFont::icon(QStringLiteral("download"), 24, c.onSurfaceVariant));
-    pdfButton_->setIcon(IconFont::icon(QStringLiteral("picture_as_pdf"), 24, c.onSurfaceVariant));
-    clearFiltersButton_->setIcon(IconFont::icon(QStringLiteral("clear_all"), 18, c.primary));
+    toolbar_->restyle();
+    activeFilters_->restyle();
     setTextColor(showingLabel_, grey);
-    setTextColor(pageLabel_, c.onSurface);
-    previousButton_->setIcon(filledButtonIcon(QStringLiteral("chevron_left"), 24, c));
-    nextButton_->setIcon(filledButtonIcon(QStringLiteral("chevron_right"), 24, c));
+    pager_->restyle();
     labelsDirty_ = true;
     rebuild_();
 }
-

@@ -4,72 +4,60 @@
 // statistics bar and the CSV / PDF export of the whole catalogue.
 //
 // The screen keeps nothing between visits: the home screen makes it anew, and after its first
-// frame it loads the page, the statistics and the filter values. The page itself lives in
-// FindsProvider, which other screens share; the screen shows whatever list the provider holds.
-#include "database/database_provider.h"
-#include <QAbstractButton>
-#include <QColor>
+// frame it loads the page, the statistics and the filter values. What it asks for lives in its
+// FindsListState, which the toolbar, the chips and the pager change; the page itself lives in
+// FindsProvider, which other screens share.
 #include <QDateTime>
-#include <QDialog>
-#include <QFrame>
 #include <QHash>
 #include <QList>
-#include <QPixmap>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "database/tables/category.h"
 #include "database/tables/find.h"
 #include "database/tables/photo.h"
 #include "database/tables/prospection.h"
+#include "screens/desktop/finds_list/finds_list_state.h"
+#include "screens/desktop/finds_list/finds_toolbar.h"
 
-
+class ActiveFilterRow;
 class AppContext;
 class AppDatabase;
-class FindsProvider;
-class ActiveFilterChip;
 class FindCard;
-class MenuBoxButton;
 class FindsExporter;
-class StatCard;
-class ThumbnailCache;
-class QHBoxLayout;
+class FindsPager;
+class FindsProvider;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
-class QScrollArea;
-class QShortcut;
 class QStackedLayout;
-class QToolButton;
 class QVBoxLayout;
-class QVariantAnimation;
-class Spinner;
-struct ShellColors;
+class StatCard;
+class ThumbnailCache;
 
 class FindsListDesktopScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kPageSize = 5;
-    static constexpr int kFilterMenuMaxHeight = 480;
+    static constexpr int kPageSize = FindsListState::kPageSize;
+    static constexpr int kFilterMenuMaxHeight = FindsToolbar::kFilterMenuMaxHeight;
 
     explicit FindsListDesktopScreen(AppContext *context, QWidget *parent = nullptr);
     ~FindsListDesktopScreen() override;
 
     // State, as the controls show it.
-    int currentPage() const { return currentPage_; }
-    QString sortBy() const { return sortBy_; }
-    bool sortAscending() const { return sortAscending_; }
-    std::optional<QString> selectedMaterial() const { return selectedMaterial_; }
-    std::optional<qint64> selectedCategoryId() const { return selectedCategoryId_; }
-    bool showFavoritesOnly() const { return showFavoritesOnly_; }
+    int currentPage() const { return state_->page(); }
+    QString sortBy() const { return state_->sortBy(); }
+    bool sortAscending() const { return state_->ascending(); }
+    std::optional<QString> selectedMaterial() const { return state_->material(); }
+    std::optional<qint64> selectedCategoryId() const { return state_->category(); }
+    bool showFavoritesOnly() const { return state_->favoritesOnly(); }
+    bool isFilterActive() const { return state_->isFilterActive(); }
     qint64 totalFinds() const { return totalFinds_; }
     qint64 totalPhotos() const { return totalPhotos_; }
     std::optional<QDateTime> latestFindDate() const { return latestFindDate_; }
-    bool isFilterActive() const;
     QList<FindCard *> visibleCards() const;
     // Every card made so far, shown or not: never more than a page, reused from page to page.
     int cardCount() const { return int(cards_.size()); }
@@ -81,16 +69,8 @@ public:
     // Opens the sort or filter menu under its button (not blocking).
     void openSortMenu();
     void openFilterMenu();
-    QMenu *sortMenu() const { return sortMenu_; }
-    QMenu *filterMenu() const { return filterMenu_; }
-
-    // A colour text "#RRGGBB" (opaque) or "#AARRGGBB" as written; anything else green.
-    static QColor parseHexColor(const QString &text);
-    // Latitude and longitude with four decimals each, ", " between.
-    static QString formatPosition(double latitude, double longitude);
-    // The chip text of a category id among the loaded categories (parent " › " child); "?"
-    // when it is not among them.
-    static QString categoryChipText(qint64 id, const QList<Category> &categories);
+    QMenu *sortMenu() const;
+    QMenu *filterMenu() const;
 
     void retranslate();
     void restyle();
@@ -104,9 +84,6 @@ signals:
     // An export ended (the message bar shows the outcome).
     void exportFinished(bool ok);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     // loads
     void loadFinds_();
@@ -118,52 +95,26 @@ private:
     bool holdsOwnPage_() const;
     void readFirstPhotos_();
     // actions
-    void onSearchChanged_();
-    void onSortChanged_(const std::optional<QString> &key);
-    void toggleSortOrder_();
-    void clearFilters_();
-    void nextPage_();
-    void previousPage_();
-    void refresh_();
-    void toggleFavoritesFilter_();
-    void onFilterChosen_(const QString &value);
     void openFind_(const Find &find);
     void toggleFavorite_(const Find &find);
-    QString getSortLabel_() const;
-    QString getCategoryLabel_(const Find &find) const;
 
     // building
     void buildViews_();
-    QWidget *buildToolbar_();
+    QWidget *buildListView_();
     void rebuild_();
     void updateCards_(bool force);
-    void updateActiveFilters_();
-    void updateToolbar_();
     void updateStats_();
-    void updatePager_();
-    // Keeps the pager after the cards in Tab order.
-    void placePagerAfter_(QWidget *card);
-    void fillSortMenu_();
-    void fillFilterMenu_();
 
     AppContext *context_;
     FindsProvider *provider_;
+    FindsListState *state_;
 
-    // state
-    QString sortBy_ = QStringLiteral("discoveryDate");
-    bool sortAscending_ = false;
-    std::optional<QString> selectedMaterial_;
-    std::optional<qint64> selectedCategoryId_;
-    bool showFavoritesOnly_ = false;
-    int currentPage_ = 0;
     qint64 totalFinds_ = 0;
     qint64 totalPhotos_ = 0;
     std::optional<QDateTime> latestFindDate_;
-    QStringList materials_;
     QList<Category> categories_;
     QList<Prospection> prospections_;
     bool labelsDirty_ = true;
-    bool inLoad_ = false;
     // The provider's generation of the last page this screen loaded itself.
     bool ownLoadRunning_ = false;
     bool hasOwnPage_ = false;
@@ -192,36 +143,14 @@ private:
     StatCard *statTotal_;
     StatCard *statPhotos_;
     StatCard *statLatest_;
-    QLineEdit *searchField_;
-    QAction *searchIcon_;
-    QAction *searchClear_;
-    QToolButton *refreshButton_;
-    MenuBoxButton *sortButton_;
-    QToolButton *directionButton_;
-    MenuBoxButton *filterButton_;
-    QToolButton *favoritesButton_;
-    QToolButton *csvButton_;
-    QToolButton *pdfButton_;
-    QMenu *sortMenu_;
-    QMenu *filterMenu_;
-    QWidget *activeFilters_;
-    QHBoxLayout *activeFiltersLayout_;
-    ActiveFilterChip *favoritesChip_;
-    ActiveFilterChip *materialChip_;
-    ActiveFilterChip *categoryChip_;
-    QPushButton *clearFiltersButton_;
+    FindsToolbar *toolbar_;
+    ActiveFilterRow *activeFilters_;
     QLabel *showingLabel_;
-    QScrollArea *scroll_;
     QWidget *cardBox_;
     QVBoxLayout *cardLayout_;
     QList<FindCard *> cards_;
     int focusedCard_ = -1;  // the card that had the focus when the list view went away
     ThumbnailCache *thumbnails_;
-    QShortcut *previousShortcut_;
-    QShortcut *nextShortcut_;
-    QWidget *pager_;
-    QPushButton *previousButton_;
-    QLabel *pageLabel_;
-    QPushButton *nextButton_;
+    FindsPager *pager_;
     FindsExporter *exporter_;
 };
