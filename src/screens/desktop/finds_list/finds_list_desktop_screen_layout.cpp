@@ -151,7 +151,7 @@ void FindsListDesktopScreen::buildViews_() {
         importButton_->setCursor(Qt::PointingHandCursor);
         connect(importButton_, &QPushButton::clicked, this, [this] {
             if (HomeNavigator *nav = context_->homeNavigator())
-                nav->navigateToTab(3);
+                nav->navigateToTab(DesktopPage::Import);
         });
         l->addWidget(importButton_, 0, Qt::AlignCenter);
         l->addStretch(1);
