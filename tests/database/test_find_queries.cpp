@@ -1,6 +1,7 @@
 // The find queries and changes: filters, sorting, paging, insert, update, favourite, delete.
 #include "database/app_database.h"
 #include "database/sqlite_error.h"
+#include "support/sample_find.h"
 #include "support/test_main.h"
 #include "utils/errors.h"
 
@@ -11,17 +12,6 @@
 Q_DECLARE_METATYPE(FindQuery)
 
 namespace {
-FindsCompanion findRow(const QString &name, qint64 day, const QString &material = QStringLiteral("Bronz")) {
-    FindsCompanion c;
-    c.name = name;
-    c.material = material;
-    c.condition = QStringLiteral("dobrý");
-    c.latitude = 49.2;
-    c.longitude = 16.6;
-    c.discoveryDate = QDateTime::fromSecsSinceEpoch(1700000000 + day * 86400);
-    return c;
-}
-
 QStringList names(const QList<Find> &finds) {
     QStringList out;
     for (const Find &f : finds)

@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "database/sqlite_error.h"
 #include "support/old_database_builder.h"
+#include "support/sample_find.h"
 #include "support/test_main.h"
 #include "utils/errors.h"
 
@@ -12,13 +13,6 @@
 #include <sqlite3.h>
 
 namespace {
-FindsCompanion findRow(const QString &name, std::optional<qint64> category = std::nullopt,
-                       std::optional<qint64> area = std::nullopt) {
-    return FindsCompanion{.name = name, .material = QString("Bronz"), .condition = QString("ok"),
-                          .latitude = 50.0, .longitude = 15.0,
-                          .discoveryDate = QDateTime::fromSecsSinceEpoch(1700000000),
-                          .categoryId = category, .prospectionId = area};
-}
 TracksCompanion trackRow(const QString &name) {
     return TracksCompanion{.name = name, .filename = QString("a.gpx"), .localPath = QString(),
                            .pointsJson = QString("[{\"lat\":49.0,\"lon\":16.0}]"), .pointCount = qint64(1)};
@@ -214,9 +208,9 @@ private slots:
             children.append(m_db->insertCategory({.name = QString(n), .parentId = root}));
         const qint64 grandchild = m_db->insertCategory({.name = QString("g"), .parentId = children[0]});
         const qint64 keep = m_db->insertCategory({.name = QString("keep")});
-        m_db->insertFind(findRow("in root", root));
-        m_db->insertFind(findRow("in child", children[1]));
-        m_db->insertFind(findRow("in keep", keep));
+        m_db->insertFind(findRow("in root").copyWith(FindsCompanion{.categoryId = root}));
+        m_db->insertFind(findRow("in child").copyWith(FindsCompanion{.categoryId = children[1]}));
+        m_db->insertFind(findRow("in keep").copyWith(FindsCompanion{.categoryId = keep}));
 
         QCOMPARE(m_db->deleteCategory(root), 1);
         QCOMPARE(names(m_db->getAllCategories()), QStringList({"keep", "g"}));
@@ -229,7 +223,7 @@ private slots:
     void failedCategoryDeleteChangesNothing() {
         const qint64 root = m_db->insertCategory({.name = QString("R")});
         const qint64 child = m_db->insertCategory({.name = QString("c"), .parentId = root});
-        m_db->insertFind(findRow("f", child));
+        m_db->insertFind(findRow("f").copyWith(FindsCompanion{.categoryId = child}));
         m_db->executeSql("CREATE TRIGGER hold BEFORE DELETE ON categories WHEN OLD.id = " + QString::number(root) +
                          " BEGIN SELECT RAISE(ABORT, 'held'); END");
         QVERIFY_THROWS_EXCEPTION(SqliteException, m_db->deleteCategory(root));
@@ -250,8 +244,8 @@ private slots:
         QCOMPARE(*m_db->getProspectionById(a), all[1].copyWith({.color = QString("#FF0000"), .isVisible = false}));
         QCOMPARE(m_db->getProspectionById(404), std::nullopt);
 
-        m_db->insertFind(findRow("in a", std::nullopt, a));
-        m_db->insertFind(findRow("in b", std::nullopt, b));
+        m_db->insertFind(findRow("in a").copyWith(FindsCompanion{.prospectionId = a}));
+        m_db->insertFind(findRow("in b").copyWith(FindsCompanion{.prospectionId = b}));
         QCOMPARE(m_db->deleteProspection(a), 1);
         QCOMPARE(m_db->countFinds(), 2);
         QCOMPARE(m_db->querySql("SELECT COUNT(*) AS n FROM finds WHERE prospection_id IS NULL").first().readInt("n"), 1);

@@ -5,6 +5,7 @@
 #include "providers/finds_provider.h"
 #include "providers/prospections_provider.h"
 #include "providers/tracks_provider.h"
+#include "support/sample_find.h"
 #include "support/test_main.h"
 #include "utils/errors.h"
 
@@ -14,14 +15,6 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <memory>
-
-namespace {
-FindsCompanion findRow(int day) {
-    return FindsCompanion{.name = QString("F%1").arg(day), .material = QString("Bronz"), .condition = QString("ok"),
-                          .latitude = 50.0, .longitude = 15.0,
-                          .discoveryDate = QDateTime::fromSecsSinceEpoch(1700000000 + day * 86400)};
-}
-}  // namespace
 
 class TestDataProviders : public QObject {
     Q_OBJECT
@@ -37,7 +30,7 @@ private slots:
     void init() {
         m_db = std::make_unique<AppDatabase>(m_dir.filePath(QStringLiteral("p%1.db").arg(++m_fileNo)));
         for (int i = 0; i < 8; ++i)
-            m_db->insertFind(findRow(i));
+            m_db->insertFind(findRow(QString("F%1").arg(i), i));
         m_files = std::make_unique<DatabaseProvider>(m_db->filePath());
     }
     void cleanup() {
@@ -73,7 +66,7 @@ private slots:
 
     void defaultsAreFiftyNewest() {
         for (int i = 8; i < 60; ++i)
-            m_db->insertFind(findRow(i));
+            m_db->insertFind(findRow(QString("F%1").arg(i), i));
         FindsProvider p;
         p.loadFinds(*m_db);
         QCOMPARE(p.finds().size(), 50);

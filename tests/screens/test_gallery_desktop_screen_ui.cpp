@@ -26,8 +26,8 @@
 #include "utils/errors.h"
 #include "utils/icon_font.h"
 #include "providers/theme_provider.h"
-#include "support/memory_preferences_store.h"
 #include "support/sample_find.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/centered_state_view.h"
@@ -63,9 +63,9 @@ protected:
 class GalleryScreenTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<KeyHost> host_;
+    std::unique_ptr<ScreenHost> screenHost_;
+    AppContext *context_ = nullptr;
+    KeyHost *host_ = nullptr;  // the screens' parent, inside the host's window
     std::unique_ptr<HomeNavigator> navigator_;
     QList<int> navigations_;
     QList<DetailCall> details_;
@@ -109,7 +109,7 @@ class GalleryScreenTest : public QObject {
     }
 
     void openScreen() {
-        screen_ = new GalleryDesktopScreen(context_.get(), host_.get());
+        screen_ = new GalleryDesktopScreen(context_, host_);
         screen_->setGeometry(0, 0, 1100, 800);
         QSignalSpy loaded(screen_, &GalleryDesktopScreen::photosLoaded);
         screen_->show();
@@ -229,7 +229,7 @@ class GalleryScreenTest : public QObject {
     // Opens the page and runs midLoad once, when the first rows after the first screenful
     // come in; fails unless more rows still come in after it.
     void openScreenWithin(const std::function<void()> &midLoad) {
-        screen_ = new GalleryDesktopScreen(context_.get(), host_.get());
+        screen_ = new GalleryDesktopScreen(context_, host_);
         screen_->setGeometry(0, 0, 1100, 800);
         QSignalSpy loaded(screen_, &GalleryDesktopScreen::photosLoaded);
         int inserts = 0;
@@ -244,10 +244,8 @@ class GalleryScreenTest : public QObject {
 
 private slots:
     void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        context_ = std::make_unique<AppContext>(store_.get());
+        screenHost_ = std::make_unique<ScreenHost>(ScreenHost::Options{.size = {1100, 800}, .theme = QStringLiteral("light")});
+        context_ = screenHost_->context();
         navigations_.clear();
         details_.clear();
         photoIds_.clear();
@@ -257,10 +255,9 @@ private slots:
                                              AppContext::ResultCallback onClosed) {
             details_.append(DetailCall{find.id, int(list.size()), index, std::move(onClosed)});
         });
-        host_ = std::make_unique<KeyHost>();
-        host_->resize(1100, 800);
-        host_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
+        host_ = new KeyHost;
+        screenHost_->layout()->addWidget(host_);
+        QVERIFY(screenHost_->show());
         for (const char *table : {"photos", "finds"})
             db().executeSql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
         QDir(photosDir()).removeRecursively();
@@ -269,10 +266,8 @@ private slots:
 
     void cleanup() {
         screen_ = nullptr;
-        host_.reset();
-        context_.reset();
+        screenHost_.reset();
         navigator_.reset();
-        store_.reset();
     }
 
     void filtersCountAndGroup_data() {
@@ -702,7 +697,7 @@ private slots:
     void pageGoneDuringTheLoadLetsTheRestoreIn() {
         seedStreamed();
         DatabaseProvider *provider = context_->databaseProvider();
-        QPointer<GalleryDesktopScreen> screen = new GalleryDesktopScreen(context_.get(), host_.get());
+        QPointer<GalleryDesktopScreen> screen = new GalleryDesktopScreen(context_, host_);
         connect(screen->grid()->gridModel(), &QAbstractItemModel::modelReset, screen, [&] {
             QVERIFY(provider->hasWorkerLeases());
             screen->deleteLater();
@@ -750,7 +745,7 @@ private slots:
 
     void resultAfterThePageWentIsDropped() {
         seed();
-        auto *screen = new GalleryDesktopScreen(context_.get(), host_.get());
+        auto *screen = new GalleryDesktopScreen(context_, host_);
         screen->show();
         QTest::qWait(1);  // the load has started
         delete screen;

@@ -5,7 +5,7 @@
 #include "screens/desktop/help/help_desktop_screen.h"
 #include "screens/desktop/help/contact_link.h"
 #include "screens/desktop/help/expandable_text.h"
-#include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include "utils/implementation_settings.h"
 #include "widgets/desktop/app_context.h"
@@ -14,23 +14,19 @@
 class HelpDesktopScreenTest : public QObject {
     Q_OBJECT
 
-    MemoryPreferencesStore store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<HelpDesktopScreen> screen_;
+    std::unique_ptr<ScreenHost> host_;
+    AppContext *context_ = nullptr;
+    HelpDesktopScreen *screen_ = nullptr;
 
 private slots:
     void init() {
-        store_.values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        context_ = std::make_unique<AppContext>(&store_);
-        screen_ = std::make_unique<HelpDesktopScreen>(context_.get());
-        screen_->resize(1000, 800);
-        screen_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen_.get()));
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{.size = {1000, 800}});
+        context_ = host_->context();
+        screen_ = new HelpDesktopScreen(context_, host_->window());
+        host_->layout()->addWidget(screen_);
+        QVERIFY(host_->show());
     }
-    void cleanup() {
-        screen_.reset();
-        context_.reset();
-    }
+    void cleanup() { host_.reset(); }
 
     void onlyGettingStartedIsOpenAtFirst() {
         QCOMPARE(screen_->sectionCount(), 13);

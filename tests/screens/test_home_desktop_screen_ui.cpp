@@ -17,6 +17,7 @@
 #include "screens/desktop/home/home_desktop_screen.h"
 #include "screens/desktop/map/map_desktop_screen.h"
 #include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/home_navigator.h"
@@ -45,32 +46,26 @@ QString pageName(int index) {
 class HomeDesktopScreenTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<HomeDesktopScreen> home_;
+    std::unique_ptr<ScreenHost> host_;
+    AppContext *context_ = nullptr;
+    HomeDesktopScreen *home_ = nullptr;
 
     void clickRail(int index) { QTest::mouseClick(home_->rail()->destination(index), Qt::LeftButton); }
 
 private slots:
     void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        context_ = std::make_unique<AppContext>(store_.get());
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{.size = {1200, 760}});
+        context_ = host_->context();
         registerDesktopPages(*context_);
         // The map's tiles from nowhere: the test reaches no tile server.
-        context_->registerPage(1, [](AppContext *c) {
+        context_->registerPage(DesktopPage::Map, [](AppContext *c) {
             return new MapDesktopScreen(c, nullptr, MapTileServices::atAddress(QStringLiteral("http://127.0.0.1:1")));
         });
-        home_ = std::make_unique<HomeDesktopScreen>(context_.get());
-        home_->resize(1200, 760);
-        home_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(home_.get()));
+        home_ = new HomeDesktopScreen(context_, host_->window());
+        host_->layout()->addWidget(home_);
+        QVERIFY(host_->show());
     }
-    void cleanup() {
-        home_.reset();
-        context_.reset();
-        store_.reset();
-    }
+    void cleanup() { host_.reset(); }
 
     void startsOnFindsList() {
         QCOMPARE(home_->selectedIndex(), 0);
@@ -185,7 +180,7 @@ private slots:
         int checked = 0;
         QStringList unnamed;
         for (QAbstractButton *button : home_->findChildren<QAbstractButton *>()) {
-            if (!button->isVisibleTo(home_.get()))
+            if (!button->isVisibleTo(home_))
                 continue;
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
             QVERIFY(iface);
@@ -219,7 +214,7 @@ private slots:
         clickRail(from);
         QCOMPARE(home_->selectedIndex(), from);
         // Escape from wherever the keyboard focus is inside the home screen.
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : home_.get();
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : home_;
         QTest::keyClick(target, Qt::Key_Escape);
         QCOMPARE(home_->selectedIndex(), 0);
         QCOMPARE(home_->title(), QStringLiteral("Finds"));
@@ -229,8 +224,8 @@ private slots:
 
     void escapeOnFindsListDoesNothing() {
         QPointer<QWidget> page = home_->currentPage();
-        QTest::keyClick(home_.get(), Qt::Key_Escape);
-        QTest::keyClick(home_.get(), Qt::Key_Escape);
+        QTest::keyClick(home_, Qt::Key_Escape);
+        QTest::keyClick(home_, Qt::Key_Escape);
         QCOMPARE(home_->selectedIndex(), 0);
         QCOMPARE(home_->currentPage(), page.data());
     }
@@ -299,8 +294,9 @@ private slots:
     }
 
     void unsupportedLanguageShowsCzech() {
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("it"));
-        AppContext context(store_.get());
+        MemoryPreferencesStore store;
+        store.values.insert(QStringLiteral("language"), QStringLiteral("it"));
+        AppContext context(&store);
         HomeDesktopScreen home(&context);
         QCOMPARE(context.languageCode(), QStringLiteral("cs"));
         QCOMPARE(home.title(), AppLocalizationsCs().desktopNavFinds());
@@ -319,11 +315,11 @@ private slots:
     void railTabStopIsTheCurrentPage() {
         QFETCH(int, chosen);
         home_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(home_.get()));
+        QVERIFY(QTest::qWaitForWindowActive(home_));
         NavigationRail *rail = home_->rail();
         const auto focused = [] { return QApplication::focusWidget(); };
         const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-            QWidget *target = focused() ? focused() : home_.get();
+            QWidget *target = focused() ? focused() : home_;
             QTest::keyClick(target, key, mods);
         };
         const auto railIndexOf = [&](QWidget *w) {
@@ -360,7 +356,7 @@ private slots:
             QVERIFY(w);
             if (railIndexOf(w) >= 0)
                 railStops.append(railIndexOf(w));
-            QVERIFY2(w != home_.get() && w != home_->currentPage(), qPrintable(w->objectName()));
+            QVERIFY2(w != home_ && w != home_->currentPage(), qPrintable(w->objectName()));
             QVERIFY2(!(qobject_cast<QScrollArea *>(w) && w->metaObject() == &QScrollArea::staticMetaObject),
                      qPrintable(w->objectName()));
         }
@@ -379,7 +375,7 @@ private slots:
     // Arrows move the focus, Enter picks; leaving the rail puts its stop back on the current page.
     void railArrowsMoveAndEnterPicks() {
         home_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(home_.get()));
+        QVERIFY(QTest::qWaitForWindowActive(home_));
         NavigationRail *rail = home_->rail();
         rail->destination(3)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
@@ -405,8 +401,8 @@ private slots:
     void focusedDestinationShowsARing() {
         QFETCH(int, index);
         home_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(home_.get()));
-        QTest::mouseMove(home_->currentPage() ? home_->currentPage() : home_.get());  // no hover
+        QVERIFY(QTest::qWaitForWindowActive(home_));
+        QTest::mouseMove(home_->currentPage() ? home_->currentPage() : home_);  // no hover
         RailDestination *destination = home_->rail()->destination(index);
         home_->findChild<QWidget *>(QStringLiteral("contextHelpButton"))->setFocus(Qt::TabFocusReason);
         const QImage plain = destination->grab().toImage().convertToFormat(QImage::Format_RGB32);

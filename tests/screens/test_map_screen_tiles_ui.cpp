@@ -12,8 +12,8 @@
 #include "map/tile_store.h"
 #include "providers/locale_provider.h"
 #include "screens/desktop/map/map_desktop_screen.h"
-#include "support/memory_preferences_store.h"
 #include "support/sample_find.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
 #include "widgets/desktop/app_context.h"
@@ -32,30 +32,32 @@ class MapScreenTilesTest : public QObject {
 
     TileServer server_;
     QTemporaryDir cache_;
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<QWidget> host_;
+    std::unique_ptr<ScreenHost> screenHost_;
+    AppContext *context_ = nullptr;
+    QWidget *host_ = nullptr;  // the screens' parent, inside the host's window
     MapDesktopScreen *screen_ = nullptr;
 
     QString tileFolder() const { return cache_.filePath(QStringLiteral("map_tiles")); }
 
-    // As after a start of the program: a new context and window.
+    // As after a start of the program: a new context and window over a catalogue of one find
+    // (the tile folder stays).
     void start(const QString &language = QStringLiteral("en")) {
         screen_ = nullptr;
-        host_.reset();
-        context_.reset();
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), language);
-        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        context_ = std::make_unique<AppContext>(store_.get());
-        host_ = std::make_unique<QWidget>();
-        host_->resize(1100, 760);
-        host_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
+        screenHost_.reset();
+        screenHost_ = std::make_unique<ScreenHost>(
+            ScreenHost::Options{.size = {1100, 760}, .language = language, .theme = QStringLiteral("light")});
+        context_ = screenHost_->context();
+        host_ = new QWidget;
+        screenHost_->layout()->addWidget(host_);
+        QVERIFY(screenHost_->show());
+        AppDatabase &db = *context_->databaseProvider()->database();
+        for (const char *table : {"photos", "finds", "tracks", "prospections"})
+            db.executeSql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        db.insertFind(sampleFind(QStringLiteral("Coin"), 50.08, 14.44, QDateTime(QDate(2024, 5, 1), QTime(12, 0))));
     }
 
     void openScreen() {
-        screen_ = new MapDesktopScreen(context_.get(), host_.get(), MapTileServices::atAddress(server_.address()),
+        screen_ = new MapDesktopScreen(context_, host_, MapTileServices::atAddress(server_.address()),
                                        tileFolder());
         screen_->setGeometry(0, 0, 1100, 760);
         QSignalSpy loaded(screen_, &MapDesktopScreen::findsLoaded);
@@ -98,19 +100,12 @@ private slots:
         server_.setMode(TileServer::Mode::Tile);
         QDir(tileFolder()).removeRecursively();
         start();
-        AppDatabase &db = *context_->databaseProvider()->database();
-        for (const char *table : {"photos", "finds", "tracks", "prospections"})
-            db.executeSql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
-        db.insertFind(sampleFind(QStringLiteral("Coin"), 50.08, 14.44, QDateTime(QDate(2024, 5, 1), QTime(12, 0))));
     }
 
     void cleanup() {
         delete screen_;
         screen_ = nullptr;
-        host_.reset();
-        context_.reset();
-        store_.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        screenHost_.reset();
     }
 
     void openingViewComesFromTheFileStore_data() {
@@ -163,7 +158,7 @@ private slots:
         const QDateTime now = QDateTime::currentDateTimeUtc();
         files->write({QStringLiteral("http://127.0.0.1:1/old.png"), TileServer::tilePng("old"), now.addSecs(-60)});
         files->write({QStringLiteral("http://127.0.0.1:1/new.png"), TileServer::tilePng("new"), now.addDays(1)});
-        screen_ = new MapDesktopScreen(context_.get(), host_.get(), MapTileServices::atAddress(server_.address()),
+        screen_ = new MapDesktopScreen(context_, host_, MapTileServices::atAddress(server_.address()),
                                        tileFolder());
         QSignalSpy cleaned(screen_, &MapDesktopScreen::tileCleanUpFinished);
         // The store is two-level from the first request on.
@@ -176,7 +171,7 @@ private slots:
     }
 
     void noCacheFolderKeepsTilesInMemory() {
-        screen_ = new MapDesktopScreen(context_.get(), host_.get(), MapTileServices::atAddress(server_.address()),
+        screen_ = new MapDesktopScreen(context_, host_, MapTileServices::atAddress(server_.address()),
                                        QString());
         QSignalSpy cleaned(screen_, &MapDesktopScreen::tileCleanUpFinished);
         QVERIFY(dynamic_cast<MemoryTileStore *>(screen_->cacheStore().get()));

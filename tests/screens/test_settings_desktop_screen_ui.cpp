@@ -13,6 +13,7 @@
 #include "screens/desktop/settings/language_flag.h"
 #include "screens/desktop/settings/settings_option.h"
 #include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/message_bar.h"
@@ -20,9 +21,9 @@
 class SettingsDesktopScreenTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<ScreenHost> host_;
+    MemoryPreferencesStore *store_ = nullptr;
+    AppContext *context_ = nullptr;
     MessageBar *bar_ = nullptr;
     SettingsDesktopScreen *screen_ = nullptr;
 
@@ -35,30 +36,21 @@ class SettingsDesktopScreenTest : public QObject {
     }
     void click(const QString &name) { QTest::mouseClick(child(name), Qt::LeftButton); }
     bool isCurrent(const QString &name) { return static_cast<SettingsOption *>(child(name))->isCurrent(); }
-    void build() {
-        context_ = std::make_unique<AppContext>(store_.get());
-        window_ = std::make_unique<QWidget>();
-        window_->resize(1000, 900);
-        screen_ = new SettingsDesktopScreen(context_.get(), window_.get());
-        screen_->setGeometry(0, 0, 1000, 900);
-        bar_ = new MessageBar(window_.get());
-        context_->setMessageBar(bar_);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    void build(const QString &language = QStringLiteral("en"), const QVariantMap &preferences = {}) {
+        host_.reset();
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{
+            .size = {1000, 900}, .language = language, .theme = QStringLiteral("light"), .preferences = preferences});
+        store_ = &host_->store();
+        context_ = host_->context();
+        bar_ = host_->bar();
+        screen_ = new SettingsDesktopScreen(context_, host_->window());
+        host_->layout()->addWidget(screen_);
+        QVERIFY(host_->show());
     }
 
 private slots:
-    void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        build();
-    }
-    void cleanup() {
-        window_.reset();
-        context_.reset();
-        store_.reset();
-    }
+    void init() { build(); }
+    void cleanup() { host_.reset(); }
 
     void marksTheCurrentChoices() {
         QVERIFY(isCurrent(QStringLiteral("languageOption_en")));
@@ -80,9 +72,7 @@ private slots:
     }
 
     void unknownStoredValuesMarkNothing() {
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("it"));
-        store_->values.insert(QStringLiteral("selectedTheme"), QStringLiteral("orange"));
-        build();
+        build(QStringLiteral("it"), {{QStringLiteral("selectedTheme"), QStringLiteral("orange")}});
         for (const char *code : {"cs", "en", "de", "fr", "pl", "uk"})
             QVERIFY(!isCurrent(QStringLiteral("languageOption_") + QLatin1String(code)));
         for (ColorCircle *c : screen_->findChildren<ColorCircle *>())

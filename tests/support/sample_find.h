@@ -18,6 +18,14 @@ inline FindsCompanion sampleFind(const QString &name, double latitude, double lo
     return find;
 }
 
+// The list and query tests' row: a sample find at one position (49.2, 16.6), found at noon
+// `day` days after 1 January 2024, so the day orders the rows.
+inline FindsCompanion findRow(const QString &name, int day = 0, const QString &material = QStringLiteral("Bronz")) {
+    FindsCompanion find = sampleFind(name, 49.2, 16.6, QDateTime(QDate(2024, 1, 1).addDays(day), QTime(12, 0)));
+    find.material = material;
+    return find;
+}
+
 // A find with every kind of field filled (depth, GPS fix, notes, locality, detector, favourite).
 inline FindsCompanion findWithEveryField() {
     FindsCompanion c;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
+#include <QVariantMap>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -27,9 +28,12 @@ public:
         QString theme{};               // empty: the store's default
         bool scriptedDialogs = false;  // answer file dialogs from a script instead of the desktop
         bool pageStack = false;        // the window is a PageStack (pushed pages) instead of a plain box
+        QVariantMap preferences{};     // further stored preferences ("selectedTheme", ...)
     };
 
     explicit ScreenHost(const Options &options) {
+        for (auto it = options.preferences.cbegin(); it != options.preferences.cend(); ++it)
+            store_.values.insert(it.key(), it.value());
         store_.values.insert(QStringLiteral("language"), options.language);
         if (!options.theme.isEmpty())
             store_.values.insert(QStringLiteral("theme"), options.theme);

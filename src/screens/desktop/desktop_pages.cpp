@@ -12,18 +12,21 @@
 #include "screens/desktop/settings/settings_desktop_screen.h"
 #include "screens/desktop/statistics/statistics_desktop_screen.h"
 #include "widgets/desktop/app_context.h"
+#include "widgets/desktop/home_navigator.h"
 
-// One line per page: index, then the screen made with the context.
+static_assert(DesktopPage::Count == AppContext::kPageCount, "one rail destination per page");
+
+// One line per page: the page, then its screen made with the context.
 void registerDesktopPages(AppContext &context) {
-    context.registerPage(0, [](AppContext *c) { return new FindsListDesktopScreen(c); });
-    context.registerPage(1, [](AppContext *c) { return new MapDesktopScreen(c); });
-    context.registerPage(2, [](AppContext *c) { return new GalleryDesktopScreen(c); });
-    context.registerPage(3, [](AppContext *c) { return new ImportDesktopScreen(c); });
-    context.registerPage(4, [](AppContext *c) { return new SettingsDesktopScreen(c); });
-    context.registerPage(5, [](AppContext *c) { return new CategoriesDesktopScreen(c); });
-    context.registerPage(6, [](AppContext *c) { return new StatisticsDesktopScreen(c); });
-    context.registerPage(7, [](AppContext *c) { return new DatabaseAdminScreen(c); });
-    context.registerPage(8, [](AppContext *c) { return new HelpDesktopScreen(c); });
+    context.registerPage(DesktopPage::FindsList, [](AppContext *c) { return new FindsListDesktopScreen(c); });
+    context.registerPage(DesktopPage::Map, [](AppContext *c) { return new MapDesktopScreen(c); });
+    context.registerPage(DesktopPage::Gallery, [](AppContext *c) { return new GalleryDesktopScreen(c); });
+    context.registerPage(DesktopPage::Import, [](AppContext *c) { return new ImportDesktopScreen(c); });
+    context.registerPage(DesktopPage::Settings, [](AppContext *c) { return new SettingsDesktopScreen(c); });
+    context.registerPage(DesktopPage::Categories, [](AppContext *c) { return new CategoriesDesktopScreen(c); });
+    context.registerPage(DesktopPage::Statistics, [](AppContext *c) { return new StatisticsDesktopScreen(c); });
+    context.registerPage(DesktopPage::DatabaseAdmin, [](AppContext *c) { return new DatabaseAdminScreen(c); });
+    context.registerPage(DesktopPage::Help, [](AppContext *c) { return new HelpDesktopScreen(c); });
     context.setFindDetailOpener(
         [](AppContext *c, const Find &find, const QList<Find> &list, int index, AppContext::ResultCallback onClosed) {
             if (PageStack *stack = c->pageStack())

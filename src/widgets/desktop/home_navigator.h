@@ -1,8 +1,13 @@
 #pragma once
 // Lets a page inside the home screen switch the home screen to another page (the empty states'
-// import buttons send the user to page 3). Pages reach it through AppContext::homeNavigator(),
-// which is null while no home screen exists.
+// import buttons send the user to the import page). Pages reach it through
+// AppContext::homeNavigator(), which is null while no home screen exists.
 #include <functional>
+
+// The rail's pages in their order: the index each is registered, shown and navigated by.
+namespace DesktopPage {
+enum Index : int { FindsList, Map, Gallery, Import, Settings, Categories, Statistics, DatabaseAdmin, Help, Count };
+}  // namespace DesktopPage
 
 class HomeNavigator {
 public:

@@ -13,7 +13,7 @@
 #include "screens/desktop/statistics/section_card.h"
 #include "screens/desktop/statistics/statistics_desktop_screen.h"
 #include "support/focused_keys.h"
-#include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
 
@@ -56,20 +56,17 @@ QString describe(const QWidget *w) {
 class StatisticsKeysTest : public QObject {
     Q_OBJECT
 
-    MemoryPreferencesStore store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<StatisticsDesktopScreen> screen_;
+    std::unique_ptr<ScreenHost> host_;
+    StatisticsDesktopScreen *screen_ = nullptr;
 
     // The loaded page in a shown window, the focus on its scroll area as Tab leaves it.
     QScrollArea *open(const QString &language) {
         seedCatalogue();
-        store_.values.insert(QStringLiteral("language"), language);
-        context_ = std::make_unique<AppContext>(&store_);
-        screen_ = std::make_unique<StatisticsDesktopScreen>(context_.get());
-        screen_->resize(1000, 700);
-        QSignalSpy loaded(screen_.get(), &StatisticsDesktopScreen::loaded);
-        screen_->show();
-        if (!QTest::qWaitForWindowActive(screen_.get()) || !loaded.wait(10000))
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{.size = {1000, 700}, .language = language});
+        screen_ = new StatisticsDesktopScreen(host_->context(), host_->window());
+        host_->layout()->addWidget(screen_);
+        QSignalSpy loaded(screen_, &StatisticsDesktopScreen::loaded);
+        if (!host_->show() || !QTest::qWaitForWindowActive(host_->window()) || !loaded.wait(10000))
             return nullptr;
         auto *scroll = screen_->findChild<QScrollArea *>(QStringLiteral("statsScroll"));
         scroll->setFocus(Qt::TabFocusReason);
@@ -78,10 +75,7 @@ class StatisticsKeysTest : public QObject {
     }
 
 private slots:
-    void cleanup() {
-        screen_.reset();
-        context_.reset();
-    }
+    void cleanup() { host_.reset(); }
 
     // Keys sent to the focused widget, from the scroll area or from a chart: how far the page
     // has moved ("page": one page step, "line": one arrow's step, "top", "bottom").

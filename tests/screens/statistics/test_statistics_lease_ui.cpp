@@ -9,15 +9,13 @@
 #include "database/data_folder.h"
 #include "database/database_provider.h"
 #include "screens/desktop/statistics/statistics_desktop_screen.h"
-#include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include "utils/errors.h"
 #include "widgets/desktop/app_context.h"
 
 class StatisticsLeaseTest : public QObject {
     Q_OBJECT
-
-    MemoryPreferencesStore store_;
 
 private slots:
     void restoreRefusedWhileTheLoadRunsAndAllowedAfter() {
@@ -28,9 +26,8 @@ private slots:
                           {QStringLiteral("F"), QStringLiteral("Bronz"), QStringLiteral("dobrý"), 49.2, 16.6,
                            qint64(1714557600)});
         }
-        store_.values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        AppContext context(&store_);
-        DatabaseProvider *provider = context.databaseProvider();
+        ScreenHost host(ScreenHost::Options{.size = {1000, 800}});
+        DatabaseProvider *provider = host.context()->databaseProvider();
 
         // Every pool thread busy: the page's read waits in the queue, as a long read would run.
         QThreadPool *pool = QThreadPool::globalInstance();
@@ -39,12 +36,12 @@ private slots:
         for (int i = 0; i < busy; ++i)
             pool->start([&gate] { gate.acquire(); });
 
-        StatisticsDesktopScreen screen(&context);
-        QSignalSpy loaded(&screen, &StatisticsDesktopScreen::loaded);
-        screen.resize(1000, 800);
-        screen.show();
+        auto *screen = new StatisticsDesktopScreen(host.context(), host.window());
+        host.layout()->addWidget(screen);
+        QSignalSpy loaded(screen, &StatisticsDesktopScreen::loaded);
+        host.window()->show();
         QTRY_VERIFY(provider->hasWorkerLeases());
-        QVERIFY(screen.isLoading());
+        QVERIFY(screen->isLoading());
         bool refused = false;
         try {
             provider->beginRestore();

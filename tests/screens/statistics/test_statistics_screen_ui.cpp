@@ -18,7 +18,7 @@
 #include "screens/desktop/statistics/statistics_desktop_screen.h"
 #include "screens/desktop/statistics/stats_table.h"
 #include "screens/desktop/statistics/summary_card.h"
-#include "support/memory_preferences_store.h"
+#include "support/screen_host.h"
 #include "support/test_main.h"
 #include <QSignalSpy>
 #include "widgets/desktop/app_context.h"
@@ -47,9 +47,9 @@ void addTrack(AppDatabase &db, const QString &name, const QString &points, std::
 class StatisticsScreenTest : public QObject {
     Q_OBJECT
 
-    MemoryPreferencesStore store_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<StatisticsDesktopScreen> screen_;
+    std::unique_ptr<ScreenHost> host_;
+    AppContext *context_ = nullptr;
+    StatisticsDesktopScreen *screen_ = nullptr;
 
     // A fresh catalogue file for each case, seeded before the page opens.
     std::unique_ptr<AppDatabase> seed() {
@@ -60,13 +60,12 @@ class StatisticsScreenTest : public QObject {
     }
 
     void open(const QString &language = QStringLiteral("en")) {
-        store_.values.insert(QStringLiteral("language"), language);
-        context_ = std::make_unique<AppContext>(&store_);
-        screen_ = std::make_unique<StatisticsDesktopScreen>(context_.get());
-        screen_->resize(1100, 900);
-        QSignalSpy loaded(screen_.get(), &StatisticsDesktopScreen::loaded);
-        screen_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen_.get()));
+        host_ = std::make_unique<ScreenHost>(ScreenHost::Options{.size = {1100, 900}, .language = language});
+        context_ = host_->context();
+        screen_ = new StatisticsDesktopScreen(context_, host_->window());
+        host_->layout()->addWidget(screen_);
+        QSignalSpy loaded(screen_, &StatisticsDesktopScreen::loaded);
+        QVERIFY(host_->show());
         QVERIFY(screen_->isLoading());
         QVERIFY(loaded.wait(10000));
         QVERIFY(!screen_->isLoading());
@@ -78,15 +77,12 @@ class StatisticsScreenTest : public QObject {
     }
     bool shown(const char *name) {
         QWidget *w = child<QWidget>(name);
-        return w && w->isVisibleTo(screen_.get());
+        return w && w->isVisibleTo(screen_);
     }
     QWidget *currentPage() { return screen_->findChild<QStackedLayout *>()->currentWidget(); }
 
 private slots:
-    void cleanup() {
-        screen_.reset();
-        context_.reset();
-    }
+    void cleanup() { host_.reset(); }
 
     void tracksAndNoFindsShowNoData() {
         auto db = seed();
@@ -201,7 +197,7 @@ private slots:
         auto repair = std::make_unique<AppDatabase>();
         repair->executeSql(QStringLiteral("ALTER TABLE finds_gone RENAME TO finds"));
         repair.reset();
-        QSignalSpy loaded(screen_.get(), &StatisticsDesktopScreen::loaded);
+        QSignalSpy loaded(screen_, &StatisticsDesktopScreen::loaded);
         QTest::mouseClick(state->button(), Qt::LeftButton);
         QVERIFY(loaded.wait(10000));
         QCOMPARE(loaded.first().first().toBool(), true);
@@ -232,7 +228,7 @@ private slots:
         }
         db.reset();
         open();
-        screen_->resize(width, 900);
+        host_->window()->resize(width, 900);
         QTest::qWait(30);
         auto *areas = child<StatsTable>("statsProspectionsTable");
         QCOMPARE(areas->rowCount(), 12);

@@ -41,13 +41,12 @@ public:
     // How many page loads have run (each change ends with one).
     int loadCount() const { return loadCount_; }
 
-    void retranslate();
-    void restyle();
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void retranslate();
+    void restyle();
     void buildTreePage_(QWidget *page);
     void syncTiles_();
     void showView_(View view);

@@ -152,8 +152,9 @@ DatabaseAdminScreen::DatabaseAdminScreen(AppContext *context, QWidget *parent) :
                            deleteFilesButton_, createBackupButton_, restoreBackupButton_});
 
     connect(context_, &AppContext::languageChanged, this, &DatabaseAdminScreen::retranslate);
-    connect(context_, &AppContext::themeChanged, this, &DatabaseAdminScreen::retranslate);
+    connect(context_, &AppContext::themeChanged, this, &DatabaseAdminScreen::restyle);
     retranslate();
+    restyle();
 }
 
 // Running workers keep their own connections and finish on their own; their watchers die with
@@ -196,8 +197,6 @@ QPushButton *DatabaseAdminScreen::button_(QWidget *parent, const QString &object
 
 void DatabaseAdminScreen::retranslate() {
     const AppLocalizations &t = context_->l10n();
-    const ShellColors &c = context_->colors();
-    titleIcon_->setPixmap(ShellIcons::pixmap(kAdminIcon, 32, c.primary));
     title_->setText(t.dbAdminTitle());
     duplicatesHeading_->setText(t.dbAdminDuplicateRecords());
     checkAgainButton_->setText(AdminDialogs::literal(t.dbAdminCheckAgain()));
@@ -219,7 +218,12 @@ void DatabaseAdminScreen::retranslate() {
     restoreBackupButton_->setText(AdminDialogs::literal(t.dbAdminRestoreBackup()));
     aboutHeading_->setText(t.dbAdminAboutDuplicates());
     aboutText_->setText(t.dbAdminAboutText());
+    refresh_();
+}
 
+void DatabaseAdminScreen::restyle() {
+    const ShellColors &c = context_->colors();
+    titleIcon_->setPixmap(ShellIcons::pixmap(kAdminIcon, 32, c.primary));
     const QString cardStyle = QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; border-radius: 12px; }");
     for (QWidget *card : {duplicatesCard_, smartCard_, gpsCard_, orphanCard_, backupCard_})
         card->setStyleSheet(cardStyle.arg(card->objectName(), c.sectionCard().name(), c.sectionBorder().name()));

@@ -46,8 +46,6 @@ public:
     // The file operations of the restore's swap (tests hold a restore part-way); null: the standard ones.
     void setRestoreFileOps(RestoreFileOps *ops) { restoreFileOps_ = ops; }
 
-    void retranslate();
-
 public slots:
     void checkDuplicates();
     void removeDuplicates();
@@ -70,6 +68,8 @@ protected:
     void setStatus(const std::optional<QString> &status);
 
 private:
+    void retranslate();
+    void restyle();
     struct Counts {
         qint64 duplicates = 0;
         qint64 duplicatePhotos = 0;

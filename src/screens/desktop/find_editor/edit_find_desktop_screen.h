@@ -54,9 +54,6 @@ public:
     // Opens the calendar dialog of the discovery date.
     void selectDate();
 
-    void retranslate();
-    void restyle();
-
 signals:
     // The category list has been loaded (or its load failed and was settled).
     void categoriesLoaded();
@@ -64,6 +61,8 @@ signals:
     void saveFinished(bool ok);
 
 private:
+    void retranslate();
+    void restyle();
     std::shared_ptr<AppDatabase> database_();
     void buildTitleBar_(QWidget *bar);
     void buildForm_(QVBoxLayout *column);

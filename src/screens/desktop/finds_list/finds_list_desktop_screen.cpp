@@ -44,8 +44,6 @@ namespace {
 
 // The thumbnails of a few pages (a 200-pixel-wide decode is about 120 KB).
 constexpr qint64 kThumbnailCapBytes = 16ll * 1024 * 1024;
-// The home screen's import page.
-constexpr int kImportPage = 3;
 
 bool holdsFocus(const QWidget *w) {
     const QWidget *f = QApplication::focusWidget();
@@ -287,7 +285,7 @@ void FindsListDesktopScreen::buildViews_() {
         importButton_->setCursor(Qt::PointingHandCursor);
         connect(importButton_, &QPushButton::clicked, this, [this] {
             if (HomeNavigator *nav = context_->homeNavigator())
-                nav->navigateToTab(kImportPage);
+                nav->navigateToTab(DesktopPage::Import);
         });
         l->addWidget(importButton_, 0, Qt::AlignCenter);
         l->addStretch(1);

@@ -52,7 +52,7 @@ GalleryDesktopScreen::GalleryDesktopScreen(AppContext *context, QWidget *parent)
         if (stateView_->isError()) {
             loadPhotos_();
         } else if (HomeNavigator *nav = context_->homeNavigator()) {
-            nav->navigateToTab(3);
+            nav->navigateToTab(DesktopPage::Import);
         }
     });
 
@@ -111,10 +111,10 @@ GalleryDesktopScreen::GalleryDesktopScreen(AppContext *context, QWidget *parent)
             openDetail_(selectedPhoto_->findId);
     });
 
-    connect(context_, &AppContext::languageChanged, this, &GalleryDesktopScreen::retranslate_);
-    connect(context_, &AppContext::themeChanged, this, &GalleryDesktopScreen::restyle_);
-    retranslate_();
-    restyle_();
+    connect(context_, &AppContext::languageChanged, this, &GalleryDesktopScreen::retranslate);
+    connect(context_, &AppContext::themeChanged, this, &GalleryDesktopScreen::restyle);
+    retranslate();
+    restyle();
     rebuild_();
 }
 
@@ -417,7 +417,7 @@ void GalleryDesktopScreen::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
-void GalleryDesktopScreen::retranslate_() {
+void GalleryDesktopScreen::retranslate() {
     const AppLocalizations &t = context_->l10n();
     toolbar_->retranslate(t);
     viewer_->setTexts(t.desktopGalleryClose(), t.desktopGalleryPrevious(), t.desktopGalleryNext());
@@ -428,7 +428,7 @@ void GalleryDesktopScreen::retranslate_() {
     grid_->viewport()->update();
 }
 
-void GalleryDesktopScreen::restyle_() {
+void GalleryDesktopScreen::restyle() {
     const ShellColors &c = context_->colors();
     toolbar_->restyle(c);
     stateView_->setColors(c);

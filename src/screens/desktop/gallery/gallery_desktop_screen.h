@@ -75,8 +75,8 @@ private:
     void rebuild_();
     void rebuildGrid_();
     void updateViewer_();
-    void retranslate_();
-    void restyle_();
+    void retranslate();
+    void restyle();
     AppDatabase *database_();
     void openDetail_(qint64 findId);
     std::optional<Find> photoFind_(const Photo &photo);

@@ -21,7 +21,7 @@
 #include "screens/desktop/help/tile_heading.h"
 
 ExpandableText::ExpandableText(AppContext *context, bool open, QWidget *parent)
-    : QWidget(parent), context_(context), open_(open) {
+    : QWidget(parent), open_(open) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -49,7 +49,7 @@ void ExpandableText::setOpen(bool open) {
     static_cast<TileHeading *>(heading_)->setOpen(open);
 }
 
-void ExpandableText::restyle() {
-    body_->setColor(context_->colors().onSurfaceVariant);
+void ExpandableText::restyle(const ShellColors &colors) {
+    body_->setColor(colors.onSurfaceVariant);
     heading_->update();
 }

@@ -4,6 +4,7 @@
 
 class AppContext;
 class ParagraphLabel;
+struct ShellColors;
 
 // A collapsible tile: a heading that opens or closes the body text below it.
 class ExpandableText : public QWidget {
@@ -15,10 +16,9 @@ public:
     void setOpen(bool open);
     QAbstractButton *heading() const { return heading_; }
     ParagraphLabel *body() const { return body_; }
-    void restyle();
+    void restyle(const ShellColors &colors);
 
 private:
-    AppContext *context_;
     QAbstractButton *heading_;
     ParagraphLabel *body_;
     bool open_;

@@ -198,7 +198,7 @@ void HelpDesktopScreen::restyle() {
     for (Section &s : sections_) {
         s.card->restyle(c);
         if (s.text)
-            s.text->restyle();
+            s.text->restyle(c);
     }
     contact_->restyle(c);
     for (QLabel *h : shortcutHeaders_)

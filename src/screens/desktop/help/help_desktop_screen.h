@@ -18,10 +18,9 @@ public:
     // The expandable text of a section, null for the shortcut section (index 11).
     ExpandableText *expandable(int section) const;
 
+private:
     void retranslate();
     void restyle();
-
-private:
     struct Section {
         HeadedCard *card;
         ExpandableText *text;  // null for the shortcut table

@@ -248,8 +248,8 @@ void HomeDesktopScreen::keyPressEvent(QKeyEvent *event) {
     // Keys belong to a pushed page while one covers the home screen.
     const bool covered = context_->pageStack() && context_->pageStack()->depth() > 0;
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !covered) {
-        if (selectedIndex_ != 0)
-            navigateToTab(0);
+        if (selectedIndex_ != DesktopPage::FindsList)
+            navigateToTab(DesktopPage::FindsList);
         event->accept();
         return;
     }

@@ -30,15 +30,14 @@ public:
     void showContextHelp();
     ContextHelpDialog *contextHelpDialog() const { return helpDialog_; }
 
-    void retranslate();
-    void restyle();
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void retranslate();
+    void restyle();
     QString titleOf_(int index);
     QWidget *createPage_(int index);  // null when the screen could not be made
     void fadeOut_(QWidget *oldPage);

@@ -2,7 +2,6 @@
 
 #include "widgets/desktop/label_helpers.h"
 
-#include <QCheckBox>
 #include <QDebug>
 #include <QDialog>
 #include <QFileInfo>
@@ -36,26 +35,19 @@
 #include "widgets/desktop/widget_helpers.h"
 #include "screens/desktop/import/follow_up_error.h"
 #include "screens/desktop/import/import_action_button.h"
+#include "screens/desktop/import/import_confirm_dialog.h"
+#include "screens/desktop/import/import_icons.h"
 #include "screens/desktop/import/import_warnings_list.h"
 #include "widgets/desktop/dialogs.h"
 
 namespace {
 
 // Material palette shades the page names.
-const QColor kGreen(0x4C, 0xAF, 0x50);
 const QColor kDeepOrange(0xFF, 0x57, 0x22);
 const QColor kOrange(0xFF, 0x98, 0x00);
 const QColor kRed(0xF4, 0x43, 0x36);
 
 constexpr int kColumnWidth = 600;
-
-// The Debian icon font predates a few newer ligatures.
-QString icon(const char *name, const char *fallback) {
-    const QString n = QString::fromLatin1(name);
-    return IconFont::hasIcon(n) ? n : QString::fromLatin1(fallback);
-}
-QString routeIcon() { return icon("route", "timeline"); }
-QString uploadIcon() { return icon("upload", "file_upload"); }
 
 }  // namespace
 
@@ -157,7 +149,7 @@ ImportDesktopScreen::ImportDesktopScreen(AppContext *context, QWidget *parent)
     column->addSpacing(16);
 
     // GPX section.
-    gpxHeader_ = buildSectionHeader_(column, routeIcon(), QStringLiteral("gpxTitle"));
+    gpxHeader_ = buildSectionHeader_(column, ImportIcons::route(), QStringLiteral("gpxTitle"));
     gpxHint_ = plainLabel(column_, 14);
     gpxHint_->setObjectName(QStringLiteral("gpxHint"));
     gpxHint_->setAlignment(Qt::AlignCenter);
@@ -302,12 +294,12 @@ void ImportDesktopScreen::restyle() {
         setTextColor(text, c.onSurface);
     for (CardFrame *card : {zipCard_, gpxCard_})
         card->setColors(c.sectionCard(), c.sectionBorder());
-    gpxCardIcon_->setPixmap(ShellIcons::pixmap(routeIcon(), 20, kDeepOrange));
+    gpxCardIcon_->setPixmap(ShellIcons::pixmap(ImportIcons::route(), 20, kDeepOrange));
     const QString folder = QStringLiteral("folder_open");
     selectZipButton_->setIcon(IconFont::icon(folder, 20, c.onSecondaryContainer));
     selectGpxButton_->setIcon(IconFont::icon(folder, 20, c.onSecondaryContainer));
-    startZipButton_->setIdleIcon(IconFont::icon(uploadIcon(), 20, c.onPrimary));
-    startGpxButton_->setIdleIcon(IconFont::icon(uploadIcon(), 20, Qt::white));
+    startZipButton_->setIdleIcon(IconFont::icon(ImportIcons::upload(), 20, c.onPrimary));
+    startGpxButton_->setIdleIcon(IconFont::icon(ImportIcons::upload(), 20, Qt::white));
     update();
 }
 
@@ -417,8 +409,13 @@ void ImportDesktopScreen::onPreview_(const PreviewOutcome &outcome) {
                                            outcome.formatError));
         return;
     }
-    QDialog *dialog = buildConfirmation_(*outcome.info);
-    dialog->open();
+    ImportConfirmDialog::open(dialogParent_(), this, context_->l10n(), context_->colors(), *outcome.info,
+                              kilobytesText(outcome.info->fileSize), [this](const std::optional<SkipChoices> &choices) {
+                                  if (choices)
+                                      runImport_(*choices);
+                                  else
+                                      finishZip_(false);  // no answer
+                              });
 }
 
 void ImportDesktopScreen::showPreviewError_(const QString &text) {
@@ -430,139 +427,6 @@ void ImportDesktopScreen::showPreviewError_(const QString &text) {
             self->finishZip_(false);
     });
     dialog->open();
-}
-
-QDialog *ImportDesktopScreen::buildConfirmation_(const ZipInfo &info) {
-    const AppLocalizations &l = context_->l10n();
-    const ShellColors &c = context_->colors();
-    DialogParts parts = makeDialog(dialogParent_(), QStringLiteral("importConfirmDialog"), l.desktopImportConfirmTitle());
-    QDialog *dialog = parts.dialog;
-
-    auto *scroll = new QScrollArea(dialog);
-    scroll->setObjectName(QStringLiteral("confirmScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The list sits on the dialog's own surface, not on a field's.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto *body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
-    auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 8, 0);
-    rows->setSpacing(8);
-    scroll->setWidget(body);
-    parts.content->addWidget(scroll);
-
-    const QColor grey = c.greyText();
-    auto previewRow = [&](const QString &key, const QString &iconName, const QString &label, int fresh, int dup) {
-        auto *row = new QHBoxLayout();
-        row->setSpacing(8);
-        row->addWidget(iconLabel(body, iconName, 20, grey));
-        QLabel *name = plainLabel(body, 14, QFont::Medium);
-        name->setText(label);
-        setTextColor(name, c.onSurface);
-        row->addWidget(name);
-        row->addStretch(1);
-        if (fresh == 0 && dup == 0) {
-            QLabel *none = plainLabel(body, 14);
-            none->setObjectName(key + QStringLiteral("None"));
-            none->setText(QString::fromUtf8("\u2014"));
-            setTextColor(none, grey);
-            row->addWidget(none);
-        } else {
-            QLabel *n = plainLabel(body, 14, fresh >= 1 ? QFont::Bold : QFont::Normal);
-            n->setObjectName(key + QStringLiteral("New"));
-            n->setText(l.importPreviewNew(fresh));
-            setTextColor(n, fresh >= 1 ? kGreen : grey);
-            row->addWidget(n);
-            if (dup > 0) {
-                QLabel *d = plainLabel(body, 14);
-                d->setObjectName(key + QStringLiteral("Duplicate"));
-                QFont f = d->font();
-                f.setStrikeOut(true);
-                d->setFont(f);
-                d->setText(l.importPreviewDuplicate(dup));
-                setTextColor(d, grey);
-                row->addSpacing(8);
-                row->addWidget(d);
-            }
-        }
-        rows->addLayout(row);
-    };
-    auto choices = std::make_shared<SkipChoices>();
-    auto skipBox = [&](const QString &objectName, bool SkipChoices::*field) {
-        auto *box = new QCheckBox(l.importSkipDuplicates(), body);
-        box->setObjectName(objectName);
-        box->setChecked(true);
-        box->setFont(pixelFont(box->font(), 12));
-        setTextColor(box, grey);
-        connect(box, &QCheckBox::toggled, dialog, [choices, field](bool on) { (*choices).*field = on; });
-        auto *indent = new QHBoxLayout();
-        indent->setContentsMargins(28, 0, 0, 0);
-        indent->addWidget(box);
-        indent->addStretch(1);
-        rows->addLayout(indent);
-    };
-    auto infoRow = [&](const QString &objectName, const QString &iconName, const QString &label, const QString &value) {
-        auto *row = new QHBoxLayout();
-        row->setSpacing(8);
-        row->addWidget(iconLabel(body, iconName, 18, grey));
-        QLabel *name = plainLabel(body, 13);
-        name->setText(label);
-        setTextColor(name, grey);
-        QLabel *v = plainLabel(body, 13, QFont::Medium);
-        v->setObjectName(objectName);
-        v->setText(value);
-        setTextColor(v, c.onSurface);
-        row->addWidget(name);
-        row->addWidget(v, 1);
-        rows->addLayout(row);
-    };
-
-    previewRow(QStringLiteral("finds"), QStringLiteral("search"), l.importPreviewFinds(), info.newFindsCount,
-               info.duplicateFindsCount);
-    if (info.duplicateFindsCount >= 1)
-        skipBox(QStringLiteral("skipDupFinds"), &SkipChoices::finds);
-    previewRow(QStringLiteral("prospections"), QStringLiteral("map"), l.importPreviewProspections(),
-               info.newProspectionsCount, info.duplicateProspectionsCount);
-    if (info.duplicateProspectionsCount > 0)
-        skipBox(QStringLiteral("skipDupProspections"), &SkipChoices::prospections);
-    previewRow(QStringLiteral("tracks"), routeIcon(), l.importPreviewTracks(), info.newTracksCount,
-               info.duplicateTracksCount);
-    if (info.duplicateTracksCount > 0)
-        skipBox(QStringLiteral("skipDupTracks"), &SkipChoices::tracks);
-    previewRow(QStringLiteral("photos"), QStringLiteral("photo"), l.importPreviewPhotos(), info.photosCount, 0);
-    rows->addSpacing(4);
-    rows->addWidget(divider(body));
-    rows->addSpacing(4);
-    const QString na = QStringLiteral("N/A");
-    infoRow(QStringLiteral("exportDateValue"), QStringLiteral("calendar_today"), l.desktopImportExportDate(),
-            info.exportDate.value_or(na));
-    infoRow(QStringLiteral("appVersionValue"), QStringLiteral("info"), l.desktopImportAppVersion(),
-            info.version.value_or(na));
-    infoRow(QStringLiteral("fileSizeValue"), QStringLiteral("storage"), l.desktopImportFileSizeLabel(),
-            kilobytesText(info.fileSize));
-    rows->addStretch(1);
-
-    body->adjustSize();
-    scroll->setMinimumWidth(qMax(380, body->sizeHint().width() + 16));
-    scroll->setMinimumHeight(qMin(body->sizeHint().height() + 4, 420));
-
-    QPushButton *cancel = dialogButton(parts, QStringLiteral("cancelButton"), l.importCancel(), "text");
-    QPushButton *confirm = dialogButton(parts, QStringLiteral("confirmButton"), l.desktopImportConfirmButton(), "filled");
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-
-    QPointer<ImportDesktopScreen> self(this);
-    connect(dialog, &QDialog::finished, this, [self, choices](int result) {
-        if (!self)
-            return;
-        if (result == QDialog::Accepted)
-            self->runImport_(*choices);
-        else
-            self->finishZip_(false);  // no answer
-    });
-    return dialog;
 }
 
 void ImportDesktopScreen::runImport_(const SkipChoices &choices) {

@@ -1,5 +1,5 @@
 #pragma once
-// Page 3: import of a mobile export archive (preview, confirmation with per-kind duplicate
+// The import page: import of a mobile export archive (preview, confirmation with per-kind duplicate
 // switches, import) and of one GPX file as a track.
 //
 // The preview runs on a worker thread of the page; both imports are run by the application's
@@ -21,7 +21,6 @@
 
 class AppContext;
 class CardFrame;
-class QCheckBox;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -53,9 +52,6 @@ public:
     const QString &selectedFile() const { return selectedFile_; }
     const QString &selectedGpxFile() const { return selectedGpxFile_; }
 
-    void retranslate();
-    void restyle();
-
 private:
     struct SectionHeader {
         QLabel *icon;
@@ -71,6 +67,8 @@ private:
     using ImportOutcome = ImportRunner::ArchiveOutcome;
     using SkipChoices = ImportRunner::SkipChoices;
 
+    void retranslate();
+    void restyle();
     SectionHeader buildSectionHeader_(QVBoxLayout *column, const QString &iconName, const QString &objectName);
     void refresh_();  // shows, hides and enables what the state asks for
     // Takes over an import that was running when the page was made.
@@ -80,7 +78,6 @@ private:
     void startZipImport_();
     void onPreview_(const PreviewOutcome &outcome);
     void showPreviewError_(const QString &text);
-    QDialog *buildConfirmation_(const ZipInfo &info);
     void runImport_(const SkipChoices &choices);
     void onArchiveFinished_(const ImportOutcome &outcome);
     void onImported_(const ImportOutcome &outcome);

@@ -134,7 +134,7 @@ void MapDesktopScreen::buildUi_() {
         if (stateView_->isError()) {
             loadFinds();
         } else if (HomeNavigator *nav = context_->homeNavigator()) {
-            nav->navigateToTab(3);
+            nav->navigateToTab(DesktopPage::Import);
         }
     });
     body_->addWidget(stateView_);

@@ -209,9 +209,9 @@ void SettingsDesktopScreen::restyle() {
     for (HeadedCard *s : sections_)
         s->restyle(c);
     for (SettingsOption *o : languageOptions_)
-        o->restyle();
+        o->restyle(c);
     for (SettingsOption *o : modeOptions_)
-        o->restyle();
+        o->restyle(c);
     for (QLabel *l : aboutLabels_)
         setTextColor(l, c.onSurface);
     for (QLabel *l : aboutValues_)

@@ -23,12 +23,12 @@ public:
     // The platform the About card names: "Linux Desktop" or "Windows Desktop".
     static QString platformName();
 
-    void retranslate();
-    void restyle();
     // Marks the current language, mode and colour from the providers.
     void refresh();
 
 private:
+    void retranslate();
+    void restyle();
     HeadedCard *addSection_(QLayout *column, const QString &iconName, const QString &objectName);
     void pickLanguage_(const QString &code);
     void pickMode_(int mode);

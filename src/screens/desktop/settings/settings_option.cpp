@@ -79,11 +79,10 @@ void SettingsOption::setTexts(const QString &title, const QString &subtitle) {
 void SettingsOption::setCurrent(bool current) {
     current_ = current;
     check_->setVisible(current);
-    restyle();
+    restyle(context_->colors());
 }
 
-void SettingsOption::restyle() {
-    const ShellColors &c = context_->colors();
+void SettingsOption::restyle(const ShellColors &c) {
     setTextColor(title_, c.onSurface);
     setTextColor(subtitle_, c.greyText());
     check_->setPixmap(ShellIcons::pixmap(QStringLiteral("check_circle"), 24, tintStrong(tint_)));

@@ -1,6 +1,8 @@
 #pragma once
 #include <QAbstractButton>
 
+struct ShellColors;
+
 class AppContext;
 class QLabel;
 
@@ -15,7 +17,7 @@ public:
     void setLeading(QWidget *leading);
     void setTexts(const QString &title, const QString &subtitle = QString());
     void setModeIcon(const QString &iconName);
-    void restyle();
+    void restyle(const ShellColors &colors);
     QSize sizeHint() const override;
 
 protected:

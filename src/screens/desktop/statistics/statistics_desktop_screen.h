@@ -38,14 +38,13 @@ public:
     // Null until a load has succeeded.
     const StatisticsData *data() const { return data_ ? &*data_ : nullptr; }
 
-    void retranslate();
-    void restyle();
-
 signals:
     // After a load's result (or error) has been shown.
     void loaded(bool ok);
 
 private:
+    void retranslate();
+    void restyle();
     struct Section {
         QWidget *block = nullptr;  // heading and card
         QLabel *icon = nullptr;
