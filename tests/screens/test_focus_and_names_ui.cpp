@@ -6,6 +6,8 @@
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTableView>
@@ -58,6 +60,30 @@ int ringPixels(const QImage &before, const QImage &after) {
         }
     }
     return n;
+}
+
+// Pixels within w's extents whose colour changes by at least 3:1 when it takes the focus, as a
+// screen reader's look at the same spot sees it (what w's parents draw there included): enough
+// for a 1 px line round half of it.
+QString ringOverItsOwnPixels(QWidget *w) {
+    QWidget *top = w->window();
+    const QRect extents(w->mapTo(top, QPoint(0, 0)), w->size());
+    top->setFocus(Qt::OtherFocusReason);
+    QTest::qWait(20);
+    const QImage before = top->grab(extents).toImage();
+    w->setFocus(Qt::TabFocusReason);
+    if (!w->hasFocus())
+        return QStringLiteral("takes no focus");
+    QTest::qWait(20);
+    const QImage after = top->grab(extents).toImage();
+    int n = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (Contrast::ratio(before.pixelColor(x, y), after.pixelColor(x, y)) >= 3.0)
+                ++n;
+    if (n < w->width() + w->height())
+        return QStringLiteral("%1 pixels changed by 3:1").arg(n);
+    return {};
 }
 
 // The part of w's window round w (a field's outline is its parent's).
@@ -424,6 +450,47 @@ private slots:
         QCOMPARE(nameOf(chip->closeButton()), QStringLiteral("Filter entfernen: Silber"));
         const QString fault = focusShows(chip->closeButton());
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // The theme's buttons, every variant on the page, a card and a section card, in every colour
+    // theme and mode: the ring changes its pixels by 3:1 (a filled button's ring on its own fill).
+    void buttonVariantsShowTheFocus_data() { textContrast_data(); }
+    void buttonVariantsShowTheFocus() {
+        QFETCH(QString, theme);
+        QFETCH(QString, mode);
+        ScreenHost host({.size = {900, 400}, .theme = mode});
+        QVERIFY(host.context()->themeProvider()->setSelectedTheme(theme));
+        host.context()->applyTheme();
+        const ShellColors &c = host.context()->colors();
+        QList<QAbstractButton *> buttons;
+        for (const QColor &ground : {c.surface, c.surfaceContainer, c.sectionCard()}) {
+            auto *row = new QWidget(host.window());
+            QPalette pal = row->palette();
+            pal.setColor(QPalette::Window, ground);
+            row->setPalette(pal);
+            row->setAutoFillBackground(true);
+            auto *layout = new QHBoxLayout(row);
+            layout->setContentsMargins(16, 16, 16, 16);
+            for (const char *variant : {"filled", "tonal", "danger", "text", "outlined"}) {
+                auto *b = new QPushButton(QStringLiteral("Zálohovat"), row);
+                b->setObjectName(ground.name() + QLatin1Char('/') + QLatin1String(variant));
+                b->setProperty("variant", QString::fromLatin1(variant));
+                layout->addWidget(b);
+                buttons << b;
+            }
+            auto *icon = new QToolButton(row);
+            icon->setObjectName(ground.name() + QStringLiteral("/icon"));
+            icon->setProperty("variant", QStringLiteral("icon"));
+            icon->setText(QStringLiteral("+"));
+            layout->addWidget(icon);
+            buttons << icon;
+            host.layout()->addWidget(row);
+        }
+        QVERIFY(host.show());
+        for (QAbstractButton *b : std::as_const(buttons)) {
+            const QString fault = ringOverItsOwnPixels(b);
+            QVERIFY2(fault.isEmpty(), qPrintable(b->objectName() + QStringLiteral(": ") + fault));
+        }
     }
 
     // Text on the theme's grounds: the field suffix and labels in grey, the chips' and the
