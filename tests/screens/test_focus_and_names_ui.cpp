@@ -7,7 +7,10 @@
 #include <QAccessible>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTableView>
@@ -21,8 +24,11 @@
 #include "providers/theme_provider.h"
 #include "screens/desktop/desktop_pages.h"
 #include "screens/desktop/find_detail/find_detail_desktop_screen.h"
+#include "screens/desktop/find_editor/category_field.h"
 #include "screens/desktop/find_editor/edit_find_desktop_screen.h"
+#include "screens/desktop/find_editor/outlined_field.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
+#include "screens/desktop/help/contact_link.h"
 #include "screens/desktop/settings/settings_desktop_screen.h"
 #include "support/dialog_waits.h"
 #include "support/focused_keys.h"
@@ -34,6 +40,7 @@
 #include "widgets/desktop/active_filter_chip.h"
 #include "widgets/desktop/filter_pill.h"
 #include "widgets/desktop/find_chip.h"
+#include "widgets/desktop/photo_type_badge.h"
 #include "widgets/desktop/shell_colors.h"
 
 namespace {
@@ -64,7 +71,7 @@ int ringPixels(const QImage &before, const QImage &after) {
 
 // Pixels within w's extents whose colour changes by at least 3:1 when it takes the focus, as a
 // screen reader's look at the same spot sees it (what w's parents draw there included): enough
-// for a 1 px line round half of it.
+// for a 1 px line round half of it. The focused look is saved for a person to see.
 QString ringOverItsOwnPixels(QWidget *w) {
     QWidget *top = w->window();
     const QRect extents(w->mapTo(top, QPoint(0, 0)), w->size());
@@ -76,6 +83,9 @@ QString ringOverItsOwnPixels(QWidget *w) {
         return QStringLiteral("takes no focus");
     QTest::qWait(20);
     const QImage after = top->grab(extents).toImage();
+    static const QRegularExpression unsafe(QStringLiteral("[^\\w.-]+"));
+    QString look = QStringLiteral("focus_%1_%2.png").arg(QString::fromLatin1(QTest::currentDataTag()), w->objectName());
+    top->grab(extents.adjusted(-8, -8, 8, 8)).save(TestEnv::artifactPath(look.replace(unsafe, QStringLiteral("-"))));
     int n = 0;
     for (int y = 0; y < before.height(); ++y)
         for (int x = 0; x < before.width(); ++x)
@@ -490,6 +500,60 @@ private slots:
         for (QAbstractButton *b : std::as_const(buttons)) {
             const QString fault = ringOverItsOwnPixels(b);
             QVERIFY2(fault.isEmpty(), qPrintable(b->objectName() + QStringLiteral(": ") + fault));
+        }
+    }
+
+    // The painted stops of the gallery, the help page and the editor in every colour theme and
+    // mode: the type pills (each colour, chosen or not), a contact link, and the editor's inputs
+    // with no text that the focus would select (a caret alone is no focus).
+    void paintedStopsShowTheFocus_data() { textContrast_data(); }
+    void paintedStopsShowTheFocus() {
+        QFETCH(QString, theme);
+        QFETCH(QString, mode);
+        ScreenHost host({.size = {1000, 600}, .theme = mode});
+        QVERIFY(host.context()->themeProvider()->setSelectedTheme(theme));
+        host.context()->applyTheme();
+        const ShellColors &c = host.context()->colors();
+        QList<QWidget *> stops;
+        auto *pills = new QWidget(host.window());
+        auto *pillRow = new QHBoxLayout(pills);
+        for (const QColor &color : {c.primary, PhotoTypeBadge::colorFor(QStringLiteral("field")),
+                                    PhotoTypeBadge::colorFor(QStringLiteral("cleaned")),
+                                    PhotoTypeBadge::colorFor(QStringLiteral("home"))}) {
+            for (const bool selected : {false, true}) {
+                auto *pill = new FilterPill(QStringLiteral("Gereinigt"), color, pills);
+                pill->setObjectName(QStringLiteral("pill %1%2").arg(color.name(), selected ? QStringLiteral(" chosen") : QString()));
+                pill->setTextColors(c.onSurface, c.dark ? QColor(0x75, 0x75, 0x75) : QColor(0xBD, 0xBD, 0xBD), c.surface);
+                pill->setSelected(selected);
+                pillRow->addWidget(pill);
+                stops << pill;
+            }
+        }
+        host.layout()->addWidget(pills);
+        auto *link = new ContactLink(host.context(), QStringLiteral("email_outlined"), QStringLiteral("podpora@example.org"));
+        link->setObjectName(QStringLiteral("contact link"));
+        link->setLabel(QStringLiteral("E-mail"));
+        host.layout()->addWidget(link);
+        stops << link;
+        auto *category = new CategoryField();
+        category->setCategories({}, std::nullopt);
+        const std::pair<const char *, QWidget *> inputs[] = {{"line", new QLineEdit()},
+                                                             {"notes", new QPlainTextEdit()},
+                                                             {"date", new QPushButton(QStringLiteral("07.09.2024"))},
+                                                             {"category", category}};
+        for (const auto &[name, editor] : inputs) {
+            auto *field = new OutlinedField(QStringLiteral("notes"), editor);
+            field->setLabel(QStringLiteral("Lokalita"));
+            field->setColors(c);
+            editor->setObjectName(QString::fromLatin1(name));
+            host.layout()->addWidget(field);
+            stops << editor;
+        }
+        host.layout()->addStretch(1);
+        QVERIFY(host.show());
+        for (QWidget *w : std::as_const(stops)) {
+            const QString fault = ringOverItsOwnPixels(w);
+            QVERIFY2(fault.isEmpty(), qPrintable(w->objectName() + QStringLiteral(": ") + fault));
         }
     }
 
