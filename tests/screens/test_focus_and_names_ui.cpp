@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <optional>
+
 #include "database/app_database.h"
 #include "database/database_provider.h"
 #include "l10n/app_localizations.h"
@@ -69,20 +71,31 @@ int ringPixels(const QImage &before, const QImage &after) {
     return n;
 }
 
+// w's window at `area` out of focus, then with w given the focus by Tab (as a person reaches
+// it); before, the window itself holds the focus, so no other ring is in the picture. None when
+// w takes no focus.
+std::optional<std::pair<QImage, QImage>> focusLooks(QWidget *w, const QRect &area) {
+    QWidget *top = w->window();
+    top->setFocus(Qt::OtherFocusReason);
+    QTest::qWait(20);
+    QImage before = top->grab(area).toImage();
+    w->setFocus(Qt::TabFocusReason);
+    if (!w->hasFocus())
+        return std::nullopt;
+    QTest::qWait(20);
+    return std::pair{before, top->grab(area).toImage()};
+}
+
 // Pixels within w's extents whose colour changes by at least 3:1 when it takes the focus, as a
 // screen reader's look at the same spot sees it (what w's parents draw there included): enough
 // for a 1 px line round half of it. The focused look is saved for a person to see.
 QString ringOverItsOwnPixels(QWidget *w) {
     QWidget *top = w->window();
     const QRect extents(w->mapTo(top, QPoint(0, 0)), w->size());
-    top->setFocus(Qt::OtherFocusReason);
-    QTest::qWait(20);
-    const QImage before = top->grab(extents).toImage();
-    w->setFocus(Qt::TabFocusReason);
-    if (!w->hasFocus())
+    const auto looks = focusLooks(w, extents);
+    if (!looks)
         return QStringLiteral("takes no focus");
-    QTest::qWait(20);
-    const QImage after = top->grab(extents).toImage();
+    const auto &[before, after] = *looks;
     static const QRegularExpression unsafe(QStringLiteral("[^\\w.-]+"));
     QString look = QStringLiteral("focus_%1_%2.png").arg(QString::fromLatin1(QTest::currentDataTag()), w->objectName());
     top->grab(extents.adjusted(-8, -8, 8, 8)).save(TestEnv::artifactPath(look.replace(unsafe, QStringLiteral("-"))));
@@ -102,21 +115,13 @@ QRect surroundings(QWidget *w) {
     return QRect(w->mapTo(top, QPoint(0, 0)), w->size()).adjusted(-48, -24, 24, 24) & top->rect();
 }
 
-// Gives w the focus by Tab (as a person reaches it) and tells whether a ring of 3:1 came with
-// it: at least a line's worth of pixels round the widget changed that much. Before, the window
-// itself holds the focus, so no other ring is in the picture.
+// Gives w the focus by Tab and tells whether a ring of 3:1 came with it: at least a line's worth
+// of pixels round the widget changed that much.
 QString focusShows(QWidget *w) {
-    QWidget *top = w->window();
-    const QRect area = surroundings(w);
-    top->setFocus(Qt::OtherFocusReason);
-    QTest::qWait(20);
-    const QImage before = top->grab(area).toImage();
-    w->setFocus(Qt::TabFocusReason);
-    if (!w->hasFocus())
+    const auto looks = focusLooks(w, surroundings(w));
+    if (!looks)
         return QStringLiteral("takes no focus");
-    QTest::qWait(20);
-    const QImage after = top->grab(area).toImage();
-    const int ring = ringPixels(before, after);
+    const int ring = ringPixels(looks->first, looks->second);
     if (ring < w->width() + w->height())
         return QStringLiteral("%1 pixels of 3:1 changed").arg(ring);
     return {};
@@ -462,17 +467,20 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
-    // The theme's buttons, every variant on the page, a card and a section card, in every colour
-    // theme and mode: the ring changes its pixels by 3:1 (a filled button's ring on its own fill).
-    void buttonVariantsShowTheFocus_data() { textContrast_data(); }
-    void buttonVariantsShowTheFocus() {
+    // In every colour theme and mode, the ring changes the pixels of its stop by 3:1: the theme's
+    // buttons, every variant on the page, a card and a section card (a filled button's ring lies
+    // on its own fill); the gallery's type pills (each colour, chosen or not); a help contact
+    // link; the editor's inputs with no text that the focus would select (a caret alone is no
+    // focus).
+    void stopsShowTheFocus_data() { textContrast_data(); }
+    void stopsShowTheFocus() {
         QFETCH(QString, theme);
         QFETCH(QString, mode);
-        ScreenHost host({.size = {900, 400}, .theme = mode});
+        ScreenHost host({.size = {1000, 900}, .theme = mode});
         QVERIFY(host.context()->themeProvider()->setSelectedTheme(theme));
         host.context()->applyTheme();
         const ShellColors &c = host.context()->colors();
-        QList<QAbstractButton *> buttons;
+        QList<QWidget *> stops;
         for (const QColor &ground : {c.surface, c.surfaceContainer, c.sectionCard()}) {
             auto *row = new QWidget(host.window());
             QPalette pal = row->palette();
@@ -486,35 +494,16 @@ private slots:
                 b->setObjectName(ground.name() + QLatin1Char('/') + QLatin1String(variant));
                 b->setProperty("variant", QString::fromLatin1(variant));
                 layout->addWidget(b);
-                buttons << b;
+                stops << b;
             }
             auto *icon = new QToolButton(row);
             icon->setObjectName(ground.name() + QStringLiteral("/icon"));
             icon->setProperty("variant", QStringLiteral("icon"));
             icon->setText(QStringLiteral("+"));
             layout->addWidget(icon);
-            buttons << icon;
+            stops << icon;
             host.layout()->addWidget(row);
         }
-        QVERIFY(host.show());
-        for (QAbstractButton *b : std::as_const(buttons)) {
-            const QString fault = ringOverItsOwnPixels(b);
-            QVERIFY2(fault.isEmpty(), qPrintable(b->objectName() + QStringLiteral(": ") + fault));
-        }
-    }
-
-    // The painted stops of the gallery, the help page and the editor in every colour theme and
-    // mode: the type pills (each colour, chosen or not), a contact link, and the editor's inputs
-    // with no text that the focus would select (a caret alone is no focus).
-    void paintedStopsShowTheFocus_data() { textContrast_data(); }
-    void paintedStopsShowTheFocus() {
-        QFETCH(QString, theme);
-        QFETCH(QString, mode);
-        ScreenHost host({.size = {1000, 600}, .theme = mode});
-        QVERIFY(host.context()->themeProvider()->setSelectedTheme(theme));
-        host.context()->applyTheme();
-        const ShellColors &c = host.context()->colors();
-        QList<QWidget *> stops;
         auto *pills = new QWidget(host.window());
         auto *pillRow = new QHBoxLayout(pills);
         for (const QColor &color : {c.primary, PhotoTypeBadge::colorFor(QStringLiteral("field")),
