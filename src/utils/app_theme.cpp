@@ -82,6 +82,10 @@ QString indicatorImage(const QString &kind, const QColor &color) {
     return base + QStringLiteral(".png");
 }
 
+// A filled button's ring is a ring of its text colour inside the edge, the fill on both sides of
+// it ("double"): no one colour stands out by 3:1 both from the fill and from every ground the
+// button sits on (the dark theme's primary is too close to its grey cards for that).
+//
 // {img:kind:role} is such an image in a scheme colour; {role} is a scheme colour, {role@0.38} the same at that opacity, {a+b@0.08} container a with
 // a state layer of b.
 const char *const kStyleSheet = R"QSS(
@@ -93,13 +97,13 @@ QPushButton { border: 1px solid {outline}; border-radius: 20px; padding: 9px 23p
   background-color: transparent; color: {primary}; font-weight: 500; }
 QPushButton:hover { background-color: {primary@0.08}; }
 QPushButton:pressed { background-color: {primary@0.12}; }
-QPushButton:focus { border-color: {primary}; }
+QPushButton:focus { border: 2px solid {primary}; padding: 8px 22px; }
 QPushButton:disabled { color: {onSurface@0.38}; border-color: {onSurface@0.12}; background-color: transparent; }
 
 QPushButton[variant="filled"] { border: none; padding: 10px 24px; background-color: {primary}; color: {onPrimary}; }
 QPushButton[variant="filled"]:hover { background-color: {primary+onPrimary@0.08}; }
 QPushButton[variant="filled"]:pressed { background-color: {primary+onPrimary@0.12}; }
-QPushButton[variant="filled"]:focus { border: 2px solid {onPrimaryContainer}; padding: 8px 22px; }
+QPushButton[variant="filled"]:focus { border: 6px double {onPrimary}; padding: 4px 18px; }
 QPushButton[variant="filled"]:disabled { background-color: {onSurface@0.12}; color: {onSurface@0.38}; border: none; padding: 10px 24px; }
 
 QPushButton[variant="tonal"] { border: none; padding: 10px 24px; background-color: {secondaryContainer}; color: {onSecondaryContainer}; }
@@ -111,7 +115,7 @@ QPushButton[variant="tonal"]:disabled { background-color: {onSurface@0.12}; colo
 QPushButton[variant="danger"] { border: none; padding: 10px 24px; background-color: {error}; color: {onError}; }
 QPushButton[variant="danger"]:hover { background-color: {error+onError@0.08}; }
 QPushButton[variant="danger"]:pressed { background-color: {error+onError@0.12}; }
-QPushButton[variant="danger"]:focus { border: 2px solid {onErrorContainer}; padding: 8px 22px; }
+QPushButton[variant="danger"]:focus { border: 6px double {onError}; padding: 4px 18px; }
 QPushButton[variant="danger"]:disabled { background-color: {onSurface@0.12}; color: {onSurface@0.38}; border: none; padding: 10px 24px; }
 
 QPushButton[variant="text"], QDialogButtonBox QPushButton { border: none; padding: 10px 12px; background-color: transparent; color: {primary}; min-width: 48px; }

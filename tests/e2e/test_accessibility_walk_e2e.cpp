@@ -63,13 +63,6 @@ const KnownFault kKnownFaults[] = {
     {"map", Visible,
      "the side panel's Close and tabs, the track row and its style, visibility and delete buttons show "
      "no focus"},
-    {"gallery", Visible, "the photo type pills and the thumbnail and refresh buttons show no focus"},
-    {"categories", Visible, "Add Category shows no focus"},
-    {"statistics", Visible, "the charts and the survey-area and track sections show no focus"},
-    {"admin", Visible, "Create Backup shows no focus"},
-    {"help", Visible, "the two contact links show no focus"},
-    {"editor", Visible,
-     "the category field, the date button, Locality and Notes (a caret only) and the bottom Save show no focus"},
 };
 
 const char *knownFault(const QString &page, Check check) {

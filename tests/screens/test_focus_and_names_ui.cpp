@@ -6,11 +6,18 @@
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <optional>
 
 #include "database/app_database.h"
 #include "database/database_provider.h"
@@ -19,8 +26,11 @@
 #include "providers/theme_provider.h"
 #include "screens/desktop/desktop_pages.h"
 #include "screens/desktop/find_detail/find_detail_desktop_screen.h"
+#include "screens/desktop/find_editor/category_field.h"
 #include "screens/desktop/find_editor/edit_find_desktop_screen.h"
+#include "screens/desktop/find_editor/outlined_field.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
+#include "screens/desktop/help/contact_link.h"
 #include "screens/desktop/settings/settings_desktop_screen.h"
 #include "support/dialog_waits.h"
 #include "support/focused_keys.h"
@@ -32,6 +42,7 @@
 #include "widgets/desktop/active_filter_chip.h"
 #include "widgets/desktop/filter_pill.h"
 #include "widgets/desktop/find_chip.h"
+#include "widgets/desktop/photo_type_badge.h"
 #include "widgets/desktop/shell_colors.h"
 
 namespace {
@@ -60,27 +71,57 @@ int ringPixels(const QImage &before, const QImage &after) {
     return n;
 }
 
+// w's window at `area` out of focus, then with w given the focus by Tab (as a person reaches
+// it); before, the window itself holds the focus, so no other ring is in the picture. None when
+// w takes no focus.
+std::optional<std::pair<QImage, QImage>> focusLooks(QWidget *w, const QRect &area) {
+    QWidget *top = w->window();
+    top->setFocus(Qt::OtherFocusReason);
+    QTest::qWait(20);
+    QImage before = top->grab(area).toImage();
+    w->setFocus(Qt::TabFocusReason);
+    if (!w->hasFocus())
+        return std::nullopt;
+    QTest::qWait(20);
+    return std::pair{before, top->grab(area).toImage()};
+}
+
+// Pixels within w's extents whose colour changes by at least 3:1 when it takes the focus, as a
+// screen reader's look at the same spot sees it (what w's parents draw there included): enough
+// for a 1 px line round half of it. The focused look is saved for a person to see.
+QString ringOverItsOwnPixels(QWidget *w) {
+    QWidget *top = w->window();
+    const QRect extents(w->mapTo(top, QPoint(0, 0)), w->size());
+    const auto looks = focusLooks(w, extents);
+    if (!looks)
+        return QStringLiteral("takes no focus");
+    const auto &[before, after] = *looks;
+    static const QRegularExpression unsafe(QStringLiteral("[^\\w.-]+"));
+    QString look = QStringLiteral("focus_%1_%2.png").arg(QString::fromLatin1(QTest::currentDataTag()), w->objectName());
+    top->grab(extents.adjusted(-8, -8, 8, 8)).save(TestEnv::artifactPath(look.replace(unsafe, QStringLiteral("-"))));
+    int n = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (Contrast::ratio(before.pixelColor(x, y), after.pixelColor(x, y)) >= 3.0)
+                ++n;
+    if (n < w->width() + w->height())
+        return QStringLiteral("%1 pixels changed by 3:1").arg(n);
+    return {};
+}
+
 // The part of w's window round w (a field's outline is its parent's).
 QRect surroundings(QWidget *w) {
     QWidget *top = w->window();
     return QRect(w->mapTo(top, QPoint(0, 0)), w->size()).adjusted(-48, -24, 24, 24) & top->rect();
 }
 
-// Gives w the focus by Tab (as a person reaches it) and tells whether a ring of 3:1 came with
-// it: at least a line's worth of pixels round the widget changed that much. Before, the window
-// itself holds the focus, so no other ring is in the picture.
+// Gives w the focus by Tab and tells whether a ring of 3:1 came with it: at least a line's worth
+// of pixels round the widget changed that much.
 QString focusShows(QWidget *w) {
-    QWidget *top = w->window();
-    const QRect area = surroundings(w);
-    top->setFocus(Qt::OtherFocusReason);
-    QTest::qWait(20);
-    const QImage before = top->grab(area).toImage();
-    w->setFocus(Qt::TabFocusReason);
-    if (!w->hasFocus())
+    const auto looks = focusLooks(w, surroundings(w));
+    if (!looks)
         return QStringLiteral("takes no focus");
-    QTest::qWait(20);
-    const QImage after = top->grab(area).toImage();
-    const int ring = ringPixels(before, after);
+    const int ring = ringPixels(looks->first, looks->second);
     if (ring < w->width() + w->height())
         return QStringLiteral("%1 pixels of 3:1 changed").arg(ring);
     return {};
@@ -424,6 +465,85 @@ private slots:
         QCOMPARE(nameOf(chip->closeButton()), QStringLiteral("Filter entfernen: Silber"));
         const QString fault = focusShows(chip->closeButton());
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // In every colour theme and mode, the ring changes the pixels of its stop by 3:1: the theme's
+    // buttons, every variant on the page, a card and a section card (a filled button's ring lies
+    // on its own fill); the gallery's type pills (each colour, chosen or not); a help contact
+    // link; the editor's inputs with no text that the focus would select (a caret alone is no
+    // focus).
+    void stopsShowTheFocus_data() { textContrast_data(); }
+    void stopsShowTheFocus() {
+        QFETCH(QString, theme);
+        QFETCH(QString, mode);
+        ScreenHost host({.size = {1000, 900}, .theme = mode});
+        QVERIFY(host.context()->themeProvider()->setSelectedTheme(theme));
+        host.context()->applyTheme();
+        const ShellColors &c = host.context()->colors();
+        QList<QWidget *> stops;
+        for (const QColor &ground : {c.surface, c.surfaceContainer, c.sectionCard()}) {
+            auto *row = new QWidget(host.window());
+            QPalette pal = row->palette();
+            pal.setColor(QPalette::Window, ground);
+            row->setPalette(pal);
+            row->setAutoFillBackground(true);
+            auto *layout = new QHBoxLayout(row);
+            layout->setContentsMargins(16, 16, 16, 16);
+            for (const char *variant : {"filled", "tonal", "danger", "text", "outlined"}) {
+                auto *b = new QPushButton(QStringLiteral("Zálohovat"), row);
+                b->setObjectName(ground.name() + QLatin1Char('/') + QLatin1String(variant));
+                b->setProperty("variant", QString::fromLatin1(variant));
+                layout->addWidget(b);
+                stops << b;
+            }
+            auto *icon = new QToolButton(row);
+            icon->setObjectName(ground.name() + QStringLiteral("/icon"));
+            icon->setProperty("variant", QStringLiteral("icon"));
+            icon->setText(QStringLiteral("+"));
+            layout->addWidget(icon);
+            stops << icon;
+            host.layout()->addWidget(row);
+        }
+        auto *pills = new QWidget(host.window());
+        auto *pillRow = new QHBoxLayout(pills);
+        for (const QColor &color : {c.primary, PhotoTypeBadge::colorFor(QStringLiteral("field")),
+                                    PhotoTypeBadge::colorFor(QStringLiteral("cleaned")),
+                                    PhotoTypeBadge::colorFor(QStringLiteral("home"))}) {
+            for (const bool selected : {false, true}) {
+                auto *pill = new FilterPill(QStringLiteral("Gereinigt"), color, pills);
+                pill->setObjectName(QStringLiteral("pill %1%2").arg(color.name(), selected ? QStringLiteral(" chosen") : QString()));
+                pill->setTextColors(c.onSurface, c.dark ? QColor(0x75, 0x75, 0x75) : QColor(0xBD, 0xBD, 0xBD), c.surface);
+                pill->setSelected(selected);
+                pillRow->addWidget(pill);
+                stops << pill;
+            }
+        }
+        host.layout()->addWidget(pills);
+        auto *link = new ContactLink(host.context(), QStringLiteral("email_outlined"), QStringLiteral("podpora@example.org"));
+        link->setObjectName(QStringLiteral("contact link"));
+        link->setLabel(QStringLiteral("E-mail"));
+        host.layout()->addWidget(link);
+        stops << link;
+        auto *category = new CategoryField();
+        category->setCategories({}, std::nullopt);
+        const std::pair<const char *, QWidget *> inputs[] = {{"line", new QLineEdit()},
+                                                             {"notes", new QPlainTextEdit()},
+                                                             {"date", new QPushButton(QStringLiteral("07.09.2024"))},
+                                                             {"category", category}};
+        for (const auto &[name, editor] : inputs) {
+            auto *field = new OutlinedField(QStringLiteral("notes"), editor);
+            field->setLabel(QStringLiteral("Lokalita"));
+            field->setColors(c);
+            editor->setObjectName(QString::fromLatin1(name));
+            host.layout()->addWidget(field);
+            stops << editor;
+        }
+        host.layout()->addStretch(1);
+        QVERIFY(host.show());
+        for (QWidget *w : std::as_const(stops)) {
+            const QString fault = ringOverItsOwnPixels(w);
+            QVERIFY2(fault.isEmpty(), qPrintable(w->objectName() + QStringLiteral(": ") + fault));
+        }
     }
 
     // Text on the theme's grounds: the field suffix and labels in grey, the chips' and the

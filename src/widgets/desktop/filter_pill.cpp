@@ -12,6 +12,7 @@
 namespace {
 constexpr int kPadX = 12;
 constexpr int kPadY = 6;
+constexpr double kFocusInset = 4;  // the focus ring's middle line, clear of the border
 
 QColor mix(const QColor &a, const QColor &b, double t) {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
@@ -155,9 +156,13 @@ void FilterPill::paintEvent(QPaintEvent *) {
     p.setBrush(fill);
     p.drawRoundedRect(r, radius, radius);
     if (hasFocus()) {
-        p.setPen(QPen(color_, 2));
+        // Inside the border, on the pill's own ground: a ring on the border would have to stand
+        // out from the grey, the tint and the page at once.
+        const QColor under = Contrast::over(fill, ground_);
+        const QRectF ring = QRectF(rect()).adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
+        p.setPen(QPen(Contrast::readable(color_, under, 3.0), 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+        p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
     }
     p.setFont(pillFont(font(), selected_));
     p.setPen(mix(unselectedText, selectedText, t_));

@@ -147,6 +147,8 @@ private slots:
             for (QWidget *w = stop; w && !card; w = w->parentWidget())
                 card = qobject_cast<SectionCard *>(w);
             QVERIFY(card && card->focusShown());
+            // A screen reader finds the stop where its ring is: on the card.
+            QCOMPARE(iface->rect(), QRect(card->mapToGlobal(QPoint(0, 0)), card->size()));
             // The ring is drawn: the card's pixels change when the focus leaves it.
             const QImage focused = card->grab().toImage();
             if (i == 1)  // for a person to look at

@@ -23,6 +23,12 @@ constexpr int kTextLeft = kIconLeft + kIconSize + 12;
 constexpr int kBorderTop = 8;  // the label straddles the border line at this height
 constexpr int kLabelPx = 12;
 constexpr int kRadius = 4;
+// Room between the outline and the input's text. It is the input's own padding: the input covers
+// the whole outline, so the ring drawn beneath it lies within what a screen reader calls the input.
+constexpr int kInsetTop = kBorderTop + 12;
+constexpr int kInsetSide = 12;
+constexpr int kInsetBottom = 12;
+constexpr int kArrowWidth = 32;  // a drop-down's arrow
 }  // namespace
 
 OutlinedField::OutlinedField(const QString &iconName, QWidget *editor, QWidget *parent)
@@ -33,12 +39,15 @@ OutlinedField::OutlinedField(const QString &iconName, QWidget *editor, QWidget *
     box_ = new QWidget(this);
     box_->setObjectName(QStringLiteral("fieldBox"));
     row_ = new QHBoxLayout(box_);
-    row_->setContentsMargins(kTextLeft, kBorderTop + 12, 12, 12);
+    row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(8);
     editor_->setParent(box_);
+    if (editor_->minimumHeight() == editor_->maximumHeight())  // a fixed height: its text, now with the padding
+        editor_->setFixedHeight(editor_->minimumHeight() + kInsetTop + kInsetBottom);
     row_->addWidget(editor_, 1);
     suffix_ = plainLabel(box_, 15);
     suffix_->setObjectName(QStringLiteral("fieldSuffix"));
+    suffix_->setContentsMargins(0, kInsetTop - kInsetBottom, kInsetSide, 0);  // centred on the text line
     suffix_->hide();
     row_->addWidget(suffix_);
     column->addWidget(box_);
@@ -63,6 +72,7 @@ void OutlinedField::setLabel(const QString &text) {
 void OutlinedField::setSuffix(const QString &text) {
     suffix_->setText(text);
     suffix_->setVisible(!text.isEmpty());
+    applyEditorLook_();
 }
 
 void OutlinedField::setError(const QString &message) {
@@ -96,19 +106,29 @@ void OutlinedField::setColors(const ShellColors &colors) {
 void OutlinedField::applyEditorLook_() {
     // The field draws the outline; the input keeps only its text (and a drop-down its arrow).
     const QString ink = ink_.name();
+    const int right = suffix_->text().isEmpty() ? kInsetSide : 0;
+    const QString padding = QStringLiteral("padding:%1px %2px %3px %4px;")
+                                .arg(kInsetTop)
+                                .arg(right + (qobject_cast<QComboBox *>(editor_) ? kArrowWidth : 0))
+                                .arg(kInsetBottom)
+                                .arg(kTextLeft);
     if (qobject_cast<QLineEdit *>(editor_))
-        editor_->setStyleSheet(QStringLiteral("QLineEdit{border:none;background:transparent;padding:0;"
-                                              "min-height:22px;color:%1;}").arg(ink));
+        editor_->setStyleSheet(QStringLiteral("QLineEdit{border:none;background:transparent;%1"
+                                              "min-height:22px;color:%2;}").arg(padding, ink));
     else if (qobject_cast<QPlainTextEdit *>(editor_))
-        editor_->setStyleSheet(QStringLiteral("QPlainTextEdit{border:none;background:transparent;padding:0;"
-                                              "color:%1;}").arg(ink));
+        editor_->setStyleSheet(QStringLiteral("QPlainTextEdit{border:none;background:transparent;%1"
+                                              "color:%2;}").arg(padding, ink));
     else if (qobject_cast<QComboBox *>(editor_))
-        editor_->setStyleSheet(QStringLiteral("QComboBox{border:none;background:transparent;"
-                                              "padding:0 32px 0 0;min-height:22px;color:%1;}").arg(ink));
+        editor_->setStyleSheet(QStringLiteral("QComboBox{border:none;background:transparent;%1"
+                                              "min-height:22px;color:%2;}"
+                                              "QComboBox::drop-down{right:%3px;top:%4px;}")
+                                   .arg(padding, ink)
+                                   .arg(right)
+                                   .arg((kInsetTop - kInsetBottom) / 2));
     else if (qobject_cast<QAbstractButton *>(editor_))
-        editor_->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;padding:0;"
-                                              "min-height:22px;text-align:left;font-weight:400;color:%1;}")
-                                   .arg(ink));
+        editor_->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;%1"
+                                              "min-height:22px;text-align:left;font-weight:400;color:%2;}")
+                                   .arg(padding, ink));
 }
 
 QFont OutlinedField::labelFont_() const { return pixelFont(font(), kLabelPx); }

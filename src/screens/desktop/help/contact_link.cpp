@@ -16,6 +16,7 @@
 #include "utils/implementation_settings.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/card_frame.h"
+#include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/paragraph_label.h"
 #include "widgets/desktop/shell_icons.h"
 
@@ -45,6 +46,9 @@ void ContactLink::paintEvent(QPaintEvent *) {
         p.setBrush(h);
         p.drawRoundedRect(QRectF(rect()), 8, 8);
     }
+    // The tint alone is too faint to see the focus by.
+    if (hasFocus())
+        FocusRing::paint(p, QRectF(rect()), c.primary, 8);
     p.drawPixmap(8, (height() - 20) / 2, ShellIcons::pixmap(icon_, 20, c.primary));
     QFont f = font();
     f.setPixelSize(14);

@@ -1,7 +1,8 @@
 #include "screens/desktop/statistics/bar_chart.h"
 
+#include "screens/desktop/statistics/card_stop_accessible.h"
+
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -16,7 +17,7 @@ constexpr int kLabelGap = 8;  // from the axis to the labels under the bars
 
 QAccessibleInterface *chartAccessible(const QString &className, QObject *object) {
     if (className == QLatin1String("BarChart") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Chart);
+        return new CardStopAccessible(static_cast<QWidget *>(object), QAccessible::Chart);
     return nullptr;
 }
 

@@ -1,9 +1,10 @@
 #include "screens/desktop/statistics/donut_chart.h"
 
+#include "screens/desktop/statistics/card_stop_accessible.h"
+
 #include "screens/desktop/statistics/statistics_figures.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,7 +21,7 @@ constexpr qreal kGap = 2;
 
 QAccessibleInterface *donutAccessible(const QString &className, QObject *object) {
     if (className == QLatin1String("DonutChart") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Chart);
+        return new CardStopAccessible(static_cast<QWidget *>(object), QAccessible::Chart);
     return nullptr;
 }
 

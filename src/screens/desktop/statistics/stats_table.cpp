@@ -1,7 +1,9 @@
 #include "screens/desktop/statistics/stats_table.h"
 
+#include "screens/desktop/statistics/card_stop_accessible.h"
 #include "widgets/desktop/label_helpers.h"
 
+#include <QAccessible>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +16,12 @@ constexpr int kRowHeight = 48;
 constexpr int kEdgeMargin = 24;
 constexpr int kColumnSpacing = 56;
 constexpr int kFontPx = 14;
+
+QAccessibleInterface *tableAccessible(const QString &className, QObject *object) {
+    if (className == QLatin1String("StatsTable") && object && object->isWidgetType())
+        return new CardStopAccessible(static_cast<QWidget *>(object), QAccessible::Grouping);
+    return nullptr;
+}
 }  // namespace
 
 // The cells' parent: paints the heading shade and the row dividers under the labels.
@@ -38,6 +46,11 @@ protected:
 };
 
 StatsTable::StatsTable(QWidget *parent) : QScrollArea(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(tableAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
