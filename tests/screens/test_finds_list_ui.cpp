@@ -40,6 +40,7 @@
 #include "utils/app_theme.h"
 #include "utils/icon_font.h"
 #include "support/menu_rows.h"
+#include "support/sample_find.h"
 #include "support/screen_host.h"
 #include "support/test_main.h"
 #include "widgets/desktop/app_context.h"
@@ -56,17 +57,6 @@
 Q_DECLARE_METATYPE(FindsCompanion)
 
 namespace {
-
-FindsCompanion findRow(const QString &name, int day, const QString &material = QStringLiteral("Bronz")) {
-    FindsCompanion c;
-    c.name = name;
-    c.material = material;
-    c.condition = QStringLiteral("good");
-    c.latitude = 49.2;
-    c.longitude = 16.6;
-    c.discoveryDate = QDateTime(QDate(2024, 1, 1).addDays(day), QTime(12, 0));
-    return c;
-}
 
 // A solid picture file, written as PNG so that its colour reads back exactly.
 QString solidImage(const QString &path, const QColor &color) {
