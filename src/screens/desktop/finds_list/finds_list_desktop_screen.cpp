@@ -38,6 +38,7 @@
 #include "database/database_provider.h"
 #include "l10n/app_localizations.h"
 #include "providers/finds_provider.h"
+#include "utils/category_path.h"
 #include "utils/color_text.h"
 #include "utils/icon_font.h"
 #include "utils/material_helpers.h"
@@ -184,11 +185,8 @@ QString FindsListDesktopScreen::categoryChipText(qint64 id, const QList<Category
     const Category *category = byId(id);
     if (!category)
         return QStringLiteral("?");
-    if (category->parentId) {
-        if (const Category *parent = byId(*category->parentId))
-            return parent->name + QStringLiteral(" \u203A ") + category->name;
-    }
-    return category->name;
+    const Category *parent = category->parentId ? byId(*category->parentId) : nullptr;
+    return CategoryPath::text(category->name, parent ? std::optional(parent->name) : std::nullopt);
 }
 
 QString FindsListDesktopScreen::getCategoryLabel_(const Find &find) const {
