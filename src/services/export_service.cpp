@@ -4,6 +4,7 @@
 #include "services/csv_format.h"
 #include "services/pdf_layout.h"
 #include "services/pdf_photo.h"
+#include "utils/position_text.h"
 #include "utils/errors.h"
 #include "utils/write_errors.h"
 
@@ -184,8 +185,7 @@ PdfFindFlow ExportService::createFindPage(const Find &find, const QList<Photo> &
         flow.properties << std::pair(QStringLiteral("Depth"), QStringLiteral("%1 cm").arg(*find.depth));
     flow.properties << std::pair(QStringLiteral("Discovery Date"), CsvFormat::dateCell(find.discoveryDate))
                     << std::pair(QStringLiteral("Location"),
-                                 QString::number(find.latitude, 'f', 6) + QStringLiteral(", ") +
-                                     QString::number(find.longitude, 'f', 6));
+                                 PositionText::format(find.latitude, find.longitude, 6));
     if (find.localityType)
         flow.properties << std::pair(QStringLiteral("Locality"), *find.localityType);
     if (find.detectorType)

@@ -341,6 +341,12 @@ private slots:
         for (const QString &type : {QStringLiteral("field"), QStringLiteral("cleaned"), QStringLiteral("home")})
             QVERIFY(!section_->addButton(type)->isEnabled());
         QVERIFY(changed.isEmpty());
+        // Meanwhile the focus waits in the section, not on whatever control comes next.
+        auto focusInSection = [&] {
+            QWidget *f = QApplication::focusWidget();
+            return f == section_ || section_->isAncestorOf(f);
+        };
+        QTRY_VERIFY2(changed.isEmpty() && focusInSection(), "the focus left the section while the add ran");
         section_->grab().save(TestEnv::artifactPath(QStringLiteral("editor-photos-adding.png")));
         QTest::mouseClick(home, Qt::LeftButton);
         QVERIFY(QAccessible::queryAccessibleInterface(home)->state().disabled);

@@ -1,21 +1,72 @@
-// The find detail's value rules: GPS accuracy and source texts, when the GPS section shows, the
-// coordinates text, the save dialog's proposed name and the area drawn from a prospection.
+// The find detail's value rules: the card texts, GPS accuracy and source texts, when the GPS
+// section shows, the coordinates text, the save dialog's proposed name and the area drawn from a
+// prospection.
 #include <QApplication>
 
 #include "database/tables/prospection.h"
 #include "l10n/app_localizations.h"
 #include "map/map_view.h"
 #include "screens/desktop/find_detail/detail_map.h"
-#include "screens/desktop/find_detail/find_detail_desktop_screen.h"
+#include "screens/desktop/find_detail/find_detail_rules.h"
 #include "support/test_main.h"
 
-using Screen = FindDetailDesktopScreen;
+namespace Rules = FindDetailRules;
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(Find)
 
 class FindDetailRulesTest : public QObject {
     Q_OBJECT
 private slots:
+    // Which card shows and what it reads; none: no card.
+    void cardTexts_data() {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<std::optional<qint64>>("whole");
+        QTest::addColumn<std::optional<double>>("real");
+        QTest::addColumn<std::optional<QString>>("text");
+        const std::optional<qint64> noWhole;
+        const std::optional<double> noReal;
+        const std::optional<QString> none;
+        QTest::newRow("depth 35") << "depth" << std::optional<qint64>(35) << noReal << std::optional<QString>("35 cm");
+        QTest::newRow("depth 0 is shown") << "depth" << std::optional<qint64>(0) << noReal
+                                          << std::optional<QString>("0 cm");
+        QTest::newRow("negative depth as stored") << "depth" << std::optional<qint64>(-12) << noReal
+                                                  << std::optional<QString>("-12 cm");
+        QTest::newRow("no depth") << "depth" << noWhole << noReal << none;
+        QTest::newRow("9 satellites") << "satellites" << std::optional<qint64>(9) << noReal
+                                      << std::optional<QString>("9");
+        QTest::newRow("1 satellite") << "satellites" << std::optional<qint64>(1) << noReal
+                                     << std::optional<QString>("1");
+        QTest::newRow("0 satellites: no card") << "satellites" << std::optional<qint64>(0) << noReal << none;
+        QTest::newRow("negative satellites: no card") << "satellites" << std::optional<qint64>(-1) << noReal << none;
+        QTest::newRow("no satellites") << "satellites" << noWhole << noReal << none;
+        QTest::newRow("hdop 0.8 two decimals") << "hdop" << noWhole << std::optional<double>(0.8)
+                                               << std::optional<QString>("0.80");
+        QTest::newRow("hdop 0") << "hdop" << noWhole << std::optional<double>(0) << std::optional<QString>("0.00");
+        QTest::newRow("hdop 12.346 rounded") << "hdop" << noWhole << std::optional<double>(12.346)
+                                             << std::optional<QString>("12.35");
+        QTest::newRow("no hdop") << "hdop" << noWhole << noReal << none;
+    }
+    void cardTexts() {
+        QFETCH(QString, card);
+        QFETCH(std::optional<qint64>, whole);
+        QFETCH(std::optional<double>, real);
+        QFETCH(std::optional<QString>, text);
+        if (card == QLatin1String("depth"))
+            QCOMPARE(Rules::depthText(whole), text);
+        else if (card == QLatin1String("satellites"))
+            QCOMPARE(Rules::satellitesText(whole), text);
+        else
+            QCOMPARE(Rules::hdopText(real), text);
+    }
+
+    void date() {
+        // Day and month keep their leading zero; the time of day is not shown.
+        QCOMPARE(Rules::dateText(QDateTime(QDate(2024, 9, 7), QTime(23, 59))), QStringLiteral("07.09.2024"));
+        QCOMPARE(Rules::dateText(QDateTime(QDate(1999, 12, 31), QTime(0, 0))), QStringLiteral("31.12.1999"));
+    }
+
     void gpsAccuracy_data() {
         QTest::addColumn<std::optional<double>>("value");
         QTest::addColumn<QString>("text");
@@ -30,7 +81,7 @@ private slots:
     void gpsAccuracy() {
         QFETCH(std::optional<double>, value);
         QFETCH(QString, text);
-        QCOMPARE(Screen::formatGpsAccuracy(value), text);
+        QCOMPARE(Rules::formatGpsAccuracy(value), text);
     }
 
     void gpsSource_data() {
@@ -45,7 +96,7 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, text);
         auto l10n = lookupAppLocalizations(QLocale(QStringLiteral("en")));
-        QCOMPARE(Screen::gpsSourceText(source, *l10n), text);
+        QCOMPARE(Rules::gpsSourceText(source, *l10n), text);
     }
 
     void gpsSection_data() {
@@ -73,13 +124,13 @@ private slots:
     void gpsSection() {
         QFETCH(Find, find);
         QFETCH(bool, shown);
-        QCOMPARE(Screen::hasGpsInfo(find), shown);
+        QCOMPARE(Rules::hasGpsInfo(find), shown);
     }
 
     void coordinates() {
-        QCOMPARE(Screen::formatCoordinates(50.087465, 14.421254), QStringLiteral("50.087465, 14.421254"));
-        QCOMPARE(Screen::formatCoordinates(-33.5, -0.0000004), QStringLiteral("-33.500000, -0.000000"));
-        QCOMPARE(Screen::formatCoordinates(0, 180), QStringLiteral("0.000000, 180.000000"));
+        QCOMPARE(Rules::formatCoordinates(50.087465, 14.421254), QStringLiteral("50.087465, 14.421254"));
+        QCOMPARE(Rules::formatCoordinates(-33.5, -0.0000004), QStringLiteral("-33.500000, -0.000000"));
+        QCOMPARE(Rules::formatCoordinates(0, 180), QStringLiteral("0.000000, 180.000000"));
     }
 
     void exportName_data() {
@@ -107,7 +158,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, extension);
         QFETCH(QString, expected);
-        const QString got = Screen::suggestedExportName(name, extension);
+        const QString got = Rules::suggestedExportName(name, extension);
         QCOMPARE(got, expected);
         QVERIFY(got.toUtf8().size() <= 255);
     }

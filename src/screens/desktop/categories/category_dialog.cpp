@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "utils/category_path.h"
 #include "widgets/desktop/dialogs.h"
 #include "screens/desktop/categories/popup_dialog.h"
 #include "widgets/desktop/label_helpers.h"
@@ -77,7 +78,7 @@ QDialog *build(QWidget *parent, const AppLocalizations &l, const ShellColors &co
         row->addWidget(icon);
         QLabel *parentLabel = plainLabel(dialog, 13, QFont::Medium);
         parentLabel->setObjectName(QStringLiteral("categoryDialogParent"));
-        parentLabel->setText(*request.parentName + QStringLiteral(" \u203A"));
+        parentLabel->setText(CategoryPath::head(*request.parentName));
         row->addWidget(parentLabel, 1);
         parts.content->addLayout(row);
     }

@@ -1,4 +1,5 @@
 #include "screens/desktop/database_admin/duplicate_group_card.h"
+#include "utils/position_text.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -224,8 +225,7 @@ QString DuplicateGroupCard::detailLine(const AppLocalizations &l10n, const Dupli
     const QDate day = f.discoveryDate.toLocalTime().date();
     QString line = f.material + QStringLiteral(" | ") +
                    QStringLiteral("%1.%2.%3").arg(day.day()).arg(day.month()).arg(day.year()) +
-                   QStringLiteral(" | GPS: ") + QString::number(f.latitude, 'f', 4) + QStringLiteral(", ") +
-                   QString::number(f.longitude, 'f', 4) + QStringLiteral(" | ") + l10n.dbAdminPhotosCount(detail.photoCount);
+                   QStringLiteral(" | GPS: ") + PositionText::format(f.latitude, f.longitude, 4) + QStringLiteral(" | ") + l10n.dbAdminPhotosCount(detail.photoCount);
     if (f.notes && !f.notes->isEmpty())
         line += QStringLiteral(" | ") + cutNotes(*f.notes);
     return line;

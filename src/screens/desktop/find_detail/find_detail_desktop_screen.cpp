@@ -1,76 +1,40 @@
 #include "screens/desktop/find_detail/find_detail_desktop_screen.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QDialog>
-#include <QFontDatabase>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrentRun>
-#include <cmath>
 
 #include "database/app_database.h"
 #include "database/database_provider.h"
 #include "database/tables/category.h"
 #include "l10n/app_localizations.h"
 #include "map/map_view.h"
+#include "screens/desktop/find_detail/detail_actions.h"
+#include "screens/desktop/find_detail/detail_info_column.h"
 #include "screens/desktop/find_detail/detail_map.h"
 #include "screens/desktop/find_detail/detail_photos_pane.h"
-#include "screens/desktop/find_detail/hover_info_card.h"
-#include "screens/desktop/find_detail/notes_box.h"
 #include "screens/desktop/find_detail/photo_tile.h"
-#include "screens/desktop/find_detail/section_header.h"
-#include "services/export_service.h"
-#include "services/export_worker.h"
 #include "services/photo_add_task.h"
-#include "utils/errors.h"
+#include "utils/category_path.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/app_context.h"
-#include "widgets/desktop/dialogs.h"
-#include "widgets/desktop/file_dialogs.h"
-#include "widgets/desktop/flow_layout.h"
 #include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/label_helpers.h"
-#include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/photo_viewer_overlay.h"
 #include "widgets/desktop/thumbnail_cache.h"
 #include "widgets/desktop/widget_helpers.h"
 
 namespace {
-// Material shades of the sections and cards.
-const QColor kBlue(0x21, 0x96, 0xF3);
-const QColor kTeal(0x00, 0x96, 0x88);
-const QColor kAmber(0xFF, 0xC1, 0x07);
-const QColor kGreen(0x4C, 0xAF, 0x50);
-const QColor kOrange(0xFF, 0x98, 0x00);
-const QColor kPurple(0x9C, 0x27, 0xB0);
-const QColor kBrown(0x79, 0x55, 0x48);
-const QColor kIndigo(0x3F, 0x51, 0xB5);
-const QColor kDeepOrange(0xFF, 0x57, 0x22);
-const QColor kCyan(0x00, 0xBC, 0xD4);
-const QColor kDeepPurple(0x67, 0x3A, 0xB7);
-const QColor kBlueGrey(0x60, 0x7D, 0x8B);
-constexpr int kCardGap = 12 - 2 * HoverInfoCard::kMargin;
-constexpr int kMaxNameBytes = 255;
-
-
+// The theme's round icon button, with its focus ring.
 QToolButton *barButton(QWidget *parent, const QString &objectName, const QString &icon, const QColor &color) {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(objectName);
+    QToolButton *b = iconToolButton(parent, objectName, 24);
     b->setIcon(IconFont::icon(icon, 24, color));
-    b->setIconSize(QSize(24, 24));
     b->setAutoRaise(true);
-    b->setProperty("variant", "icon");  // the theme's round icon button, with its focus ring
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setCursor(Qt::PointingHandCursor);
     return b;
 }
 
@@ -91,65 +55,8 @@ public:
     const quint64 token;
 };
 
-void showCard(HoverInfoCard *card, const QString &label, const std::optional<QString> &value) {
-    card->setTexts(label, value.value_or(QString()));
-    card->setVisible(value.has_value());
-}
-
-std::optional<QString> nonEmpty(const std::optional<QString> &text) {
-    return text && !text->isEmpty() ? text : std::nullopt;
-}
-
 bool plainKey(const QKeyEvent *e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
 }  // namespace
-
-// ---------------------------------------------------------------- rules
-
-QString FindDetailDesktopScreen::formatGpsAccuracy(std::optional<double> centimetres) {
-    if (!centimetres)
-        return QStringLiteral("-");
-    const double v = *centimetres;
-    if (v >= 100)
-        return QString::number(v / 100.0, 'f', 1) + QStringLiteral(" m");
-    return QString::number(static_cast<long long>(std::llround(v))) + QStringLiteral(" cm");
-}
-
-QString FindDetailDesktopScreen::gpsSourceText(const QString &source, const AppLocalizations &l10n) {
-    const QString lower = source.toLower();
-    if (lower == QLatin1String("internal"))
-        return l10n.desktopDetailGpsInternal();
-    if (lower == QLatin1String("external"))
-        return l10n.desktopDetailGpsExternal();
-    return source;
-}
-
-bool FindDetailDesktopScreen::hasGpsInfo(const Find &f) {
-    return (f.gpsSource && !f.gpsSource->isEmpty()) || f.gpsAccuracy.has_value() ||
-           (f.gpsSatellites && *f.gpsSatellites >= 1) || f.gpsHdop.has_value();
-}
-
-QString FindDetailDesktopScreen::formatCoordinates(double latitude, double longitude) {
-    return QString::number(latitude, 'f', 6) + QStringLiteral(", ") + QString::number(longitude, 'f', 6);
-}
-
-QString FindDetailDesktopScreen::suggestedExportName(const QString &name, const QString &extension) {
-    static const QString kRefused = QStringLiteral("/\\:*?\"<>|");
-    QString safe;
-    safe.reserve(name.size());
-    for (QChar c : name) {
-        const ushort u = c.unicode();
-        safe.append(u < 0x20 || u == 0x7F || kRefused.contains(c) ? QChar(u'_') : c);
-    }
-    const QString suffix = QStringLiteral(".") + extension;
-    const int room = kMaxNameBytes - int(suffix.toUtf8().size());
-    // Cut whole code points until the name fits.
-    while (!safe.isEmpty() && safe.toUtf8().size() > room) {
-        safe.chop(1);
-        if (!safe.isEmpty() && safe.back().isHighSurrogate())
-            safe.chop(1);
-    }
-    return safe + suffix;
-}
 
 // ---------------------------------------------------------------- construction
 
@@ -180,7 +87,9 @@ FindDetailDesktopScreen::FindDetailDesktopScreen(AppContext *context, const Find
     auto *panes = new QHBoxLayout(body_);
     panes->setContentsMargins(0, 0, 0, 0);
     panes->setSpacing(0);
-    panes->addWidget(buildInfoColumn_(), 2);
+    info_ = new DetailInfoColumn(context_, currentFind_, body_);
+    connect(info_->smallMap(), &DetailMap::cornerButtonClicked, this, &FindDetailDesktopScreen::openMapFullscreen);
+    panes->addWidget(info_, 2);
     photosPane_ = new DetailPhotosPane(context_, thumbnails_.get(), body_);
     panes->addWidget(photosPane_, 1);
     column->addWidget(body_, 1);
@@ -189,8 +98,11 @@ FindDetailDesktopScreen::FindDetailDesktopScreen(AppContext *context, const Find
             showPhotoFullscreen(photos_.at(i));
     });
     connect(photosPane_, &DetailPhotosPane::addRequested, this, &FindDetailDesktopScreen::addPhotos);
-    photoAdder_ = new PhotoAddTask(context_->databaseProvider(), this);
-    connect(photoAdder_, &PhotoAddTask::finished, this, &FindDetailDesktopScreen::photosAddFinished_);
+    actions_ = new DetailActions(context_, this, [this]() -> const Find & { return currentFind_; });
+    connect(actions_, &DetailActions::deleted, this, [this] { close_(true); });
+    connect(actions_, &DetailActions::exportFinished, this, &FindDetailDesktopScreen::exportFinished);
+    connect(actions_, &DetailActions::addingChanged, photosPane_, &DetailPhotosPane::setAdding);
+    connect(actions_, &DetailActions::photosStored, this, &FindDetailDesktopScreen::photosStored_);
 
     viewer_ = new PhotoViewerOverlay(body_);
     viewer_->setObjectName(QStringLiteral("detailPhotoViewer"));
@@ -221,6 +133,9 @@ FindDetailDesktopScreen::~FindDetailDesktopScreen() = default;
 
 std::shared_ptr<AppDatabase> FindDetailDesktopScreen::database_() { return context_->databaseProvider()->database(); }
 
+PhotoAddTask *FindDetailDesktopScreen::photoAdder() const { return actions_->photoAdder(); }
+DetailMap *FindDetailDesktopScreen::smallMap() const { return info_->smallMap(); }
+
 void FindDetailDesktopScreen::buildAppBar_(QWidget *bar) {
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 8, 8, 8);
@@ -243,165 +158,17 @@ void FindDetailDesktopScreen::buildAppBar_(QWidget *bar) {
     row->addWidget(deleteButton_);
 }
 
-QWidget *FindDetailDesktopScreen::buildInfoColumn_() {
-    infoScroll_ = new QScrollArea(body_);
-    infoScroll_->setObjectName(QStringLiteral("detailInfoScroll"));
-    infoScroll_->setWidgetResizable(true);
-    infoScroll_->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(infoScroll_);
-    content->setObjectName(QStringLiteral("detailInfoContent"));
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(24);
-
-    heading_ = plainLabel(content, 32, QFont::Bold);
-    heading_->setObjectName(QStringLiteral("detailHeading"));
-    heading_->setWordWrap(true);
-    col->addWidget(heading_);
-
-    auto section = [&](const QString &name, SectionHeader *&header, const QString &icon, const QColor &color) {
-        auto *w = new QWidget(content);
-        w->setObjectName(name);
-        auto *l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(16);
-        header = new SectionHeader(icon, color, w);
-        l->addWidget(header);
-        col->addWidget(w);
-        return std::pair{w, l};
-    };
-    FlowLayout *flow = nullptr;
-    auto cards = [&](QVBoxLayout *l, QWidget *&box, const QString &name) {
-        box = new QWidget(l->parentWidget());
-        box->setObjectName(name);
-        flow = new FlowLayout(box, kCardGap, kCardGap);
-        flow->setContentsMargins(-HoverInfoCard::kMargin, -HoverInfoCard::kMargin, 0, 0);
-        l->addWidget(box);
-    };
-    auto card = [&](QWidget *box, const QColor &accent, const QString &icon) {
-        auto *c = new HoverInfoCard(icon, QString(), QString(), accent, box);
-        flow->addWidget(c);
-        allCards_ << c;
-        return c;
-    };
-
-    auto [info, infoLayout] = section(QStringLiteral("infoSection"), infoHeader_, QStringLiteral("info"), kBlue);
-    Q_UNUSED(info);
-    cards(infoLayout, infoCards_, QStringLiteral("infoCards"));
-    materialCard_ = card(infoCards_, kBlue, QStringLiteral("category"));
-    conditionCard_ = card(infoCards_, kGreen, QStringLiteral("info_outline"));
-    depthCard_ = card(infoCards_, kOrange, QStringLiteral("vertical_align_bottom"));
-    dateCard_ = card(infoCards_, kPurple, QStringLiteral("calendar_today"));
-    localityCard_ = card(infoCards_, kBrown, QStringLiteral("terrain"));
-    detectorCard_ = card(infoCards_, kIndigo, QStringLiteral("sensors"));
-    categoryCard_ = card(infoCards_, kDeepOrange, QStringLiteral("label"));
-    auto [gps, gpsLayout] = section(QStringLiteral("gpsSection"), gpsHeader_, QStringLiteral("satellite_alt"), kTeal);
-    gpsSection_ = gps;
-    cards(gpsLayout, gpsCards_, QStringLiteral("gpsCards"));
-    gpsSourceCard_ = card(gpsCards_, kTeal, QStringLiteral("gps_fixed"));
-    gpsAccuracyCard_ = card(gpsCards_, kCyan, QStringLiteral("my_location"));
-    satellitesCard_ = card(gpsCards_, kDeepPurple, QStringLiteral("satellite_alt"));
-    hdopCard_ = card(gpsCards_, kBlueGrey, QStringLiteral("straighten"));
-    auto [notes, notesLayout] = section(QStringLiteral("notesSection"), notesHeader_, QStringLiteral("notes"), kAmber);
-    notesSection_ = notes;
-    notes_ = new NotesBox(notes);
-    notes_->setObjectName(QStringLiteral("detailNotes"));
-    notesLayout->addWidget(notes_);
-    auto [location, locationLayout] =
-        section(QStringLiteral("locationSection"), locationHeader_, QStringLiteral("map"), kGreen);
-    Q_UNUSED(location);
-
-    auto *coordsBar = new QFrame(location);
-    coordsBar->setObjectName(QStringLiteral("coordinatesBar"));
-    auto *coordsRow = new QHBoxLayout(coordsBar);
-    coordsRow->setContentsMargins(12, 6, 6, 6);
-    coordsRow->addWidget(iconLabel(coordsBar, QStringLiteral("place"), 20, kGreen));
-    coordinates_ = new QLabel(coordsBar);
-    coordinates_->setObjectName(QStringLiteral("coordinatesText"));
-    coordinates_->setTextFormat(Qt::PlainText);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(14);
-    coordinates_->setFont(mono);
-    coordinates_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    coordsRow->addWidget(coordinates_, 1);
-    copyButton_ = barButton(coordsBar, QStringLiteral("copyCoordinatesButton"), QStringLiteral("content_copy"), kGreen);
-    connect(copyButton_, &QToolButton::clicked, this, [this] {
-        const QString text = formatCoordinates(currentFind_.latitude, currentFind_.longitude);
-        QGuiApplication::clipboard()->setText(text);
-        if (MessageBar *bar = context_->messageBar())
-            bar->success(context_->l10n().desktopDetailCopyCoordinates() + QStringLiteral(": ") + text, 2000);
-    });
-    coordsRow->addWidget(copyButton_);
-    locationLayout->addWidget(coordsBar);
-
-    auto *mapCard = new QFrame(location);
-    mapCard->setObjectName(QStringLiteral("mapCard"));
-    mapCard->setFixedHeight(300);
-    auto *mapLayout = new QVBoxLayout(mapCard);
-    mapLayout->setContentsMargins(1, 1, 1, 1);
-    smallMap_ = new DetailMap(LatLng{currentFind_.latitude, currentFind_.longitude}, context_->tileServices(),
-                              context_->detailTileProvider(), QStringLiteral("fullscreen"), 8, mapCard);
-    smallMap_->setObjectName(QStringLiteral("smallMap"));
-    smallMap_->cornerButton()->setObjectName(QStringLiteral("mapFullscreenButton"));
-    setTip(smallMap_->cornerButton(), QStringLiteral("Celá obrazovka"));
-    connect(smallMap_, &DetailMap::cornerButtonClicked, this, &FindDetailDesktopScreen::openMapFullscreen);
-    mapLayout->addWidget(smallMap_);
-    locationLayout->addWidget(mapCard);
-
-    col->addStretch(1);
-    infoScroll_->setWidget(content);
-    return infoScroll_;
-}
-
 // ---------------------------------------------------------------- showing
 
 void FindDetailDesktopScreen::showFind_() {
     title_->setText(currentFind_.name);
-    heading_->setText(currentFind_.name);
     setAccessibleName(currentFind_.name);
-    fillInfoCards_();
-    const bool gps = hasGpsInfo(currentFind_);
-    gpsSection_->setVisible(gps);
-    if (gps)
-        fillGpsCards_();
-    const bool hasNotes = currentFind_.notes && !currentFind_.notes->isEmpty();
-    notesSection_->setVisible(hasNotes);
-    notes_->setText(hasNotes ? *currentFind_.notes : QString());
-    coordinates_->setText(formatCoordinates(currentFind_.latitude, currentFind_.longitude));
-    smallMap_->setLocation(LatLng{currentFind_.latitude, currentFind_.longitude});
+    info_->showFind(currentFind_, categoryName_);
     updateArea_();
 }
 
-void FindDetailDesktopScreen::fillInfoCards_() {
-    const AppLocalizations &t = context_->l10n();
-    const Find &f = currentFind_;
-    showCard(materialCard_, t.desktopDetailMaterial(), f.material);
-    showCard(conditionCard_, t.desktopDetailCondition(), f.condition);
-    showCard(depthCard_, t.desktopDetailDepth(),
-             f.depth ? std::optional(QString::number(*f.depth) + QStringLiteral(" cm")) : std::nullopt);
-    showCard(dateCard_, t.desktopDetailDate(), f.discoveryDate.toString(QStringLiteral("dd.MM.yyyy")));
-    showCard(localityCard_, t.desktopDetailLocality(), nonEmpty(f.localityType));
-    showCard(detectorCard_, t.desktopDetailDetector(), nonEmpty(f.detectorType));
-    showCard(categoryCard_, t.desktopDetailCategory(), categoryName_);
-}
-
-void FindDetailDesktopScreen::fillGpsCards_() {
-    const AppLocalizations &t = context_->l10n();
-    const Find &f = currentFind_;
-    const std::optional<QString> source = nonEmpty(f.gpsSource);
-    showCard(gpsSourceCard_, t.desktopDetailGpsSource(),
-             source ? std::optional(gpsSourceText(*source, t)) : std::nullopt);
-    showCard(gpsAccuracyCard_, t.desktopDetailGpsAccuracy(),
-             f.gpsAccuracy ? std::optional(formatGpsAccuracy(f.gpsAccuracy)) : std::nullopt);
-    showCard(satellitesCard_, t.desktopDetailGpsSatellites(),
-             f.gpsSatellites && *f.gpsSatellites > 0 ? std::optional(QString::number(*f.gpsSatellites))
-                                                      : std::nullopt);
-    showCard(hdopCard_, t.desktopDetailGpsHdop(),
-             f.gpsHdop ? std::optional(QString::number(*f.gpsHdop, 'f', 2)) : std::nullopt);
-}
-
 void FindDetailDesktopScreen::updateArea_() {
-    smallMap_->setArea(prospection_);
+    info_->smallMap()->setArea(prospection_);
     if (fullMap_)
         fullMap_->setArea(prospection_);
 }
@@ -412,18 +179,9 @@ void FindDetailDesktopScreen::retranslate() {
     setTip(exportButton_, t.desktopDetailExport());
     setTip(editButton_, t.desktopDetailEdit());
     setTip(deleteButton_, t.desktopDetailDelete());
-    setTip(copyButton_, t.desktopDetailCopyCoordinates());
-    infoHeader_->setTitle(t.desktopDetailBasicInfo());
-    gpsHeader_->setTitle(t.desktopDetailGpsInfo());
-    notesHeader_->setTitle(t.desktopDetailNotes());
-    locationHeader_->setTitle(t.desktopDetailLocation());
-    infoScroll_->setAccessibleName(t.desktopDetailBasicInfo());
-    smallMap_->view()->setAccessibleName(t.desktopDetailLocation());
     viewer_->setTexts(t.desktopDetailPhotoClose(), t.desktopDetailPhotoPrevious(), t.desktopDetailPhotoNext());
     photosPane_->retranslate();
-    fillInfoCards_();
-    if (hasGpsInfo(currentFind_))
-        fillGpsCards_();
+    info_->retranslate();
 }
 
 void FindDetailDesktopScreen::restyle() {
@@ -436,20 +194,9 @@ void FindDetailDesktopScreen::restyle() {
     exportButton_->setIcon(IconFont::icon(QStringLiteral("file_download"), 24, ink));
     editButton_->setIcon(IconFont::icon(QStringLiteral("edit"), 24, ink));
     deleteButton_->setIcon(IconFont::icon(QStringLiteral("delete"), 24, ink));
-    const QString border = c.sectionBorder().name();
-    findChild<QFrame *>(QStringLiteral("coordinatesBar"))
-        ->setStyleSheet(QStringLiteral("#coordinatesBar{background:%1;border:1px solid %2;border-radius:8px;}")
-                            .arg(withAlpha(kGreen, 0.08).name(QColor::HexArgb), border));
-    findChild<QFrame *>(QStringLiteral("mapCard"))
-        ->setStyleSheet(QStringLiteral("#mapCard{border:1px solid %1;border-radius:12px;}").arg(border));
-    notes_->setTextColor(c.onSurface);
     FocusRing::attach(this, c.primary, 0);
-    FocusRing::attach(infoScroll_, c.primary, 0);
-    // The map's ground may be light or dark whatever the theme: the ring has a halo.
-    FocusRing::attach(smallMap_->view(), c.primary, 12, nullptr, c.dark ? QColor(Qt::black) : QColor(Qt::white));
+    info_->restyle();
     photosPane_->restyle();
-    for (HoverInfoCard *card : std::as_const(allCards_))
-        card->setDark(c.dark);
 }
 
 void FindDetailDesktopScreen::resizeEvent(QResizeEvent *event) {
@@ -467,7 +214,7 @@ void FindDetailDesktopScreen::layoutOverlays_() {
 
 void FindDetailDesktopScreen::startLoads_() {
     // After the frame that shows the new find: the loads then never delay the step's repaint.
-    QCoreApplication::postEvent(this, new LoadEvent(++step_), Qt::LowEventPriority);
+    QCoreApplication::postEvent(this, new LoadEvent(loads_.begin(currentFind_.id)), Qt::LowEventPriority);
 }
 
 bool FindDetailDesktopScreen::event(QEvent *event) {
@@ -486,18 +233,16 @@ bool FindDetailDesktopScreen::event(QEvent *event) {
 }
 
 void FindDetailDesktopScreen::loadPhotos_(quint64 token) {
-    if (token != step_)
-        return;
     const qint64 id = currentFind_.id;
-    loadingPhotos_ = true;
-    try {
-        QList<Photo> photos = database_()->getPhotosForFind(id);
-        if (token != step_ || id != currentFind_.id)
-            return;
-        photos_ = std::move(photos);
-    } catch (const std::exception &e) {
-        qWarning("photos of find %lld: %s", static_cast<long long>(id), e.what());
-    }
+    const bool settled = loads_.run(
+        token, "photos",
+        [&] {
+            loadingPhotos_ = true;
+            return database_()->getPhotosForFind(id);
+        },
+        [&](QList<Photo> photos) { photos_ = std::move(photos); });
+    if (!settled)
+        return;
     loadingPhotos_ = false;
     photosPane_->setPhotos(photos_);
     photosPane_->setLoading(false);
@@ -514,48 +259,45 @@ void FindDetailDesktopScreen::loadPhotos_(quint64 token) {
 }
 
 void FindDetailDesktopScreen::loadCategoryName_(quint64 token) {
-    if (token != step_)
-        return;
-    const Find find = currentFind_;
-    try {
-        std::optional<QString> name;
-        if (find.categoryId) {
-            if (auto category = database_()->getCategoryById(*find.categoryId)) {
-                name = category->name;
-                if (category->parentId) {
-                    if (auto parent = database_()->getCategoryById(*category->parentId))
-                        name = parent->name + QStringLiteral(" \u203A ") + category->name;
-                }
+    const std::optional<qint64> categoryId = currentFind_.categoryId;
+    const bool settled = loads_.run(
+        token, "category",
+        [&]() -> std::optional<QString> {
+            if (!categoryId)
+                return std::nullopt;
+            const std::optional<Category> category = database_()->getCategoryById(*categoryId);
+            if (!category)
+                return std::nullopt;
+            std::optional<QString> parentName;
+            if (category->parentId) {
+                if (auto parent = database_()->getCategoryById(*category->parentId))
+                    parentName = parent->name;
             }
-        }
-        if (token != step_ || find.id != currentFind_.id)
-            return;
-        if (name != categoryName_) {
-            categoryName_ = name;
-            fillInfoCards_();
-        }
-    } catch (const std::exception &e) {
-        qWarning("category of find %lld: %s", static_cast<long long>(find.id), e.what());
-    }
-    emit categoryLoaded();
+            return CategoryPath::text(category->name, parentName);
+        },
+        [&](const std::optional<QString> &name) {
+            if (name != categoryName_) {
+                categoryName_ = name;
+                info_->setCategoryName(name);
+            }
+        });
+    if (settled)
+        emit categoryLoaded();
 }
 
 void FindDetailDesktopScreen::loadProspection_(quint64 token) {
-    if (token != step_)
-        return;
-    const Find find = currentFind_;
-    try {
-        std::optional<Prospection> area;
-        if (find.prospectionId)
-            area = database_()->getProspectionById(*find.prospectionId);
-        if (token != step_ || find.id != currentFind_.id)
-            return;
-        prospection_ = area;
-        updateArea_();
-    } catch (const std::exception &e) {
-        qWarning("prospection of find %lld: %s", static_cast<long long>(find.id), e.what());
-    }
-    emit prospectionLoaded();
+    const std::optional<qint64> areaId = currentFind_.prospectionId;
+    const bool settled = loads_.run(
+        token, "prospection",
+        [&]() -> std::optional<Prospection> {
+            return areaId ? database_()->getProspectionById(*areaId) : std::nullopt;
+        },
+        [&](std::optional<Prospection> area) {
+            prospection_ = std::move(area);
+            updateArea_();
+        });
+    if (settled)
+        emit prospectionLoaded();
 }
 
 // ---------------------------------------------------------------- stepping and keys
@@ -588,7 +330,7 @@ void FindDetailDesktopScreen::centerMapOnFind_() {
     QPointer<FindDetailDesktopScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
-            self->smallMap_->centreOnLocation();
+            self->info_->smallMap()->centreOnLocation();
     });
 }
 
@@ -737,7 +479,65 @@ void FindDetailDesktopScreen::closeMapFullscreen() {
     mapFullscreen_ = false;
     if (fullMapOverlay_)
         fullMapOverlay_->hide();
-    smallMap_->cornerButton()->setFocus(Qt::OtherFocusReason);
+    info_->smallMap()->cornerButton()->setFocus(Qt::OtherFocusReason);
 }
 
-// ---------------------------------------------------------------- delete
+// ---------------------------------------------------------------- actions
+
+void FindDetailDesktopScreen::confirmDelete() { actions_->confirmDelete(); }
+void FindDetailDesktopScreen::exportFind() { actions_->exportFind(); }
+void FindDetailDesktopScreen::addPhotos() { actions_->addPhotos(); }
+
+void FindDetailDesktopScreen::photosStored_(const PhotoAddOutcome &outcome) {
+    // The current serial: a step's loads still waiting for their turn must not be dropped.
+    if (outcome.findId == currentFind_.id) {
+        try {
+            loadPhotos_(loads_.current());
+        } catch (const std::exception &e) {
+            qWarning("photos after adding: %s", e.what());
+        }
+    }
+    emit photosAdded(outcome.stored);
+}
+
+void FindDetailDesktopScreen::navigateToEdit() {
+    QPointer<FindDetailDesktopScreen> self(this);
+    const qint64 id = currentFind_.id;
+    editorOpener_(currentFind_, [self, id](bool saved) {
+        if (!self || self->currentFind_.id != id)
+            return;
+        try {
+            if (!saved) {
+                // Photos added, retyped or deleted in the editor are stored already.
+                self->loadPhotos_(self->loads_.begin(id));
+                return;
+            }
+            std::optional<Find> fresh = self->database_()->getFindById(id);
+            if (!fresh)
+                return;
+            self->applyEdited_(*fresh);
+        } catch (const std::exception &e) {
+            qDebug("Error refreshing find: %s", e.what());
+        }
+    });
+}
+
+void FindDetailDesktopScreen::applyEdited_(const Find &fresh) {
+    for (Find &f : list_) {
+        if (f.id == fresh.id) {
+            f = fresh;
+            break;
+        }
+    }
+    const bool moved = fresh.latitude != currentFind_.latitude || fresh.longitude != currentFind_.longitude;
+    currentFind_ = fresh;
+    showFind_();
+    const quint64 token = loads_.begin(fresh.id);
+    loadPhotos_(token);
+    loadCategoryName_(token);
+    if (moved) {
+        if (fullMap_)
+            fullMap_->setLocation(LatLng{fresh.latitude, fresh.longitude});
+        info_->smallMap()->centreOnLocation();
+    }
+}

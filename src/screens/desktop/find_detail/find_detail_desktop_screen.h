@@ -17,22 +17,19 @@
 #include "database/tables/find.h"
 #include "database/tables/photo.h"
 #include "database/tables/prospection.h"
+#include "screens/desktop/find_detail/step_loads.h"
 
 class AppContext;
 class AppDatabase;
-class AppLocalizations;
+class DetailActions;
+class DetailInfoColumn;
 class DetailMap;
 class DetailPhotosPane;
-class FlowLayout;
-class HoverInfoCard;
-class NotesBox;
 class PhotoAddTask;
 struct PhotoAddOutcome;
 class PhotoViewerOverlay;
 class QLabel;
-class QScrollArea;
 class QToolButton;
-class SectionHeader;
 class ThumbnailCache;
 
 class FindDetailDesktopScreen : public QWidget {
@@ -77,26 +74,12 @@ public:
     // Replaces how the editor is opened (tests); the default asks AppContext::openFindEditor.
     void setEditorOpener(EditorOpener opener) { editorOpener_ = std::move(opener); }
 
-    DetailMap *smallMap() const { return smallMap_; }
+    DetailMap *smallMap() const;
     DetailMap *fullscreenMap() const { return fullMap_; }
     PhotoViewerOverlay *viewer() const { return viewer_; }
-    PhotoAddTask *photoAdder() const { return photoAdder_; }
+    PhotoAddTask *photoAdder() const;
     DetailPhotosPane *photosPane() const { return photosPane_; }
     ThumbnailCache *thumbnails() const { return thumbnails_.get(); }
-
-    // GPS accuracy in centimetres: none "-", from 100 up metres with one decimal ("1.3 m"),
-    // below it whole centimetres ("45 cm").
-    static QString formatGpsAccuracy(std::optional<double> centimetres);
-    // The source's display text: the catalogue's internal / external for those words (any
-    // case), otherwise as stored.
-    static QString gpsSourceText(const QString &source, const AppLocalizations &l10n);
-    // Whether any GPS card shows (source, accuracy, at least one satellite or HDOP).
-    static bool hasGpsInfo(const Find &find);
-    // Latitude and longitude with six decimals, ", " between.
-    static QString formatCoordinates(double latitude, double longitude);
-    // The save dialog's proposal "<name>.<extension>": characters file systems refuse become
-    // "_", and the name is cut so the whole stays within 255 UTF-8 bytes.
-    static QString suggestedExportName(const QString &name, const QString &extension);
 
     void retranslate();
     void restyle();
@@ -124,16 +107,11 @@ private:
     void close_(bool result);
     void centerMapOnFind_();
     void applyEdited_(const Find &find);
-    void deleteNow_();
-    void exportAs_(const QString &extension);
     void showViewerPhoto_();
-    void photosAddFinished_(const PhotoAddOutcome &outcome);
+    void photosStored_(const PhotoAddOutcome &outcome);
 
     void buildAppBar_(QWidget *bar);
-    QWidget *buildInfoColumn_();
     void showFind_();
-    void fillInfoCards_();
-    void fillGpsCards_();
     void updateArea_();
     void layoutOverlays_();
 
@@ -147,11 +125,11 @@ private:
     std::optional<QString> categoryName_;
     std::optional<Prospection> prospection_;
     bool mapFullscreen_ = false;
-    // Bumped by every step and every reload: a load whose token is older is dropped.
-    quint64 step_ = 0;
+    // A new serial with every step and every reload: a load of an older one is dropped.
+    StepLoads loads_;
     EditorOpener editorOpener_;
     std::unique_ptr<ThumbnailCache> thumbnails_;
-    PhotoAddTask *photoAdder_;
+    DetailActions *actions_;
 
     QToolButton *backButton_;
     QLabel *title_;
@@ -159,33 +137,7 @@ private:
     QToolButton *editButton_;
     QToolButton *deleteButton_;
     QWidget *body_;
-    QScrollArea *infoScroll_;
-    QLabel *heading_;
-    SectionHeader *infoHeader_;
-    // The cards are made once, in their order; a step sets their texts and shows those that apply.
-    QWidget *infoCards_;
-    HoverInfoCard *materialCard_;
-    HoverInfoCard *conditionCard_;
-    HoverInfoCard *depthCard_;
-    HoverInfoCard *dateCard_;
-    HoverInfoCard *localityCard_;
-    HoverInfoCard *detectorCard_;
-    HoverInfoCard *categoryCard_;
-    QWidget *gpsSection_;
-    SectionHeader *gpsHeader_;
-    QWidget *gpsCards_;
-    HoverInfoCard *gpsSourceCard_;
-    HoverInfoCard *gpsAccuracyCard_;
-    HoverInfoCard *satellitesCard_;
-    HoverInfoCard *hdopCard_;
-    QList<HoverInfoCard *> allCards_;
-    QWidget *notesSection_;
-    SectionHeader *notesHeader_;
-    NotesBox *notes_;
-    SectionHeader *locationHeader_;
-    QLabel *coordinates_;
-    QToolButton *copyButton_;
-    DetailMap *smallMap_;
+    DetailInfoColumn *info_;
     DetailPhotosPane *photosPane_;
     PhotoViewerOverlay *viewer_;
     QWidget *fullMapOverlay_ = nullptr;

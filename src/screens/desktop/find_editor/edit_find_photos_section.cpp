@@ -1,6 +1,5 @@
 #include "screens/desktop/find_editor/edit_find_photos_section.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -23,6 +22,7 @@
 #include "utils/contrast.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"
+#include "widgets/desktop/busy_focus.h"
 #include "widgets/desktop/dialogs.h"
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/label_helpers.h"
@@ -83,6 +83,9 @@ EditFindPhotosSection::EditFindPhotosSection(AppContext *context, qint64 findId,
         adds->addWidget(button);
         addButtons_.append(button);
     }
+    // The pressed button turns off while its add runs: a keyboard user's focus waits in the
+    // section and comes back to it.
+    BusyFocus::keep(this, QList<QWidget *>(addButtons_.cbegin(), addButtons_.cend()));
     adds->addStretch(1);
     column->addLayout(adds);
 
@@ -244,24 +247,8 @@ void EditFindPhotosSection::addFinished_(const PhotoAddOutcome &outcome) {
 }
 
 void EditFindPhotosSection::setAdding_(bool adding) {
-    QWidget *focused = QApplication::focusWidget();
-    if (adding) {
-        refocus_ = nullptr;
-        for (QPushButton *b : std::as_const(addButtons_))
-            if (b == focused)
-                refocus_ = b;
-        for (QPushButton *b : std::as_const(addButtons_))
-            b->setEnabled(false);
-        focusMovedTo_ = QApplication::focusWidget();
-        return;
-    }
     for (QPushButton *b : std::as_const(addButtons_))
-        b->setEnabled(true);
-    // A keyboard user whose focus was on the pressed button finds it there again, unless the
-    // focus has been moved on meanwhile.
-    if (refocus_ && focused == focusMovedTo_.data())
-        refocus_->setFocus(Qt::OtherFocusReason);
-    refocus_ = nullptr;
+        b->setEnabled(!adding);
 }
 
 void EditFindPhotosSection::changePhotoType_(qint64 photoId) {

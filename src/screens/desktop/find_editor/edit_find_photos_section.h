@@ -10,7 +10,6 @@
 // The rows load after the first frame; thumbnails decode off the UI thread at 300 px. The
 // section follows the language and theme itself.
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -80,8 +79,6 @@ private:
     QList<Photo> photos_;
     bool loading_ = true;
     PhotoAddTask *adder_;
-    QPointer<QPushButton> refocus_;   // the add button that had the focus when an add started
-    QPointer<QWidget> focusMovedTo_;  // where disabling the buttons put the focus
 
     QFrame *bar_;
     QLabel *headerIcon_;

@@ -1,6 +1,7 @@
 #include "screens/desktop/finds_list/list_rules.h"
 
 #include "screens/desktop/finds_list/list_palette.h"
+#include "utils/category_path.h"
 #include "utils/color_text.h"
 
 namespace ListRules {
@@ -20,11 +21,8 @@ QString categoryChipText(qint64 id, const QList<Category> &categories) {
     const Category *category = byId(id, categories);
     if (!category)
         return QStringLiteral("?");
-    if (category->parentId) {
-        if (const Category *parent = byId(*category->parentId, categories))
-            return parent->name + QStringLiteral(" \u203A ") + category->name;
-    }
-    return category->name;
+    const Category *parent = category->parentId ? byId(*category->parentId, categories) : nullptr;
+    return CategoryPath::text(category->name, parent ? std::optional<QString>(parent->name) : std::nullopt);
 }
 
 QString categoryLabel(const Find &find, const QList<Category> &categories, const QString &unassigned) {

@@ -1,65 +1,52 @@
-// The find detail's actions: delete, edit, export and adding photos.
-#include "screens/desktop/find_detail/find_detail_desktop_screen.h"
-#include <QApplication>
-#include <QClipboard>
+#include "screens/desktop/find_detail/detail_actions.h"
+
 #include <QDialog>
-#include <QFontDatabase>
 #include <QFutureWatcher>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrentRun>
-#include <cmath>
+
 #include "database/app_database.h"
 #include "database/database_provider.h"
-#include "database/tables/category.h"
 #include "l10n/app_localizations.h"
-#include "map/map_view.h"
-#include "screens/desktop/find_detail/detail_map.h"
-#include "screens/desktop/find_detail/detail_photos_pane.h"
-#include "screens/desktop/find_detail/hover_info_card.h"
-#include "screens/desktop/find_detail/notes_box.h"
-#include "screens/desktop/find_detail/photo_tile.h"
-#include "screens/desktop/find_detail/section_header.h"
+#include "screens/desktop/find_detail/find_detail_rules.h"
 #include "services/export_service.h"
 #include "services/export_worker.h"
 #include "services/photo_add_task.h"
 #include "utils/errors.h"
 #include "utils/icon_font.h"
-#include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/dialogs.h"
 #include "widgets/desktop/file_dialogs.h"
-#include "widgets/desktop/flow_layout.h"
-#include "widgets/desktop/focus_ring.h"
-#include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/message_bar.h"
-#include "widgets/desktop/photo_viewer_overlay.h"
-#include "widgets/desktop/thumbnail_cache.h"
+#include "widgets/desktop/slide_up_route.h"
 #include "widgets/desktop/widget_helpers.h"
 
 namespace {
 const QColor kRed(0xF4, 0x43, 0x36);
 }  // namespace
 
-void FindDetailDesktopScreen::confirmDelete() {
+DetailActions::DetailActions(AppContext *context, QWidget *screen, std::function<const Find &()> shown)
+    : QObject(screen), context_(context), screen_(screen), shown_(std::move(shown)),
+      photoAdder_(new PhotoAddTask(context->databaseProvider(), this)) {
+    connect(photoAdder_, &PhotoAddTask::finished, this, &DetailActions::addFinished_);
+}
+
+// ---------------------------------------------------------------- delete
+
+void DetailActions::confirmDelete() {
     const AppLocalizations &t = context_->l10n();
-    QDialog *dialog = confirmationDialog(this, QStringLiteral("deleteFindDialog"), t.desktopDetailDeleteTitle(),
-                                         t.desktopDetailDeleteMessage(currentFind_.name), QString(),
+    QDialog *dialog = confirmationDialog(screen_, QStringLiteral("deleteFindDialog"), t.desktopDetailDeleteTitle(),
+                                         t.desktopDetailDeleteMessage(shown_().name), QString(),
                                          t.desktopDetailCancel(), t.desktopDetailDeleteConfirm(), kRed);
-    connect(dialog, &QDialog::accepted, this, &FindDetailDesktopScreen::deleteNow_);
+    connect(dialog, &QDialog::accepted, this, &DetailActions::deleteNow_);
     dialog->open();
 }
 
-void FindDetailDesktopScreen::deleteNow_() {
+void DetailActions::deleteNow_() {
     const AppLocalizations &t = context_->l10n();
     try {
-        if (database_()->deleteFind(currentFind_.id) == 0)
+        if (context_->databaseProvider()->database()->deleteFind(shown_().id) == 0)
             throw StateError(QStringLiteral("No element"));
     } catch (const std::exception &e) {
         if (MessageBar *bar = context_->messageBar())
@@ -68,58 +55,14 @@ void FindDetailDesktopScreen::deleteNow_() {
     }
     if (MessageBar *bar = context_->messageBar())
         bar->success(t.desktopDetailDeleteSuccess());
-    close_(true);
-}
-
-// ---------------------------------------------------------------- edit
-
-void FindDetailDesktopScreen::navigateToEdit() {
-    QPointer<FindDetailDesktopScreen> self(this);
-    const qint64 id = currentFind_.id;
-    editorOpener_(currentFind_, [self, id](bool saved) {
-        if (!self || self->currentFind_.id != id)
-            return;
-        try {
-            if (!saved) {
-                // Photos added, retyped or deleted in the editor are stored already.
-                self->loadPhotos_(++self->step_);
-                return;
-            }
-            std::optional<Find> fresh = self->database_()->getFindById(id);
-            if (!fresh)
-                return;
-            self->applyEdited_(*fresh);
-        } catch (const std::exception &e) {
-            qDebug("Error refreshing find: %s", e.what());
-        }
-    });
-}
-
-void FindDetailDesktopScreen::applyEdited_(const Find &fresh) {
-    for (Find &f : list_) {
-        if (f.id == fresh.id) {
-            f = fresh;
-            break;
-        }
-    }
-    const bool moved = fresh.latitude != currentFind_.latitude || fresh.longitude != currentFind_.longitude;
-    currentFind_ = fresh;
-    showFind_();
-    const quint64 token = ++step_;
-    loadPhotos_(token);
-    loadCategoryName_(token);
-    if (moved) {
-        if (fullMap_)
-            fullMap_->setLocation(LatLng{fresh.latitude, fresh.longitude});
-        smallMap_->centreOnLocation();
-    }
+    emit deleted();
 }
 
 // ---------------------------------------------------------------- export
 
-void FindDetailDesktopScreen::exportFind() {
+void DetailActions::exportFind() {
     const AppLocalizations &t = context_->l10n();
-    DialogParts parts = makeDialog(this, QStringLiteral("exportChoiceDialog"), t.desktopDetailExport());
+    DialogParts parts = makeDialog(screen_, QStringLiteral("exportChoiceDialog"), t.desktopDetailExport());
     auto option = [&](const QString &name, const QString &icon, const QString &title, const QString &subtitle,
                       int code) {
         auto *b = new QPushButton(parts.dialog);
@@ -147,7 +90,7 @@ void FindDetailDesktopScreen::exportFind() {
     parts.dialog->open();
 }
 
-void FindDetailDesktopScreen::exportAs_(const QString &extension) {
+void DetailActions::exportAs_(const QString &extension) {
     const AppLocalizations &t = context_->l10n();
     auto fail = [this](const QString &text) {
         if (MessageBar *bar = context_->messageBar())
@@ -159,7 +102,7 @@ void FindDetailDesktopScreen::exportAs_(const QString &extension) {
     try {
         const bool csv = extension == QLatin1String("csv");
         path = context_->fileDialogs()->saveFile(
-            this, t.desktopDetailExport(), suggestedExportName(currentFind_.name, extension),
+            screen_, t.desktopDetailExport(), FindDetailRules::suggestedExportName(shown_().name, extension),
             {FileTypeGroup{csv ? QStringLiteral("CSV Files") : QStringLiteral("PDF Files"), {extension}}});
         if (path.isEmpty())
             return;
@@ -168,7 +111,7 @@ void FindDetailDesktopScreen::exportAs_(const QString &extension) {
         fail(errorText(e));
         return;
     }
-    const Find find = currentFind_;
+    const Find find = shown_();
     auto *watcher = new QFutureWatcher<ExportOutcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, fail] {
         const ExportOutcome outcome = watcher->result();
@@ -194,15 +137,14 @@ void FindDetailDesktopScreen::exportAs_(const QString &extension) {
 
 // ---------------------------------------------------------------- adding photos
 
-void FindDetailDesktopScreen::addPhotos() {
-    // One add at a time: the button is disabled meanwhile, and a request by other ways is dropped.
+void DetailActions::addPhotos() {
     if (photoAdder_->isRunning())
         return;
     const AppLocalizations &t = context_->l10n();
     QStringList paths;
     try {
         paths = context_->fileDialogs()->openFiles(
-            this, t.addPhotos(),
+            screen_, t.addPhotos(),
             {FileTypeGroup{QStringLiteral("Images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                                       QStringLiteral("png"), QStringLiteral("webp")}}});
     } catch (const std::exception &e) {
@@ -212,14 +154,14 @@ void FindDetailDesktopScreen::addPhotos() {
     if (paths.isEmpty())
         return;
     // The photos belong to the find shown when the user picked them.
-    if (photoAdder_->start(currentFind_.id, paths, QStringLiteral("field")))
-        photosPane_->setAdding(true);
+    if (photoAdder_->start(shown_().id, paths, QStringLiteral("field")))
+        emit addingChanged(true);
 }
 
-void FindDetailDesktopScreen::photosAddFinished_(const PhotoAddOutcome &outcome) {
-    photosPane_->setAdding(false);
+void DetailActions::addFinished_(const PhotoAddOutcome &outcome) {
+    emit addingChanged(false);
     // Closed meanwhile (the page may still be sliding away): the photos are stored, nobody is told.
-    if (PageStack *stack = context_->pageStack(); stack && !stack->holds(this))
+    if (PageStack *stack = context_->pageStack(); stack && !stack->holds(screen_))
         return;
     const AppLocalizations &t = context_->l10n();
     if (MessageBar *bar = context_->messageBar()) {
@@ -228,13 +170,5 @@ void FindDetailDesktopScreen::photosAddFinished_(const PhotoAddOutcome &outcome)
         else
             bar->error(t.editFindError() + QStringLiteral(": ") + outcome.error);
     }
-    // The current token: a step's loads still waiting for their turn must not be dropped.
-    if (outcome.findId == currentFind_.id) {
-        try {
-            loadPhotos_(step_);
-        } catch (const std::exception &e) {
-            qWarning("photos after adding: %s", e.what());
-        }
-    }
-    emit photosAdded(outcome.stored);
+    emit photosStored(outcome);
 }
