@@ -1,11 +1,13 @@
-// The map page: the empty and error views, clusters with tracks and an area (also rotated), a
-// selection with its card, a spread cluster, pins and dots, a search, the tile menu, the style
-// dialog, the delete question and the collapsed panel. Tiles from the local test server.
+// The map page: the empty and error views, clusters with tracks and areas (also rotated), a
+// selection with its card, a spread cluster, pins and dots, a search, the areas tab, the tile
+// menu, the style dialogs, the delete questions and the collapsed panel. Tiles from the local
+// test server.
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -101,6 +103,9 @@ class MapShots : public QObject {
         db().insertProspection({.name = QStringLiteral("North field"),
                                 .pointsJson = pointsText({{49.205, 16.57}, {49.215, 16.57}, {49.215, 16.59}, {49.205, 16.59}}),
                                 .pointCount = qint64(4), .color = QStringLiteral("#3F51B5")});
+        db().insertProspection({.name = QStringLiteral("South meadow"),
+                                .pointsJson = pointsText({{49.165, 16.60}, {49.172, 16.60}, {49.172, 16.615}}),
+                                .pointCount = qint64(3), .color = QStringLiteral("#009688"), .isVisible = false});
     }
 
 private slots:
@@ -156,6 +161,10 @@ private slots:
         QVERIFY(search);
         QTest::keyClicks(search, QStringLiteral("ab"));
         shot(screen_, QStringLiteral("search"));
+        search->clear();
+        screen_->sidePanel()->tabBar()->setCurrentIndex(MapSidePanel::AreasTab);
+        shot(screen_, QStringLiteral("areas"));
+        screen_->sidePanel()->tabBar()->setCurrentIndex(MapSidePanel::TracksTab);
         screen_->sidePanel()->tileMenu()->popup(screen_->mapToGlobal(QPoint(60, 600)));
         shot(screen_->sidePanel()->tileMenu(), QStringLiteral("tile_menu"), 100);
         screen_->sidePanel()->tileMenu()->hide();
@@ -171,6 +180,17 @@ private slots:
         QTRY_VERIFY(question && question->isVisible());
         shot(question, QStringLiteral("delete_question"));
         question->reject();
+        screen_->sidePanel()->tabBar()->setCurrentIndex(MapSidePanel::AreasTab);
+        QTest::mouseClick(row(MapSidePanel::AreasTab, QStringLiteral("North field"))->dot(), Qt::LeftButton);
+        auto *colours = screen_->findChild<MapStyleDialog *>(QStringLiteral("areaColorDialog"));
+        QTRY_VERIFY(colours && colours->isVisible());
+        shot(colours, QStringLiteral("area_color"));
+        colours->close();
+        QTest::mouseClick(row(MapSidePanel::AreasTab, QStringLiteral("North field"))->deleteButton(), Qt::LeftButton);
+        auto *areaQuestion = screen_->findChild<QDialog *>(QStringLiteral("deleteAreaDialog"));
+        QTRY_VERIFY(areaQuestion && areaQuestion->isVisible());
+        shot(areaQuestion, QStringLiteral("area_delete_question"));
+        areaQuestion->reject();
         screen_->sidePanel()->setOpen(false, false);
         shot(screen_, QStringLiteral("collapsed"));
         delete screen_;
