@@ -86,7 +86,18 @@ class MapShots : public QObject {
         return nullptr;
     }
 
-    void shot(QWidget *w, const QString &name, int settleMs = 0) { Shots::save(w, QStringLiteral("map_") + name, settleMs); }
+    // A picture of the screen waits, after settleMs, for the camera to stop and the tiles to be
+    // in, so two runs of the same screen give the same pixels.
+    void shot(QWidget *w, const QString &name, int settleMs = 0) {
+        if (w == screen_ && screen_->bodyState() == QLatin1String("map")) {
+            QTest::qWait(settleMs);
+            MapView *view = screen_->mapView();
+            QTRY_VERIFY_WITH_TIMEOUT(!view->isAnimating() && !view->isClusterTransitionRunning(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(view->tileLayer()->isSettled(), 10000);
+            settleMs = 100;
+        }
+        Shots::save(w, QStringLiteral("map_") + name, settleMs);
+    }
 
     void seed() {
         const char *materials[] = {"Bronz", "Keramika", "Sklo", "Železo", "Stříbro", "Kost"};
@@ -160,10 +171,10 @@ private slots:
         auto *search = screen_->findChild<QLineEdit *>(QStringLiteral("mapSearchField"));
         QVERIFY(search);
         QTest::keyClicks(search, QStringLiteral("ab"));
-        shot(screen_, QStringLiteral("search"));
+        shot(screen_, QStringLiteral("search"), 300);  // the clear button fades in
         search->clear();
         screen_->sidePanel()->tabBar()->setCurrentIndex(MapSidePanel::AreasTab);
-        shot(screen_, QStringLiteral("areas"));
+        shot(screen_, QStringLiteral("areas"), 300);
         screen_->sidePanel()->tabBar()->setCurrentIndex(MapSidePanel::TracksTab);
         screen_->sidePanel()->tileMenu()->popup(screen_->mapToGlobal(QPoint(60, 600)));
         shot(screen_->sidePanel()->tileMenu(), QStringLiteral("tile_menu"), 100);
