@@ -62,9 +62,6 @@ struct KnownFault {
 const KnownFault kKnownFaults[] = {
     {"finds", Visible, "the sort and the Filter buttons show their focus at under 3:1"},
     {"finds-return", Visible, "the sort and the Filter buttons show their focus at under 3:1"},
-    {"map", Visible,
-     "the side panel's Close and tabs, the track row and its style, visibility and delete buttons show "
-     "no focus"},
     {"gallery", Visible, "the photo type pills and the thumbnail and refresh buttons show no focus"},
     {"categories", Visible, "Add Category shows no focus"},
     {"statistics", Visible, "the charts and the survey-area and track sections show no focus"},

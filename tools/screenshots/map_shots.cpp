@@ -1,7 +1,7 @@
 // The map page: the empty and error views, clusters with tracks and areas (also rotated), a
 // selection with its card, a spread cluster, pins and dots, a search, the areas tab, the tile
-// menu, the style dialogs, the delete questions and the collapsed panel. Tiles from the local
-// test server.
+// menu, the style dialogs, the delete questions, the side panel's stops in focus and the
+// collapsed panel. Tiles from the local test server.
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -22,6 +22,7 @@
 #include "screens/desktop/map/map_list_row.h"
 #include "screens/desktop/map/map_side_panel.h"
 #include "screens/desktop/map/map_style_dialog.h"
+#include "screens/desktop/map/toggle_switch.h"
 #include "shots.h"
 #include "support/screen_host.h"
 #include "support/tile_server.h"
@@ -202,6 +203,23 @@ private slots:
         QTRY_VERIFY(areaQuestion && areaQuestion->isVisible());
         shot(areaQuestion, QStringLiteral("area_delete_question"));
         areaQuestion->reject();
+        // The side panel's stops, each with the focus.
+        MapSidePanel *panel = screen_->sidePanel();
+        panel->tabBar()->setCurrentIndex(MapSidePanel::TracksTab);
+        MapListRow *first = row(MapSidePanel::TracksTab, QStringLiteral("Abbey walk"));
+        const std::pair<const char *, QWidget *> stops[] = {
+            {"close", panel->findChild<QWidget *>(QStringLiteral("mapPanelCollapseButton"))},
+            {"tabs", panel->tabBar()},
+            {"row", first},
+            {"dot", first->dot()},
+            {"switch", first->visibilitySwitch()},
+            {"delete", first->deleteButton()}};
+        for (const auto &[name, stop] : stops) {
+            QVERIFY2(stop, name);
+            stop->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(stop->hasFocus());
+            shot(panel, QStringLiteral("focus_") + QString::fromLatin1(name), 50);
+        }
         screen_->sidePanel()->setOpen(false, false);
         shot(screen_, QStringLiteral("collapsed"));
         delete screen_;

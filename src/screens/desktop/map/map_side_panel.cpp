@@ -1,7 +1,9 @@
 #include "screens/desktop/map/map_side_panel.h"
 
 #include "l10n/app_localizations.h"
+#include "screens/desktop/map/map_panel_tabs.h"
 #include "utils/icon_font.h"
+#include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/menu_item_button.h"
 #include "widgets/desktop/shell_colors.h"
 #include "widgets/desktop/widget_menu.h"
@@ -140,7 +142,7 @@ MapSidePanel::MapSidePanel(QWidget *parent) : QFrame(parent) {
     };
     column->addWidget(line(openPage));
 
-    tabs_ = new QTabBar(openPage);
+    tabs_ = new MapPanelTabs(openPage);
     tabs_->setObjectName(QStringLiteral("mapPanelTabs"));
     tabs_->addTab(QString());
     tabs_->addTab(QString());
@@ -325,6 +327,9 @@ void MapSidePanel::setColors(const ShellColors &colors) {
                            colors.primaryContainer.name(), lineColor.name(), colors.primary.name()));
     placeIcon_->setPixmap(IconFont::pixmap(QStringLiteral("place"), 20, colors.primary, devicePixelRatioF()));
     collapseButton_->setIcon(IconFont::icon(QStringLiteral("chevron_left"), 20, colors.onSurface));
+    FocusRing::attach(collapseButton_, colors.primary, collapseButton_->width() / 2.0);
+    FocusRing::attach(expandButton_, colors.primary, 8);
+    tabs_->setFocusColor(colors.primary);
     expandButton_->setIcon(IconFont::icon(QStringLiteral("chevron_right"), 24, colors.onPrimaryContainer));
     expandButton_->setIconSize(QSize(24, 24));
     searchIcon_->setIcon(IconFont::icon(QStringLiteral("search"), 18, colors.onSurfaceVariant));

@@ -6,6 +6,7 @@
 #include "map/tile_provider.h"
 #include "screens/desktop/map/map_list_row.h"
 #include "screens/desktop/map/map_overlay_texts.h"
+#include "screens/desktop/map/map_panel_tabs.h"
 
 #include <QFrame>
 #include <QList>
@@ -18,7 +19,6 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QTabBar;
 class QToolButton;
 class QVBoxLayout;
 class QVariantAnimation;
@@ -87,7 +87,7 @@ private:
     QToolButton *collapseButton_;
     QLabel *placeIcon_;
     QLabel *countLabel_;
-    QTabBar *tabs_;
+    MapPanelTabs *tabs_;
     QLineEdit *search_;
     QAction *searchIcon_;
     QStackedWidget *pages_;
