@@ -180,29 +180,29 @@ private slots:
         screen_->sidePanel()->tileMenu()->popup(screen_->mapToGlobal(QPoint(60, 600)));
         shot(screen_->sidePanel()->tileMenu(), QStringLiteral("tile_menu"), 100);
         screen_->sidePanel()->tileMenu()->hide();
-        MapListRow *abbey = row(MapSidePanel::TracksTab, QStringLiteral("Abbey walk"));
-        QVERIFY(abbey);
-        QTest::mouseClick(abbey->dot(), Qt::LeftButton);
-        auto *dialog = screen_->findChild<MapStyleDialog *>(QStringLiteral("trackStyleDialog"));
-        QTRY_VERIFY(dialog && dialog->isVisible());
-        shot(dialog, QStringLiteral("track_style"));
-        dialog->close();
-        QTest::mouseClick(row(MapSidePanel::TracksTab, QStringLiteral("Abbey walk"))->deleteButton(), Qt::LeftButton);
-        auto *question = screen_->findChild<QDialog *>(QStringLiteral("deleteTrackDialog"));
-        QTRY_VERIFY(question && question->isVisible());
-        shot(question, QStringLiteral("delete_question"));
-        question->reject();
-        screen_->sidePanel()->tabBar()->setCurrentIndex(MapSidePanel::AreasTab);
-        QTest::mouseClick(row(MapSidePanel::AreasTab, QStringLiteral("North field"))->dot(), Qt::LeftButton);
-        auto *colours = screen_->findChild<MapStyleDialog *>(QStringLiteral("areaColorDialog"));
-        QTRY_VERIFY(colours && colours->isVisible());
-        shot(colours, QStringLiteral("area_color"));
-        colours->close();
-        QTest::mouseClick(row(MapSidePanel::AreasTab, QStringLiteral("North field"))->deleteButton(), Qt::LeftButton);
-        auto *areaQuestion = screen_->findChild<QDialog *>(QStringLiteral("deleteAreaDialog"));
-        QTRY_VERIFY(areaQuestion && areaQuestion->isVisible());
-        shot(areaQuestion, QStringLiteral("area_delete_question"));
-        areaQuestion->reject();
+        // Each kind's style dialog and delete question, from its first row.
+        struct KindShots {
+            MapSidePanel::Tab tab;
+            const char *row, *styleDialog, *styleShot, *deleteDialog, *deleteShot;
+        };
+        for (const KindShots &k : {KindShots{MapSidePanel::TracksTab, "Abbey walk", "trackStyleDialog", "track_style",
+                                             "deleteTrackDialog", "delete_question"},
+                                   KindShots{MapSidePanel::AreasTab, "North field", "areaColorDialog", "area_color",
+                                             "deleteAreaDialog", "area_delete_question"}}) {
+            screen_->sidePanel()->tabBar()->setCurrentIndex(k.tab);
+            MapListRow *first = row(k.tab, QString::fromUtf8(k.row));
+            QVERIFY(first);
+            QTest::mouseClick(first->dot(), Qt::LeftButton);
+            auto *dialog = screen_->findChild<MapStyleDialog *>(QString::fromLatin1(k.styleDialog));
+            QTRY_VERIFY(dialog && dialog->isVisible());
+            shot(dialog, QString::fromLatin1(k.styleShot));
+            dialog->close();
+            QTest::mouseClick(row(k.tab, QString::fromUtf8(k.row))->deleteButton(), Qt::LeftButton);
+            auto *question = screen_->findChild<QDialog *>(QString::fromLatin1(k.deleteDialog));
+            QTRY_VERIFY(question && question->isVisible());
+            shot(question, QString::fromLatin1(k.deleteShot));
+            question->reject();
+        }
         // The side panel's stops, each with the focus.
         MapSidePanel *panel = screen_->sidePanel();
         panel->tabBar()->setCurrentIndex(MapSidePanel::TracksTab);

@@ -1,7 +1,8 @@
 #pragma once
 // Page 1: every find as a marker on the slippy map, grouped into clusters, with the GPS tracks
 // as lines and the prospection areas as filled polygons; a marker tap selects the find and shows
-// its card, from which its detail opens. The left panel manages tracks, areas and the styles.
+// its card, from which its detail opens. The left panel manages tracks, areas and the styles;
+// what is done to a track or an area is MapOverlayActions', one for each kind.
 //
 // The screen is made anew at each visit and keeps nothing between them. After its first frame
 // it starts the finds load on a worker (FindsProvider), which also builds the markers and their
