@@ -151,6 +151,8 @@ public:
     static MapShape shapeOf(const QVector<LatLng> &points);
     void setPolygons(const QVector<MapPolygon> &polygons);
     void setPolylines(const QVector<MapPolyline> &polylines);
+    const QVector<MapPolygon> &polygons() const { return polygons_; }
+    const QVector<MapPolyline> &polylines() const { return polylines_; }
     // The cluster index is rebuilt only when the positions change (a new selection or colour
     // alone reuses it).
     void setMarkers(const QVector<MapMarker> &markers);

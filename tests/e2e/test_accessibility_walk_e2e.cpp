@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "database/app_database.h"
@@ -59,11 +60,8 @@ struct KnownFault {
     Check check;
     const char *reason;
 };
-const KnownFault kKnownFaults[] = {
-    {"map", Visible,
-     "the side panel's Close and tabs, the track row and its style, visibility and delete buttons show "
-     "no focus"},
-};
+// None left; a new one goes in as {page, check, reason} with the array's size.
+const std::array<KnownFault, 0> kKnownFaults{};
 
 const char *knownFault(const QString &page, Check check) {
     for (const KnownFault &k : kKnownFaults)

@@ -542,6 +542,63 @@ private slots:
         QCOMPARE(db().getAllTracks().first().isVisible, true);
         db().executeSql(QStringLiteral("DROP TRIGGER no_track_writes"));
     }
+
+    // Tracks and areas take the same ways from their rows: the switch saves the flag and the
+    // row follows the reload, the dot opens that kind's dialog (widths for tracks only), and
+    // the delete question removes the row and its drawn list.
+    void eachKindShowsHidesRestylesAndDeletesFromItsRow_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("styleDialog");
+        QTest::addColumn<int>("widths");
+        QTest::addColumn<QString>("deleteDialog");
+        QTest::newRow("track") << int(MapSidePanel::TracksTab) << "trackStyleDialog" << 4 << "deleteTrackDialog";
+        QTest::newRow("area") << int(MapSidePanel::AreasTab) << "areaColorDialog" << 0 << "deleteAreaDialog";
+    }
+    void eachKindShowsHidesRestylesAndDeletesFromItsRow() {
+        QFETCH(int, tab);
+        QFETCH(QString, styleDialog);
+        QFETCH(int, widths);
+        QFETCH(QString, deleteDialog);
+        const auto kind = MapSidePanel::Tab(tab);
+        const bool track = kind == MapSidePanel::TracksTab;
+        addFind(QStringLiteral("Coin"));
+        const QString points = pointsText({{49.0, 16.0}, {49.1, 16.0}, {49.1, 16.1}});
+        const qint64 id = track ? addTrack(QStringLiteral("Walk"), points) : addArea(QStringLiteral("Walk"), points);
+        openScreen();
+        screen_->sidePanel()->tabBar()->setCurrentIndex(tab);
+        auto savedVisible = [&] {
+            return track ? db().getAllTracks().first().isVisible : db().getAllProspections().first().isVisible;
+        };
+        auto drawn = [&] {
+            return track ? screen_->mapView()->polylines().size() : screen_->mapView()->polygons().size();
+        };
+        QCOMPARE(drawn(), 1);
+
+        QTest::mouseClick(row(kind, QStringLiteral("Walk"))->visibilitySwitch(), Qt::LeftButton);
+        QCOMPARE(savedVisible(), false);
+        QTRY_VERIFY(!row(kind, QStringLiteral("Walk"))->visibilitySwitch()->isChecked());
+        QCOMPARE(drawn(), 0);
+        QCOMPARE(row(MapSidePanel::Tab(1 - tab), QStringLiteral("Walk")), nullptr);  // the other list has none
+
+        QTest::mouseClick(row(kind, QStringLiteral("Walk"))->dot(), Qt::LeftButton);
+        auto *dialog = screen_->findChild<MapStyleDialog *>(styleDialog);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(int(dialog->widthSamples().size()), widths);
+        QTest::mouseClick(dialog->swatches().first(), Qt::LeftButton);
+        const QString colour = dialog->swatches().first()->colorText();
+        QCOMPARE(track ? db().getAllTracks().first().color : db().getAllProspections().first().color, colour);
+        QTRY_COMPARE(row(kind, QStringLiteral("Walk"))->item().color, QColor(colour));
+        dialog->close();
+
+        QTest::mouseClick(row(kind, QStringLiteral("Walk"))->deleteButton(), Qt::LeftButton);
+        auto *question = screen_->findChild<QDialog *>(deleteDialog);
+        QVERIFY(question);
+        QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        QVERIFY(track ? db().getAllTracks().isEmpty() : db().getAllProspections().isEmpty());
+        QTRY_VERIFY(screen_->sidePanel()->rows(kind).isEmpty());
+        QVERIFY(!(track ? screen_->trackPoints(id) : screen_->areaPoints(id)));
+    }
 };
 
 KELMORA_TEST_MAIN_WIDGETS(MapScreenUiTest)

@@ -1,11 +1,13 @@
-// The map page: the empty and error views, clusters with tracks and an area (also rotated), a
-// selection with its card, a spread cluster, pins and dots, a search, the tile menu, the style
-// dialog, the delete question and the collapsed panel. Tiles from the local test server.
+// The map page: the empty and error views, clusters with tracks and areas (also rotated), a
+// selection with its card, a spread cluster, pins and dots, a search, the areas tab, the tile
+// menu, the style dialogs, the delete questions, the side panel's stops in focus and the
+// collapsed panel. Tiles from the local test server.
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -20,6 +22,7 @@
 #include "screens/desktop/map/map_list_row.h"
 #include "screens/desktop/map/map_side_panel.h"
 #include "screens/desktop/map/map_style_dialog.h"
+#include "screens/desktop/map/toggle_switch.h"
 #include "shots.h"
 #include "support/screen_host.h"
 #include "support/tile_server.h"
@@ -84,7 +87,18 @@ class MapShots : public QObject {
         return nullptr;
     }
 
-    void shot(QWidget *w, const QString &name, int settleMs = 0) { Shots::save(w, QStringLiteral("map_") + name, settleMs); }
+    // A picture of the screen waits, after settleMs, for the camera to stop and the tiles to be
+    // in, so two runs of the same screen give the same pixels.
+    void shot(QWidget *w, const QString &name, int settleMs = 0) {
+        if (w == screen_ && screen_->bodyState() == QLatin1String("map")) {
+            QTest::qWait(settleMs);
+            MapView *view = screen_->mapView();
+            QTRY_VERIFY_WITH_TIMEOUT(!view->isAnimating() && !view->isClusterTransitionRunning(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(view->tileLayer()->isSettled(), 10000);
+            settleMs = 100;
+        }
+        Shots::save(w, QStringLiteral("map_") + name, settleMs);
+    }
 
     void seed() {
         const char *materials[] = {"Bronz", "Keramika", "Sklo", "Železo", "Stříbro", "Kost"};
@@ -101,6 +115,9 @@ class MapShots : public QObject {
         db().insertProspection({.name = QStringLiteral("North field"),
                                 .pointsJson = pointsText({{49.205, 16.57}, {49.215, 16.57}, {49.215, 16.59}, {49.205, 16.59}}),
                                 .pointCount = qint64(4), .color = QStringLiteral("#3F51B5")});
+        db().insertProspection({.name = QStringLiteral("South meadow"),
+                                .pointsJson = pointsText({{49.165, 16.60}, {49.172, 16.60}, {49.172, 16.615}}),
+                                .pointCount = qint64(3), .color = QStringLiteral("#009688"), .isVisible = false});
     }
 
 private slots:
@@ -155,22 +172,54 @@ private slots:
         auto *search = screen_->findChild<QLineEdit *>(QStringLiteral("mapSearchField"));
         QVERIFY(search);
         QTest::keyClicks(search, QStringLiteral("ab"));
-        shot(screen_, QStringLiteral("search"));
+        shot(screen_, QStringLiteral("search"), 300);  // the clear button fades in
+        search->clear();
+        screen_->sidePanel()->tabBar()->setCurrentIndex(MapSidePanel::AreasTab);
+        shot(screen_, QStringLiteral("areas"), 300);
+        screen_->sidePanel()->tabBar()->setCurrentIndex(MapSidePanel::TracksTab);
         screen_->sidePanel()->tileMenu()->popup(screen_->mapToGlobal(QPoint(60, 600)));
         shot(screen_->sidePanel()->tileMenu(), QStringLiteral("tile_menu"), 100);
         screen_->sidePanel()->tileMenu()->hide();
-        MapListRow *abbey = row(MapSidePanel::TracksTab, QStringLiteral("Abbey walk"));
-        QVERIFY(abbey);
-        QTest::mouseClick(abbey->dot(), Qt::LeftButton);
-        auto *dialog = screen_->findChild<MapStyleDialog *>(QStringLiteral("trackStyleDialog"));
-        QTRY_VERIFY(dialog && dialog->isVisible());
-        shot(dialog, QStringLiteral("track_style"));
-        dialog->close();
-        QTest::mouseClick(row(MapSidePanel::TracksTab, QStringLiteral("Abbey walk"))->deleteButton(), Qt::LeftButton);
-        auto *question = screen_->findChild<QDialog *>(QStringLiteral("deleteTrackDialog"));
-        QTRY_VERIFY(question && question->isVisible());
-        shot(question, QStringLiteral("delete_question"));
-        question->reject();
+        // Each kind's style dialog and delete question, from its first row.
+        struct KindShots {
+            MapSidePanel::Tab tab;
+            const char *row, *styleDialog, *styleShot, *deleteDialog, *deleteShot;
+        };
+        for (const KindShots &k : {KindShots{MapSidePanel::TracksTab, "Abbey walk", "trackStyleDialog", "track_style",
+                                             "deleteTrackDialog", "delete_question"},
+                                   KindShots{MapSidePanel::AreasTab, "North field", "areaColorDialog", "area_color",
+                                             "deleteAreaDialog", "area_delete_question"}}) {
+            screen_->sidePanel()->tabBar()->setCurrentIndex(k.tab);
+            MapListRow *first = row(k.tab, QString::fromUtf8(k.row));
+            QVERIFY(first);
+            QTest::mouseClick(first->dot(), Qt::LeftButton);
+            auto *dialog = screen_->findChild<MapStyleDialog *>(QString::fromLatin1(k.styleDialog));
+            QTRY_VERIFY(dialog && dialog->isVisible());
+            shot(dialog, QString::fromLatin1(k.styleShot));
+            dialog->close();
+            QTest::mouseClick(row(k.tab, QString::fromUtf8(k.row))->deleteButton(), Qt::LeftButton);
+            auto *question = screen_->findChild<QDialog *>(QString::fromLatin1(k.deleteDialog));
+            QTRY_VERIFY(question && question->isVisible());
+            shot(question, QString::fromLatin1(k.deleteShot));
+            question->reject();
+        }
+        // The side panel's stops, each with the focus.
+        MapSidePanel *panel = screen_->sidePanel();
+        panel->tabBar()->setCurrentIndex(MapSidePanel::TracksTab);
+        MapListRow *first = row(MapSidePanel::TracksTab, QStringLiteral("Abbey walk"));
+        const std::pair<const char *, QWidget *> stops[] = {
+            {"close", panel->findChild<QWidget *>(QStringLiteral("mapPanelCollapseButton"))},
+            {"tabs", panel->tabBar()},
+            {"row", first},
+            {"dot", first->dot()},
+            {"switch", first->visibilitySwitch()},
+            {"delete", first->deleteButton()}};
+        for (const auto &[name, stop] : stops) {
+            QVERIFY2(stop, name);
+            stop->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(stop->hasFocus());
+            shot(panel, QStringLiteral("focus_") + QString::fromLatin1(name), 50);
+        }
         screen_->sidePanel()->setOpen(false, false);
         shot(screen_, QStringLiteral("collapsed"));
         delete screen_;

@@ -1,6 +1,7 @@
 #include "screens/desktop/map/color_dot_button.h"
 
 #include "utils/icon_font.h"
+#include "widgets/desktop/focus_ring.h"
 
 #include <QPainter>
 
@@ -20,6 +21,11 @@ void ColorDotButton::setHint(const QString &text) {
     setAccessibleName(text);
 }
 
+void ColorDotButton::setFocusColor(const QColor &color) {
+    focus_ = color;
+    update();
+}
+
 void ColorDotButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -34,9 +40,6 @@ void ColorDotButton::paintEvent(QPaintEvent *) {
     p.drawEllipse(dot);
     p.drawPixmap(QRectF(dot.center().x() - 4, dot.center().y() - 4, 8, 8),
                  IconFont::pixmap(QStringLiteral("edit"), 8, Qt::white, devicePixelRatioF()), QRectF());
-    if (hasFocus()) {
-        p.setPen(QPen(palette().highlight().color(), 1.0, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+    if (hasFocus())
+        FocusRing::paint(p, QRectF(rect()), focus_, width() / 2.0);
 }

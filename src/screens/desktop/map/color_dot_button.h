@@ -12,6 +12,7 @@ public:
     QColor color() const { return color_; }
     // Tooltip and accessible name at once.
     void setHint(const QString &text);
+    void setFocusColor(const QColor &color);
     QSize sizeHint() const override { return {22, 22}; }
 
 protected:
@@ -19,4 +20,5 @@ protected:
 
 private:
     QColor color_;
+    QColor focus_{0x41, 0x5F, 0x91};
 };

@@ -1,51 +1,33 @@
 #include "screens/desktop/map/map_desktop_screen.h"
-#include "screens/desktop/map/map_overlay_points.h"
 
 #include "database/app_database.h"
 #include "database/database_provider.h"
 #include "l10n/app_localizations.h"
 #include "providers/finds_provider.h"
 #include "providers/finds_provider_release.h"
-#include "providers/prospections_provider.h"
-#include "providers/tracks_provider.h"
 #include "screens/desktop/map/map_info_card.h"
+#include "screens/desktop/map/map_overlay_actions.h"
 #include "screens/desktop/map/map_side_panel.h"
-#include "screens/desktop/map/map_style_dialog.h"
-#include "utils/color_text.h"
-#include "utils/errors.h"
 #include "utils/icon_font.h"
-#include "utils/point_list.h"
 #include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/centered_state_view.h"
-#include "widgets/desktop/dialogs.h"
 #include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/home_navigator.h"
 #include "widgets/desktop/spinner.h"
+#include "widgets/desktop/widget_helpers.h"
 
-#include <QDialog>
 #include <QEvent>
 #include <QFutureWatcher>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrentRun>
 
-using namespace MapOverlayPoints;
-
 namespace {
 constexpr LatLng kDefaultCentre{50.0755, 14.4378};
-
-QString errorText(const std::exception &e) {
-    if (const auto *k = dynamic_cast<const KelmoraError *>(&e))
-        return k->text();
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
 MapDesktopScreen::MapDesktopScreen(AppContext *context, QWidget *parent, const MapTileServices &services,
@@ -65,29 +47,15 @@ MapDesktopScreen::MapDesktopScreen(AppContext *context, QWidget *parent, const M
             qWarning("map: finds update failed: %s", e.what());
         }
     });
-    connect(context_->tracksProvider(), &TracksProvider::changed, this, [this] {
-        if (!context_->tracksProvider()->isLoading())
-            busyTracks_.clear();  // the reload after every write so far has landed
-        syncPointCaches_();
-        refreshOverlayLayers_();
-        refreshPanelRows_();
-        refreshBody_();
-    });
-    connect(context_->prospectionsProvider(), &ProspectionsProvider::changed, this, [this] {
-        if (!context_->prospectionsProvider()->isLoading())
-            busyAreas_.clear();
-        syncPointCaches_();
-        refreshOverlayLayers_();
-        refreshPanelRows_();
-        refreshBody_();
-    });
-    connect(context_, &AppContext::languageChanged, this, [this] { retranslate_(); });
-    connect(context_, &AppContext::themeChanged, this, [this] { restyle_(); });
-    retranslate_();
-    restyle_();
+    connectOverlays_();
+    connect(context_, &AppContext::languageChanged, this, &MapDesktopScreen::retranslate);
+    connect(context_, &AppContext::themeChanged, this, &MapDesktopScreen::restyle);
+    retranslate();
+    restyle();
     // Whatever the provider already holds (the finds list's page) is drawn at once.
     ensureMarkers_();
-    syncPointCaches_();
+    for (MapOverlayActions *overlay : overlays_)
+        overlay->sync();
     refreshOverlayLayers_();
     refreshPanelRows_();
     refreshBody_();
@@ -158,14 +126,6 @@ void MapDesktopScreen::buildUi_() {
     connect(view_, &MapView::mapTapped, this, [this] { clearSelection_(); });
 
     panel_ = new MapSidePanel(mapPage_);
-    connect(panel_, &MapSidePanel::trackFlyRequested, this, &MapDesktopScreen::flyToTrack_);
-    connect(panel_, &MapSidePanel::areaFlyRequested, this, &MapDesktopScreen::flyToArea_);
-    connect(panel_, &MapSidePanel::trackToggled, this, &MapDesktopScreen::toggleTrack_);
-    connect(panel_, &MapSidePanel::areaToggled, this, &MapDesktopScreen::toggleArea_);
-    connect(panel_, &MapSidePanel::trackStyleRequested, this, &MapDesktopScreen::showTrackStyle_);
-    connect(panel_, &MapSidePanel::areaStyleRequested, this, &MapDesktopScreen::showAreaColor_);
-    connect(panel_, &MapSidePanel::trackDeleteRequested, this, &MapDesktopScreen::confirmDeleteTrack_);
-    connect(panel_, &MapSidePanel::areaDeleteRequested, this, &MapDesktopScreen::confirmDeleteArea_);
     connect(panel_, &MapSidePanel::tileStyleChosen, this, &MapDesktopScreen::setTileStyle);
     connect(panel_, &MapSidePanel::markerStyleChosen, this, &MapDesktopScreen::setMarkerStyle);
 
@@ -180,7 +140,7 @@ void MapDesktopScreen::buildUi_() {
     column->setSpacing(8);
     auto makeButton = [&](const char *name) {
         auto *b = new QToolButton(buttons_);
-        b->setObjectName(QString::fromLatin1(name));  // named in the UI language by retranslate_
+        b->setObjectName(QString::fromLatin1(name));  // named in the UI language by retranslate
         b->setFixedSize(40, 40);
         b->setIconSize(QSize(24, 24));
         b->setCursor(Qt::PointingHandCursor);
@@ -197,7 +157,39 @@ void MapDesktopScreen::buildUi_() {
     body_->addWidget(mapPage_);
 }
 
-void MapDesktopScreen::retranslate_() {
+// Tracks and areas: one set of actions per kind, driven by the panel's rows.
+void MapDesktopScreen::connectOverlays_() {
+    for (MapOverlayKind kind : kMapOverlayKinds) {
+        auto *overlay = new MapOverlayActions(kind, context_, this);
+        overlays_[int(kind)] = overlay;
+        connect(overlay, &MapOverlayActions::changed, this, [this] {
+            refreshOverlayLayers_();
+            refreshPanelRows_();
+            refreshBody_();
+        });
+        connect(overlay, &MapOverlayActions::rowsChanged, this, &MapDesktopScreen::refreshPanelRows_);
+        connect(overlay, &MapOverlayActions::decoded, this, [this] {
+            try {
+                refreshOverlayLayers_();
+            } catch (const std::exception &e) {
+                qWarning("map: point lists not drawn: %s", e.what());
+            }
+            emit pointListsDecoded();
+        });
+    }
+    connect(panel_, &MapSidePanel::flyRequested, this, [this](MapOverlayKind kind, qint64 id) {
+        if (const auto points = overlay_(kind)->flyTarget(id))
+            fitPointsBounds_(*points);
+    });
+    connect(panel_, &MapSidePanel::visibilityToggled, this,
+            [this](MapOverlayKind kind, qint64 id) { overlay_(kind)->toggle(id); });
+    connect(panel_, &MapSidePanel::styleRequested, this,
+            [this](MapOverlayKind kind, qint64 id) { overlay_(kind)->showStyle(id); });
+    connect(panel_, &MapSidePanel::deleteRequested, this,
+            [this](MapOverlayKind kind, qint64 id) { overlay_(kind)->confirmDelete(id); });
+}
+
+void MapDesktopScreen::retranslate() {
     const AppLocalizations &t = context_->l10n();
     setAccessibleName(t.desktopNavMap());
     view_->setAccessibleName(t.desktopNavMap());
@@ -215,7 +207,7 @@ void MapDesktopScreen::retranslate_() {
     refreshBody_();
 }
 
-void MapDesktopScreen::restyle_() {
+void MapDesktopScreen::restyle() {
     const ShellColors &c = context_->colors();
     stateView_->setColors(c);
     panel_->setColors(c);
@@ -261,8 +253,8 @@ void MapDesktopScreen::showEvent(QShowEvent *event) {
     // After the first frame, each on its own.
     QTimer::singleShot(0, this, [this] {
         loadFinds();
-        loadTracks_();
-        loadProspections_();
+        for (MapOverlayActions *overlay : overlays_)
+            overlay->load();
     });
 }
 
@@ -441,41 +433,6 @@ void MapDesktopScreen::applyMarkerSelection_() {
     selectedMarker_ = want;
 }
 
-void MapDesktopScreen::loadTracks_() {
-    // A load decodes every list again (on a worker, through the provider's notification).
-    forgetPointCaches_(true);
-    try {
-        context_->tracksProvider()->loadTracksInBackground(context_->databaseProvider()->leaseWorker(),
-                                                           reloadFailed_(true, "tracks not loaded"));
-    } catch (const std::exception &e) {
-        qWarning("map: tracks not loaded: %s", e.what());
-        syncPointCaches_();
-    }
-}
-
-void MapDesktopScreen::loadProspections_() {
-    forgetPointCaches_(false);
-    try {
-        context_->prospectionsProvider()->loadProspectionsInBackground(context_->databaseProvider()->leaseWorker(),
-                                                                       reloadFailed_(false, "areas not loaded"));
-    } catch (const std::exception &e) {
-        qWarning("map: areas not loaded: %s", e.what());
-        syncPointCaches_();
-    }
-}
-
-std::function<void(const QString &)> MapDesktopScreen::reloadFailed_(bool tracks, const char *what) {
-    return [self = QPointer<MapDesktopScreen>(this), tracks, what](const QString &error) {
-        qWarning("map: %s: %s", what, qPrintable(error));
-        if (!self)
-            return;
-        // The rows keep what they showed; their switches may be used again.
-        (tracks ? self->busyTracks_ : self->busyAreas_).clear();
-        self->syncPointCaches_();
-        self->refreshPanelRows_();
-    };
-}
-
 // ---- body and layers ----
 
 QString MapDesktopScreen::bodyState() const {
@@ -495,8 +452,7 @@ void MapDesktopScreen::refreshBody_() {
     } else if (localError_ || provider->error()) {
         stateView_->showError(localError_ ? *localError_ : *provider->error());
         body_->setCurrentIndex(1);
-    } else if (noFinds && context_->tracksProvider()->tracks().isEmpty() &&
-               context_->prospectionsProvider()->prospections().isEmpty()) {
+    } else if (noFinds && overlay_(MapOverlayKind::track)->isEmpty() && overlay_(MapOverlayKind::area)->isEmpty()) {
         stateView_->showEmpty(QStringLiteral("map"), t.desktopMapNoFinds(), t.desktopMapNoFindsHint(),
                               QStringLiteral("upload"), t.emptyStateImportButton());
         body_->setCurrentIndex(1);
@@ -508,149 +464,28 @@ void MapDesktopScreen::refreshBody_() {
         placeOverlays_();
 }
 
-void MapDesktopScreen::syncPointCaches_() {
-    // Decoded once per id, on a worker (a track may hold tens of thousands of points); an
-    // undecodable list is stored empty so it is not tried again.
-    struct Job {
-        bool area;
-        qint64 id;
-        QString text;
-    };
-    QVector<Job> jobs;
-    QSet<qint64> trackIds;
-    for (const Track &t : context_->tracksProvider()->tracks()) {
-        trackIds.insert(t.id);
-        if (!trackPoints_.contains(t.id) && !pendingTracks_.contains(t.id)) {
-            pendingTracks_.insert(t.id);
-            jobs.push_back({false, t.id, t.pointsJson});
-        }
-    }
-    for (auto it = trackPoints_.begin(); it != trackPoints_.end();)
-        it = trackIds.contains(it.key()) ? std::next(it) : trackPoints_.erase(it);
-    for (auto it = trackShapes_.begin(); it != trackShapes_.end();)
-        it = trackIds.contains(it.key()) ? std::next(it) : trackShapes_.erase(it);
-    QSet<qint64> areaIds;
-    for (const Prospection &a : context_->prospectionsProvider()->prospections()) {
-        areaIds.insert(a.id);
-        if (!areaPoints_.contains(a.id) && !pendingAreas_.contains(a.id)) {
-            pendingAreas_.insert(a.id);
-            jobs.push_back({true, a.id, a.pointsJson});
-        }
-    }
-    for (auto it = areaPoints_.begin(); it != areaPoints_.end();)
-        it = areaIds.contains(it.key()) ? std::next(it) : areaPoints_.erase(it);
-    for (auto it = areaShapes_.begin(); it != areaShapes_.end();)
-        it = areaIds.contains(it.key()) ? std::next(it) : areaShapes_.erase(it);
-    if (jobs.isEmpty())
-        return;
-    struct Decoded {
-        bool area;
-        qint64 id;
-        QVector<LatLng> points;
-        MapShape shape;  // projected there too: a track may hold tens of thousands of points
-    };
-    using Result = QVector<Decoded>;
-    auto *watcher = new QFutureWatcher<Result>(this);
-    const quint64 serial = decodeSerial_;
-    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, serial] {
-        watcher->deleteLater();
-        if (serial != decodeSerial_)
-            return;  // a reload cleared the caches meanwhile and decodes anew
-        try {
-            for (const Decoded &d : watcher->result()) {
-                if (d.area) {
-                    pendingAreas_.remove(d.id);
-                    if (area_(d.id) && !areaPoints_.contains(d.id)) {
-                        areaPoints_.insert(d.id, d.points);
-                        areaShapes_.insert(d.id, d.shape);
-                    }
-                } else {
-                    pendingTracks_.remove(d.id);
-                    if (track_(d.id) && !trackPoints_.contains(d.id)) {
-                        trackPoints_.insert(d.id, d.points);
-                        trackShapes_.insert(d.id, d.shape);
-                    }
-                }
-            }
-            refreshOverlayLayers_();
-        } catch (const std::exception &e) {
-            qWarning("map: point lists not decoded: %s", e.what());
-        }
-        emit pointListsDecoded();
-    });
-    watcher->setFuture(QtConcurrent::run([jobs]() {
-        Result out;
-        for (const Job &j : jobs) {
-            QVector<LatLng> points = decodePoints(j.text).value_or(QVector<LatLng>());
-            MapShape shape = MapView::shapeOf(points);
-            out.push_back({j.area, j.id, std::move(points), std::move(shape)});
-        }
-        return out;
-    }));
-}
-
-void MapDesktopScreen::forgetPointCaches_(bool tracks) {
-    ++decodeSerial_;
-    if (tracks) {
-        trackPoints_.clear();
-        trackShapes_.clear();
-        pendingTracks_.clear();
-    } else {
-        areaPoints_.clear();
-        areaShapes_.clear();
-        pendingAreas_.clear();
-    }
-    // Decodes already running for the other kind are dropped too: let them start again.
-    if (tracks)
-        pendingAreas_.clear();
-    else
-        pendingTracks_.clear();
-}
-
 void MapDesktopScreen::refreshOverlayLayers_() {
     QVector<MapPolygon> polygons;
-    for (const Prospection &a : context_->prospectionsProvider()->prospections()) {
-        const QVector<LatLng> points = areaPoints_.value(a.id);
-        if (!a.isVisible || points.isEmpty())
-            continue;
-        const QColor colour = ColorText::read(a.color, kDeepOrange);
-        QColor fill = colour;
-        fill.setAlphaF(colour.alphaF() * 0.15);
-        const auto shape = areaShapes_.constFind(a.id);
-        polygons.push_back({points, colour, 2.0, fill,
-                            shape == areaShapes_.constEnd() ? std::nullopt : std::optional<MapShape>(*shape)});
+    for (MapOverlayDrawing &d : overlay_(MapOverlayKind::area)->drawings()) {
+        QColor fill = d.color;
+        fill.setAlphaF(d.color.alphaF() * 0.15);
+        polygons.push_back({std::move(d.points), d.color, d.width, fill, std::move(d.shape)});
     }
     view_->setPolygons(polygons);
     QVector<MapPolyline> lines;
-    for (const Track &t : context_->tracksProvider()->tracks()) {
-        const QVector<LatLng> points = trackPoints_.value(t.id);
-        if (!t.isVisible || points.isEmpty())
-            continue;
-        const auto shape = trackShapes_.constFind(t.id);
-        lines.push_back({points, ColorText::read(t.color, kDeepOrange), t.strokeWidth,
-                         shape == trackShapes_.constEnd() ? std::nullopt : std::optional<MapShape>(*shape)});
-    }
+    for (MapOverlayDrawing &d : overlay_(MapOverlayKind::track)->drawings())
+        lines.push_back({std::move(d.points), d.color, d.width, std::move(d.shape)});
     view_->setPolylines(lines);
 }
 
 void MapDesktopScreen::refreshPanelRows_() {
-    const AppLocalizations &t = context_->l10n();
-    QList<MapListItem> tracks;
-    for (const Track &tr : context_->tracksProvider()->tracks())
-        tracks.append({tr.id, tr.name, t.mapTrackPoints(tr.pointCount), ColorText::read(tr.color, kDeepOrange), tr.isVisible});
-    panel_->setTracks(tracks);
-    QList<MapListItem> areas;
-    for (const Prospection &a : context_->prospectionsProvider()->prospections())
-        areas.append({a.id, a.name, t.mapProspectionPoints(a.pointCount), ColorText::read(a.color, kDeepOrange), a.isVisible});
-    panel_->setAreas(areas);
+    for (MapOverlayActions *overlay : overlays_)
+        panel_->setItems(overlay->kind(), overlay->panelItems());
 }
 
-std::optional<QVector<LatLng>> MapDesktopScreen::trackPoints(qint64 id) const {
-    return trackPoints_.contains(id) ? std::optional(trackPoints_.value(id)) : std::nullopt;
-}
-
-std::optional<QVector<LatLng>> MapDesktopScreen::areaPoints(qint64 id) const {
-    return areaPoints_.contains(id) ? std::optional(areaPoints_.value(id)) : std::nullopt;
+std::optional<QVector<LatLng>> MapDesktopScreen::overlayPoints_(MapOverlayKind kind, qint64 id) const {
+    const MapOverlayData &data = overlay_(kind)->data();
+    return data.contains(id) ? std::optional(data.points(id)) : std::nullopt;
 }
 
 // ---- styles ----
@@ -747,14 +582,8 @@ void MapDesktopScreen::fitBounds() {
     LatLngBounds box;
     for (const Find &f : finds)
         box.extend({f.latitude, f.longitude});
-    for (const Track &t : context_->tracksProvider()->tracks())
-        if (t.isVisible)
-            for (const LatLng &p : trackPoints_.value(t.id))
-                box.extend(p);
-    for (const Prospection &a : context_->prospectionsProvider()->prospections())
-        if (a.isVisible)
-            for (const LatLng &p : areaPoints_.value(a.id))
-                box.extend(p);
+    for (MapOverlayActions *overlay : overlays_)
+        overlay->extend(box);
     if (box.isEmpty())
         return;  // no find with a position the map can show
     controller_->fitCamera(box, 50, MapGeometry::kMaxZoom, 0);

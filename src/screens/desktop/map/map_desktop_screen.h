@@ -1,7 +1,8 @@
 #pragma once
 // Page 1: every find as a marker on the slippy map, grouped into clusters, with the GPS tracks
 // as lines and the prospection areas as filled polygons; a marker tap selects the find and shows
-// its card, from which its detail opens. The left panel manages tracks, areas and the styles.
+// its card, from which its detail opens. The left panel manages tracks, areas and the styles;
+// what is done to a track or an area is MapOverlayActions', one for each kind.
 //
 // The screen is made anew at each visit and keeps nothing between them. After its first frame
 // it starts the finds load on a worker (FindsProvider), which also builds the markers and their
@@ -12,24 +13,22 @@
 #include "map/map_view.h"
 #include "map/tile_provider.h"
 #include "screens/desktop/map/map_find_markers.h"
+#include "screens/desktop/map/map_overlay_texts.h"
 
 #include <QHash>
-#include <QSet>
-#include <QPointer>
 #include <QWidget>
-#include <functional>
+#include <array>
 #include <memory>
 #include <optional>
 
 class AppContext;
 class CenteredStateView;
 class MapInfoCard;
+class MapOverlayActions;
 class MapSidePanel;
 class QStackedLayout;
 class QToolButton;
 class Spinner;
-struct Prospection;
-struct Track;
 
 class MapDesktopScreen : public QWidget {
     Q_OBJECT
@@ -55,8 +54,8 @@ public:
     MarkerStyle markerStyle() const { return markerStyle_; }
     std::shared_ptr<TileStore> cacheStore() const { return cacheStore_; }
     // Decoded positions of a track / an area as drawn (none when it has no entry).
-    std::optional<QVector<LatLng>> trackPoints(qint64 id) const;
-    std::optional<QVector<LatLng>> areaPoints(qint64 id) const;
+    std::optional<QVector<LatLng>> trackPoints(qint64 id) const { return overlayPoints_(MapOverlayKind::track, id); }
+    std::optional<QVector<LatLng>> areaPoints(qint64 id) const { return overlayPoints_(MapOverlayKind::area, id); }
 
     void loadFinds();
     void fitBounds();
@@ -75,20 +74,19 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private slots:
+    void retranslate();
+    void restyle();
+
 private:
     void buildUi_();
-    void retranslate_();
-    void restyle_();
+    void connectOverlays_();
     void initDiskCache_();
     void startTileCleanUp_();
-    void loadTracks_();
-    void loadProspections_();
     void onFindsChanged_();
     void refreshBody_();
     void refreshOverlayLayers_();
     void refreshPanelRows_();
-    void syncPointCaches_();
-    void forgetPointCaches_(bool tracks);
     void placeOverlays_();
     void ensureMarkers_();
     void installMarkers_(const std::shared_ptr<MapFindMarkers> &markers, quint64 generation);
@@ -99,22 +97,8 @@ private:
     void openDetail_();
     void refreshSelectedFind_();
     void fitPointsBounds_(const QVector<LatLng> &positions, bool retry = true);
-    void flyToTrack_(qint64 id);
-    void flyToArea_(qint64 id);
-    void toggleTrack_(qint64 id);
-    void toggleArea_(qint64 id);
-    void showTrackStyle_(qint64 id);
-    void showAreaColor_(qint64 id);
-    void confirmDeleteTrack_(qint64 id);
-    void confirmDeleteArea_(qint64 id);
-    const Track *track_(qint64 id) const;
-    const Prospection *area_(qint64 id) const;
-    // Runs a provider write with the UI thread's connection and a lease for its reload; a
-    // failure is logged and the lists keep what they show (false).
-    template <typename Call>
-    bool guardedWrite_(const char *what, Call &&call);
-    // Logs a failed reload and frees the rows of that kind for another toggle.
-    std::function<void(const QString &)> reloadFailed_(bool tracks, const char *what);
+    MapOverlayActions *overlay_(MapOverlayKind kind) const { return overlays_[int(kind)]; }
+    std::optional<QVector<LatLng>> overlayPoints_(MapOverlayKind kind, qint64 id) const;
 
     AppContext *context_;
     MapTileServices services_;
@@ -140,15 +124,7 @@ private:
     quint64 pendingBuildGeneration_ = ~quint64(0);
     std::optional<Find> selectedFind_;
     std::optional<int> selectedMarker_;
-    QHash<qint64, QVector<LatLng>> trackPoints_;
-    QHash<qint64, QVector<LatLng>> areaPoints_;
-    QHash<qint64, MapShape> trackShapes_;  // as the decode projected them, beside the points
-    QHash<qint64, MapShape> areaShapes_;
-    QSet<qint64> pendingTracks_;  // being decoded
-    QSet<qint64> pendingAreas_;
-    quint64 decodeSerial_ = 0;
-    QSet<qint64> busyTracks_;  // rows whose write and reload are running
-    QSet<qint64> busyAreas_;
+    std::array<MapOverlayActions *, 2> overlays_{};  // tracks and areas, by kind
 
     QStackedLayout *body_;
     Spinner *spinner_;

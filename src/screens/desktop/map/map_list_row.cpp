@@ -4,6 +4,7 @@
 #include "screens/desktop/map/elided_label.h"
 #include "screens/desktop/map/toggle_switch.h"
 #include "utils/icon_font.h"
+#include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/shell_colors.h"
 
 #include <QHBoxLayout>
@@ -65,9 +66,12 @@ void MapListRow::setItem(const MapListItem &item, const QString &dotHint) {
 void MapListRow::setColors(const ShellColors &colors) {
     points_->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(colors.greyText().name()));
     name_->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(colors.onSurface.name()));
-    switch_->setColors(colors.primary, colors.outlineVariant, Qt::white);
+    switch_->setColors(colors.primary, colors.outlineVariant, Qt::white, colors.surface);
     hover_ = colors.onSurface;
     hover_.setAlphaF(0.06);
+    focus_ = colors.primary;
+    dot_->setFocusColor(colors.primary);
+    FocusRing::attach(delete_, colors.primary, delete_->width() / 2.0);
 }
 
 void MapListRow::mouseReleaseEvent(QMouseEvent *event) {
@@ -106,7 +110,10 @@ void MapListRow::paintEvent(QPaintEvent *event) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(hover_);
-        p.drawRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 6, 6);
+        const QRectF box = QRectF(rect()).adjusted(2, 1, -2, -1);
+        p.drawRoundedRect(box, 6, 6);
+        if (hasFocus())
+            FocusRing::paint(p, box, focus_, 6);
     }
     QFrame::paintEvent(event);
 }

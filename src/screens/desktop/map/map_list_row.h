@@ -55,5 +55,6 @@ private:
     ToggleSwitch *switch_;
     QToolButton *delete_;
     QColor hover_;
+    QColor focus_;
     bool hovered_ = false;
 };

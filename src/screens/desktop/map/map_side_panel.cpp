@@ -1,7 +1,9 @@
 #include "screens/desktop/map/map_side_panel.h"
 
 #include "l10n/app_localizations.h"
+#include "screens/desktop/map/map_panel_tabs.h"
 #include "utils/icon_font.h"
+#include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/menu_item_button.h"
 #include "widgets/desktop/shell_colors.h"
 #include "widgets/desktop/widget_menu.h"
@@ -140,7 +142,7 @@ MapSidePanel::MapSidePanel(QWidget *parent) : QFrame(parent) {
     };
     column->addWidget(line(openPage));
 
-    tabs_ = new QTabBar(openPage);
+    tabs_ = new MapPanelTabs(openPage);
     tabs_->setObjectName(QStringLiteral("mapPanelTabs"));
     tabs_->addTab(QString());
     tabs_->addTab(QString());
@@ -159,17 +161,15 @@ MapSidePanel::MapSidePanel(QWidget *parent) : QFrame(parent) {
     column->addWidget(searchBox);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
         query_ = text;
-        refillList_(TracksTab);
-        refillList_(AreasTab);
+        for (MapOverlayKind kind : kMapOverlayKinds)
+            refillList_(kind);
     });
 
     pages_ = new QStackedWidget(openPage);
-    pages_->addWidget(makeList_(TracksTab));
-    pages_->addWidget(makeList_(AreasTab));
+    for (MapOverlayKind kind : kMapOverlayKinds)
+        pages_->addWidget(makeList_(kind));
     column->addWidget(pages_, 1);
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
-    tracksEmpty_ = lists_[TracksTab].empty;
-    areasEmpty_ = lists_[AreasTab].empty;
 
     column->addWidget(line(openPage));
     auto *styles = new QWidget(openPage);
@@ -219,10 +219,11 @@ MapSidePanel::MapSidePanel(QWidget *parent) : QFrame(parent) {
     modes_->addWidget(strip);
 }
 
-QWidget *MapSidePanel::makeList_(Tab tab) {
-    List &l = lists_[tab];
+QWidget *MapSidePanel::makeList_(MapOverlayKind kind) {
+    const bool tracks = kind == MapOverlayKind::track;
+    List &l = lists_[int(kind)];
     l.scroll = new QScrollArea(this);
-    l.scroll->setObjectName(tab == TracksTab ? QStringLiteral("mapTracksList") : QStringLiteral("mapAreasList"));
+    l.scroll->setObjectName(tracks ? QStringLiteral("mapTracksList") : QStringLiteral("mapAreasList"));
     l.scroll->setWidgetResizable(true);
     l.scroll->setFrameShape(QFrame::NoFrame);
     l.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -232,7 +233,7 @@ QWidget *MapSidePanel::makeList_(Tab tab) {
     l.column->setContentsMargins(4, 4, 4, 4);
     l.column->setSpacing(0);
     l.empty = new QLabel(l.body);
-    l.empty->setObjectName(tab == TracksTab ? QStringLiteral("mapTracksEmpty") : QStringLiteral("mapAreasEmpty"));
+    l.empty->setObjectName(tracks ? QStringLiteral("mapTracksEmpty") : QStringLiteral("mapAreasEmpty"));
     l.empty->setTextFormat(Qt::PlainText);
     l.empty->setAlignment(Qt::AlignCenter);
     l.empty->setWordWrap(true);
@@ -296,8 +297,8 @@ void MapSidePanel::setTexts(const AppLocalizations &l10n) {
     setFindsCount(findsCount_);
     updateTabTexts_();
     updateStyleButtons_();
-    refillList_(TracksTab);
-    refillList_(AreasTab);
+    for (MapOverlayKind kind : kMapOverlayKinds)
+        refillList_(kind);
 }
 
 void MapSidePanel::setColors(const ShellColors &colors) {
@@ -326,6 +327,9 @@ void MapSidePanel::setColors(const ShellColors &colors) {
                            colors.primaryContainer.name(), lineColor.name(), colors.primary.name()));
     placeIcon_->setPixmap(IconFont::pixmap(QStringLiteral("place"), 20, colors.primary, devicePixelRatioF()));
     collapseButton_->setIcon(IconFont::icon(QStringLiteral("chevron_left"), 20, colors.onSurface));
+    FocusRing::attach(collapseButton_, colors.primary, collapseButton_->width() / 2.0);
+    FocusRing::attach(expandButton_, colors.primary, 8);
+    tabs_->setFocusColor(colors.primary);
     expandButton_->setIcon(IconFont::icon(QStringLiteral("chevron_right"), 24, colors.onPrimaryContainer));
     expandButton_->setIconSize(QSize(24, 24));
     searchIcon_->setIcon(IconFont::icon(QStringLiteral("search"), 18, colors.onSurfaceVariant));
@@ -348,27 +352,20 @@ void MapSidePanel::setFindsCount(qint64 count) {
 void MapSidePanel::updateTabTexts_() {
     if (!l10n_)
         return;
-    // Both counts are of every row, whatever the search.
-    tabs_->setTabText(TracksTab, l10n_->mapSidePanelTracks() + QStringLiteral(" (") +
-                                     QString::number(lists_[TracksTab].items.size()) + QLatin1Char(')'));
-    tabs_->setTabText(AreasTab, l10n_->mapSidePanelProspections() + QStringLiteral(" (") +
-                                    QString::number(lists_[AreasTab].items.size()) + QLatin1Char(')'));
+    // The counts are of every row, whatever the search.
+    for (MapOverlayKind kind : kMapOverlayKinds)
+        tabs_->setTabText(int(kind), MapOverlayTexts(kind, *l10n_).tab() + QStringLiteral(" (") +
+                                         QString::number(lists_[int(kind)].items.size()) + QLatin1Char(')'));
 }
 
-void MapSidePanel::setTracks(const QList<MapListItem> &items) {
-    lists_[TracksTab].items = items;
+void MapSidePanel::setItems(MapOverlayKind kind, const QList<MapListItem> &items) {
+    lists_[int(kind)].items = items;
     updateTabTexts_();
-    refillList_(TracksTab);
+    refillList_(kind);
 }
 
-void MapSidePanel::setAreas(const QList<MapListItem> &items) {
-    lists_[AreasTab].items = items;
-    updateTabTexts_();
-    refillList_(AreasTab);
-}
-
-void MapSidePanel::refillList_(Tab tab) {
-    List &l = lists_[tab];
+void MapSidePanel::refillList_(MapOverlayKind kind) {
+    List &l = lists_[int(kind)];
     const QString needle = query_.toLower();
     QList<const MapListItem *> shown;
     for (const MapListItem &item : l.items)
@@ -380,27 +377,20 @@ void MapSidePanel::refillList_(Tab tab) {
         if (colors_)
             row->setColors(*colors_);
         l.column->insertWidget(l.rows.size(), row);
-        if (tab == TracksTab) {
-            connect(row, &MapListRow::styleRequested, this, &MapSidePanel::trackStyleRequested);
-            connect(row, &MapListRow::visibilityToggled, this, &MapSidePanel::trackToggled);
-            connect(row, &MapListRow::deleteRequested, this, &MapSidePanel::trackDeleteRequested);
-            connect(row, &MapListRow::flyRequested, this, &MapSidePanel::trackFlyRequested);
-        } else {
-            connect(row, &MapListRow::styleRequested, this, &MapSidePanel::areaStyleRequested);
-            connect(row, &MapListRow::visibilityToggled, this, &MapSidePanel::areaToggled);
-            connect(row, &MapListRow::deleteRequested, this, &MapSidePanel::areaDeleteRequested);
-            connect(row, &MapListRow::flyRequested, this, &MapSidePanel::areaFlyRequested);
-        }
+        connect(row, &MapListRow::styleRequested, this, [this, kind](qint64 id) { emit styleRequested(kind, id); });
+        connect(row, &MapListRow::visibilityToggled, this, [this, kind](qint64 id) { emit visibilityToggled(kind, id); });
+        connect(row, &MapListRow::deleteRequested, this, [this, kind](qint64 id) { emit deleteRequested(kind, id); });
+        connect(row, &MapListRow::flyRequested, this, [this, kind](qint64 id) { emit flyRequested(kind, id); });
         l.rows << row;
     }
-    const QString hint = tab == TracksTab ? QStringLiteral("Změnit styl trasy") : QStringLiteral("Změnit barvu prospekce");
+    const std::optional<MapOverlayTexts> texts =
+        l10n_ ? std::optional<MapOverlayTexts>(std::in_place, kind, *l10n_) : std::nullopt;
     for (int i = 0; i < l.rows.size(); ++i) {
         MapListRow *row = l.rows[i];
         if (i < shown.size()) {
-            row->setItem(*shown[i], hint);
-            if (l10n_)
-                row->deleteButton()->setToolTip(tab == TracksTab ? l10n_->mapTrackDeleteConfirm()
-                                                                 : l10n_->mapProspectionDeleteConfirm());
+            row->setItem(*shown[i], MapOverlayTexts::styleHint(kind));
+            if (texts)
+                row->deleteButton()->setToolTip(texts->deleteConfirm());
             row->deleteButton()->setAccessibleName(row->deleteButton()->toolTip() + QLatin1Char(' ') + shown[i]->name);
             row->show();
         } else {
@@ -408,10 +398,8 @@ void MapSidePanel::refillList_(Tab tab) {
         }
     }
     l.empty->setVisible(shown.isEmpty());
-    if (shown.isEmpty() && l10n_)
-        l.empty->setText(!query_.isEmpty() ? QStringLiteral("\u2014")
-                                           : (tab == TracksTab ? l10n_->mapTrackNoTracks()
-                                                               : l10n_->mapProspectionNoProspections()));
+    if (shown.isEmpty() && texts)
+        l.empty->setText(!query_.isEmpty() ? QStringLiteral("\u2014") : texts->emptyList());
 }
 
 void MapSidePanel::setTileStyle(MapTileStyle style) {

@@ -5,6 +5,8 @@
 #include "map/marker_painter.h"
 #include "map/tile_provider.h"
 #include "screens/desktop/map/map_list_row.h"
+#include "screens/desktop/map/map_overlay_texts.h"
+#include "screens/desktop/map/map_panel_tabs.h"
 
 #include <QFrame>
 #include <QList>
@@ -17,7 +19,6 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QTabBar;
 class QToolButton;
 class QVBoxLayout;
 class QVariantAnimation;
@@ -26,7 +27,8 @@ struct ShellColors;
 class MapSidePanel : public QFrame {
     Q_OBJECT
 public:
-    enum Tab { TracksTab = 0, AreasTab = 1 };
+    // One tab per kind of overlay, in its order.
+    enum Tab { TracksTab = int(MapOverlayKind::track), AreasTab = int(MapOverlayKind::area) };
     static constexpr int kOpenWidth = 280;
     static constexpr int kClosedWidth = 40;
 
@@ -35,8 +37,7 @@ public:
     void setTexts(const AppLocalizations &l10n);
     void setColors(const ShellColors &colors);
     void setFindsCount(qint64 count);
-    void setTracks(const QList<MapListItem> &items);
-    void setAreas(const QList<MapListItem> &items);
+    void setItems(MapOverlayKind kind, const QList<MapListItem> &items);
     void setTileStyle(MapTileStyle style);
     void setMarkerStyle(MarkerStyle style);
 
@@ -46,20 +47,16 @@ public:
     int currentTab() const;
     // Rows shown in a tab (after the search).
     QList<MapListRow *> rows(Tab tab) const;
-    QLabel *emptyLabel(Tab tab) const { return tab == TracksTab ? tracksEmpty_ : areasEmpty_; }
+    QLabel *emptyLabel(Tab tab) const { return lists_[tab].empty; }
     QTabBar *tabBar() const { return tabs_; }
     QMenu *tileMenu() const { return tileMenu_; }
     QMenu *markerMenu() const { return markerMenu_; }
 
 signals:
-    void trackStyleRequested(qint64 id);
-    void trackToggled(qint64 id);
-    void trackDeleteRequested(qint64 id);
-    void trackFlyRequested(qint64 id);
-    void areaStyleRequested(qint64 id);
-    void areaToggled(qint64 id);
-    void areaDeleteRequested(qint64 id);
-    void areaFlyRequested(qint64 id);
+    void styleRequested(MapOverlayKind kind, qint64 id);
+    void visibilityToggled(MapOverlayKind kind, qint64 id);
+    void deleteRequested(MapOverlayKind kind, qint64 id);
+    void flyRequested(MapOverlayKind kind, qint64 id);
     void tileStyleChosen(MapTileStyle style);
     void markerStyleChosen(MarkerStyle style);
 
@@ -72,10 +69,10 @@ private:
         QList<MapListRow *> rows;
         QList<MapListItem> items;
     };
-    void refillList_(Tab tab);
+    void refillList_(MapOverlayKind kind);
     void updateTabTexts_();
     void updateStyleButtons_();
-    QWidget *makeList_(Tab tab);
+    QWidget *makeList_(MapOverlayKind kind);
 
     bool open_ = true;
     QString query_;
@@ -90,13 +87,11 @@ private:
     QToolButton *collapseButton_;
     QLabel *placeIcon_;
     QLabel *countLabel_;
-    QTabBar *tabs_;
+    MapPanelTabs *tabs_;
     QLineEdit *search_;
     QAction *searchIcon_;
     QStackedWidget *pages_;
     List lists_[2];
-    QLabel *tracksEmpty_ = nullptr;
-    QLabel *areasEmpty_ = nullptr;
     QLabel *tileIcon_;
     QLabel *markerIcon_;
     QPushButton *tileButton_;

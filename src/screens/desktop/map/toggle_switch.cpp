@@ -1,5 +1,7 @@
 #include "screens/desktop/map/toggle_switch.h"
 
+#include "widgets/desktop/focus_ring.h"
+
 #include <QPainter>
 
 ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent) {
@@ -9,10 +11,11 @@ ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent) {
     setFixedSize(sizeHint());
 }
 
-void ToggleSwitch::setColors(const QColor &on, const QColor &off, const QColor &thumb) {
+void ToggleSwitch::setColors(const QColor &on, const QColor &off, const QColor &thumb, const QColor &ground) {
     on_ = on;
     off_ = off;
     thumb_ = thumb;
+    ground_ = ground;
     update();
 }
 
@@ -27,9 +30,6 @@ void ToggleSwitch::paintEvent(QPaintEvent *) {
     const double x = isChecked() ? track.right() - 2 - d : track.left() + 2;
     p.setBrush(thumb_);
     p.drawEllipse(QRectF(x, track.top() + 2, d, d));
-    if (hasFocus()) {
-        p.setPen(QPen(on_, 1.0, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
+    if (hasFocus())
+        FocusRing::paint(p, QRectF(rect()), on_, height() / 2.0, ground_);
 }
