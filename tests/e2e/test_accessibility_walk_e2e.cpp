@@ -463,18 +463,13 @@ private:
     }
 
     // A German name that reads as the English one, once user data, the texts both languages
-    // share, the fixed Czech texts and the timeline's month names (the C locale's) are taken out.
+    // share and the timeline's month names (the C locale's) are taken out.
     bool englishLeft(const QString &name, const QSet<QString> &english) const {
         if (!english.contains(name))
             return false;
         static QStringList removable;
         if (removable.isEmpty()) {
             removable = texts_.sharedByEnglishAndGerman();
-            // Tooltips the program shows in Czech in every language.
-            removable << QStringLiteral("Celá obrazovka") << QStringLiteral("Zavřít mapu") << QStringLiteral("Sbalit")
-                      << QStringLiteral("Rozbalit") << QStringLiteral("Změnit styl trasy")
-                      << QStringLiteral("Změnit barvu prospekce") << QStringLiteral("Tloušťka čáry")
-                      << QStringLiteral("Zavřít");
             // The languages' own names, the program's name and its addresses.
             removable << QStringLiteral("Čeština") << QStringLiteral("English") << QStringLiteral("Deutsch")
                       << QStringLiteral("Français") << QStringLiteral("Polski") << QStringLiteral("Українська")

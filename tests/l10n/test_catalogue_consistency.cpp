@@ -41,7 +41,7 @@ private slots:
     void shape()
     {
         const auto &messages = appLocalizationsMessages();
-        QCOMPARE(messages.size(), 391);
+        QCOMPARE(messages.size(), 402);
         const auto withArguments =
             std::count_if(messages.begin(), messages.end(), [](const auto &m) { return !m.arguments.isEmpty(); });
         QCOMPARE(withArguments, 49);

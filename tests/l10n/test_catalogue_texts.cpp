@@ -280,6 +280,8 @@ const FixedText kFixedTexts[] = {
     {"en", "desktopDetailPhotoNext", QStringLiteral("Next photo")},
     {"en", "desktopDetailPhotoPrevious", QStringLiteral("Previous photo")},
     {"en", "desktopDetailPhotos", QStringLiteral("Photos")},
+    {"en", "desktopDetailMapFullScreen", QStringLiteral("Full screen")},
+    {"en", "desktopDetailMapClose", QStringLiteral("Close map")},
     {"en", "editFindAddCleanedPhoto", QStringLiteral("Cleaned")},
     {"en", "editFindAddFieldPhoto", QStringLiteral("Field")},
     {"en", "editFindAddHomePhoto", QStringLiteral("Home")},
@@ -367,6 +369,13 @@ const FixedText kFixedTexts[] = {
     {"en", "mapTrackDeleteTitle", QStringLiteral("Delete track?")},
     {"en", "mapTrackNoTracks", QStringLiteral("No tracks imported")},
     {"en", "mapTrackPoints", QStringLiteral("12 points")},
+    {"en", "mapTrackStyleHint", QStringLiteral("Change track style")},
+    {"en", "mapProspectionColorHint", QStringLiteral("Change survey area colour")},
+    {"en", "mapTrackStyleTitle", QStringLiteral("Track style")},
+    {"en", "mapProspectionColorTitle", QStringLiteral("Survey area colour")},
+    {"en", "mapStyleColor", QStringLiteral("Colour")},
+    {"en", "mapStyleLineWidth", QStringLiteral("Line width")},
+    {"en", "mapStyleClose", QStringLiteral("Close")},
     {"en", "statsArea", QStringLiteral("Area")},
     {"en", "statsAvgDepth", QStringLiteral("Average depth")},
     {"en", "statsByYear", QStringLiteral("Finds by Year")},
@@ -405,6 +414,8 @@ const FixedText kFixedTexts[] = {
     {"en", "categoryName", QStringLiteral("Category name")},
     {"en", "categoryNameDuplicate", QStringLiteral("A category with this name already exists")},
     {"en", "categoryNameRequired", QStringLiteral("Category name is required")},
+    {"en", "categoryCollapse", QStringLiteral("Collapse")},
+    {"en", "categoryExpand", QStringLiteral("Expand")},
     {"cs", "desktopNavFinds", QStringLiteral("Nálezy")},
     {"de", "desktopFindsClearSearch", QStringLiteral("Suche löschen")},
     {"de", "desktopMapZoomIn", QStringLiteral("Vergrößern")},
@@ -759,7 +770,7 @@ private slots:
         QStringList keys;
         for (const AppLocalizationsMessage &m : appLocalizationsMessages())
             keys << m.key;
-        QCOMPARE(keys.size(), 391);
+        QCOMPARE(keys.size(), 402);
         QCOMPARE(keys, english);
     }
 };

@@ -286,13 +286,13 @@ private slots:
         QCOMPARE(row(QStringLiteral("Mince"), QStringLiteral("Antické"))->countLabel()->text(), l().categoryFindsCount(2));
         QCOMPARE(row(QStringLiteral("Mince"), QStringLiteral("Středověké"))->countLabel()->text(), l().categoryFindsCount(3));
         QVERIFY(mince->header()->expandButton()->isVisible());
-        QCOMPARE(mince->header()->expandButton()->toolTip(), QStringLiteral("Sbalit"));
+        QCOMPARE(mince->header()->expandButton()->toolTip(), l().categoryCollapse());
         QVERIFY(mince->body()->isVisible());
 
         // The header toggles a root with subcategories; the rows go once the height has shrunk.
         QTest::mouseClick(mince->header(), Qt::LeftButton, {}, QPoint(200, 20));
         QVERIFY(!mince->isExpanded());
-        QCOMPARE(mince->header()->expandButton()->toolTip(), QStringLiteral("Rozbalit"));
+        QCOMPARE(mince->header()->expandButton()->toolTip(), l().categoryExpand());
         QTRY_VERIFY(!mince->body()->isVisible());
         QTest::keyClick(mince->header()->expandButton(), Qt::Key_Space);
         QVERIFY(mince->isExpanded());
@@ -360,7 +360,7 @@ private slots:
         QVERIFY(mince->isExpanded());
     }
 
-    void languageSwitchKeepsTheCzechExpandTips() {
+    void languageSwitchRetranslatesTheExpandTips() {
         fillTree();
         makeScreen();
         RootCategoryTile *mince = tile(QStringLiteral("Mince"));
@@ -368,9 +368,10 @@ private slots:
         QCOMPARE(visibleButton(screen_, QStringLiteral("categoriesAdd"))->text(), l().categoryAdd());
         QCOMPARE(mince->header()->editButton()->toolTip(), l().categoryEdit());
         QCOMPARE(mince->header()->countLabel()->text(), l().categoryFindsCount(0));
-        QCOMPARE(mince->header()->expandButton()->toolTip(), QStringLiteral("Sbalit"));
+        QCOMPARE(mince->header()->expandButton()->toolTip(), QStringLiteral("Einklappen"));
+        QCOMPARE(mince->header()->expandButton()->accessibleName(), QStringLiteral("Einklappen"));
         mince->setExpanded(false, false);
-        QCOMPARE(mince->header()->expandButton()->toolTip(), QStringLiteral("Rozbalit"));
+        QCOMPARE(mince->header()->expandButton()->toolTip(), QStringLiteral("Ausklappen"));
         QVERIFY(l().categoryAdd() != QStringLiteral("Add Category"));
     }
 

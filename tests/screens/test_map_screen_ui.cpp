@@ -32,6 +32,7 @@
 #include "screens/desktop/map/width_sample_button.h"
 #include "providers/theme_provider.h"
 #include "support/memory_preferences_store.h"
+#include "support/sample_find.h"
 #include "utils/icon_font.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
@@ -40,17 +41,6 @@
 #include "widgets/desktop/home_navigator.h"
 
 namespace {
-FindsCompanion findRow(const QString &name, double lat, double lon) {
-    FindsCompanion c;
-    c.name = name;
-    c.material = QStringLiteral("Bronz");
-    c.condition = QStringLiteral("good");
-    c.latitude = lat;
-    c.longitude = lon;
-    c.discoveryDate = QDateTime(QDate(2024, 5, 1), QTime(12, 0));
-    return c;
-}
-
 QString pointsText(const QVector<QPair<double, double>> &points) {
     QStringList parts;
     for (const auto &p : points)
@@ -74,7 +64,7 @@ class MapScreenUiTest : public QObject {
     AppDatabase &db() { return *context_->databaseProvider()->database(); }
 
     qint64 addFind(const QString &name, double lat = 49.2, double lon = 16.6, const FindsCompanion &changes = {}) {
-        return db().insertFind(findRow(name, lat, lon).copyWith(changes));
+        return db().insertFind(sampleFind(name, lat, lon, QDateTime(QDate(2024, 5, 1), QTime(12, 0))).copyWith(changes));
     }
     qint64 addTrack(const QString &name, const QString &points, const QString &color = QStringLiteral("#2196F3"),
                     bool visible = true, double width = 3.0) {

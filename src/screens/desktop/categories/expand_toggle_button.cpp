@@ -29,9 +29,7 @@ ExpandToggleButton::ExpandToggleButton(QWidget *parent)
 
 void ExpandToggleButton::setExpanded(bool expanded, bool animate) {
     expanded_ = expanded;
-    const QString tip = expanded ? QStringLiteral("Sbalit") : QStringLiteral("Rozbalit");
-    setToolTip(tip);
-    setAccessibleName(tip);
+    updateTip_();
     const qreal target = expanded ? 180.0 : 0.0;
     animation_->stop();
     if (!animate || !isVisible()) {
@@ -42,6 +40,18 @@ void ExpandToggleButton::setExpanded(bool expanded, bool animate) {
     animation_->setStartValue(turn_);
     animation_->setEndValue(target);
     animation_->start();
+}
+
+void ExpandToggleButton::setTexts(const QString &collapse, const QString &expand) {
+    collapseText_ = collapse;
+    expandText_ = expand;
+    updateTip_();
+}
+
+void ExpandToggleButton::updateTip_() {
+    const QString &tip = expanded_ ? collapseText_ : expandText_;
+    setToolTip(tip);
+    setAccessibleName(tip);
 }
 
 void ExpandToggleButton::setIconColor(const QColor &color) {

@@ -1,7 +1,7 @@
 #pragma once
 // The expand/collapse button of a root tile: the icon "expand_more", turned half a turn while
-// expanded, the turn animated over 200 ms. Its tooltips are the fixed Czech "Sbalit" (expanded)
-// and "Rozbalit" (collapsed) in every language.
+// expanded, the turn animated over 200 ms. Its tooltip and name say what a press does: collapse
+// while expanded, expand while collapsed.
 #include <QColor>
 #include <QToolButton>
 
@@ -17,12 +17,17 @@ public:
     // Degrees the icon is turned: 0 collapsed, 180 expanded, between while it turns.
     qreal turn() const { return turn_; }
     void setIconColor(const QColor &color);
+    void setTexts(const QString &collapse, const QString &expand);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void updateTip_();
+
     QVariantAnimation *animation_;
+    QString collapseText_;
+    QString expandText_;
     QColor color_;
     qreal turn_ = 180.0;
     bool expanded_ = true;

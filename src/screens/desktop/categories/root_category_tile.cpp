@@ -191,6 +191,7 @@ void RootCategoryTile::retranslate(const AppLocalizations &l10n) {
     header_->setCountText(l10n.categoryFindsCount(counts_.value(root_.id, 0)));
     header_->addButton()->setToolTip(l10n.categoryAddSubcategory());
     header_->addButton()->setAccessibleName(l10n.categoryAddSubcategory());
+    header_->expandButton()->setTexts(l10n.categoryCollapse(), l10n.categoryExpand());
     header_->editButton()->setToolTip(l10n.categoryEdit());
     header_->editButton()->setAccessibleName(l10n.categoryEdit());
     header_->deleteButton()->setToolTip(l10n.categoryDelete());

@@ -153,8 +153,6 @@ DetailInfoColumn::DetailInfoColumn(AppContext *context, const Find &find, QWidge
                               context_->detailTileProvider(), QStringLiteral("fullscreen"), 8, mapCard);
     smallMap_->setObjectName(QStringLiteral("smallMap"));
     smallMap_->cornerButton()->setObjectName(QStringLiteral("mapFullscreenButton"));
-    smallMap_->cornerButton()->setToolTip(QStringLiteral("Celá obrazovka"));
-    smallMap_->cornerButton()->setAccessibleName(QStringLiteral("Celá obrazovka"));
     mapLayout->addWidget(smallMap_);
     locationLayout->addWidget(mapCard);
 
@@ -217,6 +215,8 @@ void DetailInfoColumn::retranslate() {
     locationHeader_->setTitle(t.desktopDetailLocation());
     setAccessibleName(t.desktopDetailBasicInfo());
     smallMap_->view()->setAccessibleName(t.desktopDetailLocation());
+    smallMap_->cornerButton()->setToolTip(t.desktopDetailMapFullScreen());
+    smallMap_->cornerButton()->setAccessibleName(t.desktopDetailMapFullScreen());
     fillInfoCards_();
     if (FindDetailRules::hasGpsInfo(find_))
         fillGpsCards_();

@@ -180,6 +180,8 @@ void FindDetailDesktopScreen::retranslate() {
     setTip(editButton_, t.desktopDetailEdit());
     setTip(deleteButton_, t.desktopDetailDelete());
     viewer_->setTexts(t.desktopDetailPhotoClose(), t.desktopDetailPhotoPrevious(), t.desktopDetailPhotoNext());
+    if (fullMap_)
+        setTip(fullMap_->cornerButton(), t.desktopDetailMapClose());
     photosPane_->retranslate();
     info_->retranslate();
 }
@@ -459,7 +461,7 @@ void FindDetailDesktopScreen::openMapFullscreen() {
                                  QStringLiteral("fullscreen_exit"), 16, fullMapOverlay_);
         fullMap_->setObjectName(QStringLiteral("fullscreenMap"));
         fullMap_->cornerButton()->setObjectName(QStringLiteral("mapCloseButton"));
-        setTip(fullMap_->cornerButton(), QStringLiteral("Zavřít mapu"));
+        setTip(fullMap_->cornerButton(), context_->l10n().desktopDetailMapClose());
         connect(fullMap_, &DetailMap::cornerButtonClicked, this, &FindDetailDesktopScreen::closeMapFullscreen);
         l->addWidget(fullMap_);
     }

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "screens/desktop/map/elided_label.h"
 #include "utils/icon_font.h"
+#include "utils/position_text.h"
 #include "widgets/desktop/shell_colors.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -98,7 +99,7 @@ void MapInfoCard::showFind(const Find &find, const AppLocalizations &t, const Sh
     if (find.localityType && !find.localityType->isEmpty())
         lines.append({QStringLiteral("terrain"), t.desktopMapLocality(), *find.localityType});
     lines.append({QStringLiteral("gps_fixed"), t.desktopMapGPS(),
-                  QString::number(find.latitude, 'f', 6) + QStringLiteral(", ") + QString::number(find.longitude, 'f', 6)});
+                  PositionText::format(find.latitude, find.longitude, 6)});
     for (int i = 0; i < lines.size(); ++i) {
         InfoRow &r = row_(i);
         r.icon->setPixmap(IconFont::pixmap(lines[i].icon, 16, c.onSurfaceVariant, devicePixelRatioF()));

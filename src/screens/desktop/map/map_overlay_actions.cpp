@@ -178,8 +178,8 @@ void MapOverlayActions::showStyle(qint64 id) {
     if (!e)
         return;
     const QColor fallback = kind_ == MapOverlayKind::track ? kMapOverlayFallbackColor : QColor(0x4C, 0xAF, 0x50);
-    auto *dialog = new MapStyleDialog(MapOverlayTexts::styleTitle(kind_), e->color, e->width,
-                                      fallback, context_->colors(), screen_);
+    auto *dialog = new MapStyleDialog(MapOverlayTexts(kind_, context_->l10n()).styleTitle(), e->color, e->width,
+                                      fallback, context_->colors(), context_->l10n(), screen_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QString reloadWhat = noun_() + QStringLiteral("s not reloaded");
     connect(dialog, &MapStyleDialog::colorChosen, this, [this, id, reloadWhat](const QString &colour) {

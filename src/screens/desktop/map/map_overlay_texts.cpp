@@ -18,12 +18,12 @@ QString MapOverlayTexts::points(qint64 count) const {
     return isTrack(kind_) ? l10n_.mapTrackPoints(count) : l10n_.mapProspectionPoints(count);
 }
 
-QString MapOverlayTexts::styleHint(MapOverlayKind kind) {
-    return isTrack(kind) ? QStringLiteral("Změnit styl trasy") : QStringLiteral("Změnit barvu prospekce");
+QString MapOverlayTexts::styleHint() const {
+    return isTrack(kind_) ? l10n_.mapTrackStyleHint() : l10n_.mapProspectionColorHint();
 }
 
-QString MapOverlayTexts::styleTitle(MapOverlayKind kind) {
-    return isTrack(kind) ? QStringLiteral("Styl trasy") : QStringLiteral("Barva prospekce");
+QString MapOverlayTexts::styleTitle() const {
+    return isTrack(kind_) ? l10n_.mapTrackStyleTitle() : l10n_.mapProspectionColorTitle();
 }
 
 QString MapOverlayTexts::deleteTitle() const {

@@ -15,10 +15,8 @@ public:
     QString tab() const;          // the panel tab's title, before its count
     QString emptyList() const;    // the list's text when there is nothing to show
     QString points(qint64 count) const;
-    // Czech in every language, as the style dialog's own texts are: the colour dot's tooltip
-    // and accessible name, and the dialog's title.
-    static QString styleHint(MapOverlayKind kind);
-    static QString styleTitle(MapOverlayKind kind);
+    QString styleHint() const;   // the colour dot's tooltip and accessible name
+    QString styleTitle() const;  // the style dialog's title
     QString deleteTitle() const;
     QString deleteMessage(const QString &name) const;
     QString deleteCancel() const;

@@ -388,7 +388,7 @@ void MapSidePanel::refillList_(MapOverlayKind kind) {
     for (int i = 0; i < l.rows.size(); ++i) {
         MapListRow *row = l.rows[i];
         if (i < shown.size()) {
-            row->setItem(*shown[i], MapOverlayTexts::styleHint(kind));
+            row->setItem(*shown[i], texts ? texts->styleHint() : QString());
             if (texts)
                 row->deleteButton()->setToolTip(texts->deleteConfirm());
             row->deleteButton()->setAccessibleName(row->deleteButton()->toolTip() + QLatin1Char(' ') + shown[i]->name);

@@ -1,5 +1,6 @@
 #include "screens/desktop/map/map_style_dialog.h"
 
+#include "l10n/app_localizations.h"
 #include "screens/desktop/map/swatch_button.h"
 #include "screens/desktop/map/width_sample_button.h"
 #include "utils/color_text.h"
@@ -24,7 +25,8 @@ const QList<double> &MapStyleDialog::lineWidths() {
 }
 
 MapStyleDialog::MapStyleDialog(const QString &title, const QString &colorText, std::optional<double> width,
-                               const QColor &fallback, const ShellColors &colors, QWidget *parent)
+                               const QColor &fallback, const ShellColors &colors, const AppLocalizations &l10n,
+                               QWidget *parent)
     : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint),
       selectedColor_(colorText),
       selectedWidth_(width),
@@ -48,7 +50,7 @@ MapStyleDialog::MapStyleDialog(const QString &title, const QString &colorText, s
         label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 500;"));
         column->addWidget(label);
     };
-    addLabel(QStringLiteral("Barva"));
+    addLabel(l10n.mapStyleColor());
     auto *swatchBox = new QWidget(this);
     auto *flow = new FlowLayout(swatchBox, 0, 0);
     for (const QString &text : paletteTexts()) {
@@ -65,7 +67,7 @@ MapStyleDialog::MapStyleDialog(const QString &title, const QString &colorText, s
     column->addWidget(swatchBox);
 
     if (width) {
-        addLabel(QStringLiteral("Tloušťka čáry"));
+        addLabel(l10n.mapStyleLineWidth());
         auto *row = new QHBoxLayout;
         for (double w : lineWidths()) {
             auto *sample = new WidthSampleButton(w, this);
@@ -82,7 +84,7 @@ MapStyleDialog::MapStyleDialog(const QString &title, const QString &colorText, s
 
     auto *actions = new QHBoxLayout;
     actions->addStretch();
-    auto *close = new QPushButton(QStringLiteral("Zavřít"), this);
+    auto *close = new QPushButton(l10n.mapStyleClose(), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFlat(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,12 +1,13 @@
 #pragma once
 // The style dialog of a track (palette and line widths) or the colour dialog of an area (palette
-// only). There is no cancel: each tap is handed on at once and saved by the caller; "Zavřít",
-// Escape or a click outside closes it.
+// only). There is no cancel: each tap is handed on at once and saved by the caller; its close
+// button, Escape or a click outside closes it.
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <optional>
 
+class AppLocalizations;
 class SwatchButton;
 class WidthSampleButton;
 struct ShellColors;
@@ -21,7 +22,8 @@ public:
     // A track's dialog when width is set, an area's otherwise. fallback: the colour of a text
     // that does not read (deep orange for tracks, green for areas).
     MapStyleDialog(const QString &title, const QString &colorText, std::optional<double> width,
-                   const QColor &fallback, const ShellColors &colors, QWidget *parent = nullptr);
+                   const QColor &fallback, const ShellColors &colors, const AppLocalizations &l10n,
+                   QWidget *parent = nullptr);
 
     QString selectedColor() const { return selectedColor_; }
     std::optional<double> selectedWidth() const { return selectedWidth_; }
