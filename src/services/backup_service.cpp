@@ -391,7 +391,8 @@ void BackupService::createBackup(DatabaseProvider &provider, const QString &path
     createBackup(provider.leaseWorker(), path, progress);
 }
 
-void BackupService::createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress) {
+void BackupService::createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress,
+                                 const BackupOptions &options) {
     if (!lease.isValid())
         throw StateError(QStringLiteral("No database to back up"));
     const RestoreLayout layout(lease.filePath());
@@ -416,8 +417,12 @@ void BackupService::createBackup(const DatabaseLease &lease, const QString &path
     }
     writer.finish(progress);
     // "Completed" means on the disk: the archive, then the name it got in its folder.
-    FileSync::syncFile(path);
-    FileSync::syncFolder(QFileInfo(path).absolutePath());
+    RestoreFileOps &ops = options.fileOps ? *options.fileOps : RestoreFileOps::standard();
+    if (!ops.syncFile(path))
+        throw GeneralException(QStringLiteral("Cannot flush %1").arg(path));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!ops.syncFolder(folder))
+        throw GeneralException(QStringLiteral("Cannot flush %1").arg(folder));
 }
 
 void BackupService::restoreBackup(DatabaseProvider &provider, const QString &path, const Progress &progress,

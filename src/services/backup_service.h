@@ -49,9 +49,17 @@ public:
     // The data folder, created when missing.
     static QString getDatabaseFolder();
 
+    struct BackupOptions {
+        RestoreFileOps *fileOps = nullptr;  // its syncFile and syncFolder; the standard ones when null
+    };
+
     // Writes the archive at path (an old file there stays as it was until the new archive is
-    // complete) and flushes it and its folder to the disk. Throws on any failure.
-    void createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress = {});
+    // complete) and flushes it, then its folder, to the disk. Throws on any failure.
+    void createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress,
+                      const BackupOptions &options);
+    void createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress = {}) {
+        createBackup(lease, path, progress, BackupOptions());
+    }
     void createBackup(DatabaseProvider &provider, const QString &path, const Progress &progress = {});
 
     // Between provider.beginRestore() and endRestore(): replaces the catalogue with the
