@@ -516,6 +516,8 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
         }
         if (database.valid())
             database.get();
+        if (progress)
+            progress(0.9);
         // Every staged file, then every folder that received one, before the swap commits.
         if (!ops.syncFiles(written))
             throw GeneralException(QStringLiteral("Cannot flush the restored files in %1").arg(layout.staging()));
