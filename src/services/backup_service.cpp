@@ -18,12 +18,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -337,32 +337,81 @@ void stageEntry(const MobileArchive &archive, const MobileArchive::Entry &entry,
     FileSync::startWriteback(out.handle());
 }
 
+// Where the database goes and what its photo paths are rewritten for.
+struct DatabaseJob {
+    QString staged;
+    qint64 bytes = 0;  // as the archive declares
+    QSet<QString> restored;
+    QString photosFolder;
+};
+
 // The archive's database, unpacked into its staged place, checked on a thread of its own while
 // it is opened as a catalogue on this one. Both must be good, and the check's verdict comes
-// first: a damaged file is refused as damaged, whatever its opening made of it. The archive is
-// read through a handle of its own (libzip's are not shared between threads).
-void stageDatabase(const QString &archivePath, const QString &staged, qint64 bytes, const QSet<QString> &restored,
-                   const QString &photosFolder, const StopFlag &stop) {
-    const MobileArchive archive(archivePath);
+// first: a damaged file is refused as damaged, whatever its opening made of it.
+void stageDatabase(const MobileArchive &archive, const DatabaseJob &job, const StopFlag &stop) {
     const MobileArchive::Entry *entry = archive.findExact(QLatin1String(BackupService::kDatabaseEntry));
     if (!entry || entry->isFolder)
         throw GeneralException(QStringLiteral("Záloha neobsahuje soubor databáze (database.db)"));
-    stageEntry(archive, *entry, staged, bytes, &stop);
+    stageEntry(archive, *entry, job.staged, job.bytes, &stop);
     if (stop)
         return;
-    DatabaseCheck check(staged, stop);
+    DatabaseCheck check(job.staged, stop);
     std::future<void> checked = std::async(std::launch::async, [&check] { check.check(); });
     std::exception_ptr opening;
     try {
-        openAsCatalogue(staged, restored, photosFolder);
+        openAsCatalogue(job.staged, job.restored, job.photosFolder);
     } catch (...) {
         opening = std::current_exception();
     }
     checked.get();
     if (opening)
         std::rethrow_exception(opening);
-    check.close(staged);
+    check.close(job.staged);
 }
+
+// The database's part of a restore, on a thread of its own. Its handle on the archive (libzip's
+// are not shared between threads) opens at once, beside the one that checks the archive whole;
+// the database is unpacked and checked once start() says where it goes. stop() and the
+// destructor end the thread early and wait for it.
+class DatabaseStaging {
+public:
+    explicit DatabaseStaging(const QString &archivePath)
+        : m_done(std::async(std::launch::async, [this, archivePath] {
+              const MobileArchive own(archivePath);
+              const std::optional<DatabaseJob> job = m_jobReady.get();
+              if (job && !m_stop)
+                  stageDatabase(own, *job, m_stop);
+          })) {}
+    ~DatabaseStaging() { stop(); }
+    DatabaseStaging(const DatabaseStaging &) = delete;
+    DatabaseStaging &operator=(const DatabaseStaging &) = delete;
+
+    void start(DatabaseJob job) {
+        m_job.set_value(std::move(job));
+        m_started = true;
+    }
+    void stop() {
+        m_stop = true;
+        if (!m_started) {
+            m_job.set_value(std::nullopt);
+            m_started = true;
+        }
+        if (m_done.valid())
+            m_done.wait();
+    }
+    // Passes on the thread's failure, once it has ended (at once unless `wait`).
+    void passOnFailure(bool wait) {
+        if (m_done.valid() && (wait || m_done.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+            m_done.get();
+    }
+
+private:
+    StopFlag m_stop{false};
+    std::promise<std::optional<DatabaseJob>> m_job;
+    std::future<std::optional<DatabaseJob>> m_jobReady = m_job.get_future();
+    bool m_started = false;
+    std::future<void> m_done;  // last: the thread uses the members above
+};
 
 }  // namespace
 
@@ -434,6 +483,9 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
     QDir().mkpath(QFileInfo(databaseFile).absolutePath());
     const RestoreLayout layout(databaseFile);
 
+    // The database unpacks and is checked on threads of its own while the photos unpack here;
+    // only this thread reports progress.
+    DatabaseStaging database(path);
     const MobileArchive archive(path, ArchiveLimits(), /*checkConsistency=*/true);
     const MobileArchive::Entry *databaseEntry = archive.findExact(QLatin1String(kDatabaseEntry));
     if (!databaseEntry || databaseEntry->isFolder)
@@ -486,14 +538,7 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
         QSet<QString> folders{layout.staging(), layout.stagedPhotos()};
         QStringList written{layout.stagedDatabase()};
         written.reserve(targets.size() + 1);
-        // The database unpacks and is checked on threads of its own while the photos unpack
-        // here; only this thread reports progress.
-        StopFlag stop{false};
-        std::future<void> database = std::async(std::launch::async, [&] {
-            stageDatabase(path, layout.stagedDatabase(), databaseBytes, restored, layout.photos(), stop);
-        });
-        // On the way out (a failure here) before the future waits for that thread.
-        const auto stopDatabase = qScopeGuard([&stop] { stop = true; });
+        database.start({layout.stagedDatabase(), databaseBytes, restored, layout.photos()});
         qint64 done = 0;
         for (const Target &t : targets) {
             const QString folder = QFileInfo(t.path).absolutePath();
@@ -511,11 +556,9 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
             if (progress && totalBytes > 0)
                 progress(0.9 * static_cast<double>(done) / static_cast<double>(totalBytes));
             // A refused database ends the restore before the rest of the photos unpack.
-            if (database.valid() && database.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                database.get();
+            database.passOnFailure(/*wait=*/false);
         }
-        if (database.valid())
-            database.get();
+        database.passOnFailure(/*wait=*/true);
         if (progress)
             progress(0.9);
         // Every staged file, then every folder that received one, before the swap commits.
@@ -528,6 +571,7 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
                 throw GeneralException(QStringLiteral("Cannot flush %1").arg(f));
         RestoreSwap::swapIn(layout, [&provider] { provider.closeForRestore(); }, ops);
     } catch (...) {
+        database.stop();  // no longer writing into the staging folder
         // On this worker the leftovers are deleted at once.
         if (QFileInfo::exists(layout.staging()) && !QDir(layout.staging()).removeRecursively())
             qWarning().noquote() << "Restore: the staging folder could not be deleted:" << layout.staging();
