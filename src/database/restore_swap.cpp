@@ -64,6 +64,10 @@ bool RestoreFileOps::syncFiles(const QStringList &paths) {
     return succeeded([&] { FileSync::syncContents(paths); });
 }
 
+bool RestoreFileOps::syncFile(const QString &path) {
+    return succeeded([&] { FileSync::syncFile(path); });
+}
+
 bool RestoreFileOps::syncFolder(const QString &path) {
     return succeeded([&] { FileSync::syncFolder(path); });
 }

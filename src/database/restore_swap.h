@@ -24,7 +24,8 @@
 #include <mutex>
 #include <thread>
 
-// The file operations of a swap; tests replace them to fail one call.
+// The file operations of a swap (and the flushes of a finished backup); tests replace them to
+// see or fail each call.
 class RestoreFileOps {
 public:
     virtual ~RestoreFileOps() = default;
@@ -36,6 +37,8 @@ public:
     virtual bool writeFile(const QString &path, const QByteArray &bytes);
     // The contents of closed files made durable (FileSync::syncContents).
     virtual bool syncFiles(const QStringList &paths);
+    // One closed file's contents made durable (FileSync::syncFile), without flushing the others.
+    virtual bool syncFile(const QString &path);
     // The names created, renamed or removed in a folder made durable (FileSync::syncFolder).
     virtual bool syncFolder(const QString &path);
 

@@ -20,7 +20,10 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <future>
+#include <optional>
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -191,40 +194,110 @@ QString schemaDifference(AppDatabase &db) {
     return QString();
 }
 
-// Before the staged database is opened: a sound SQLite file of a version we can upgrade.
-void checkFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
-        throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database.db is not a database"));
-    file.close();
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(encodedPath(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(raw, sqlite3_close);
-    if (rc != SQLITE_OK)
-        throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database cannot be opened: %1")
-                                                  .arg(raw ? sqliteText(raw) : QString::number(rc)));
-    try {
-        Statement check(db.get(), QStringLiteral("PRAGMA integrity_check"));
-        const QString verdict = check.step() ? check.columnText(0) : QString();
+// Set when the restore fails on the thread that unpacks the photos: the database's threads then
+// stop at their next step instead of being waited for.
+using StopFlag = std::atomic<bool>;
+
+// The backup's database as it came, checked on a connection of its own: a sound SQLite file of
+// a version we can upgrade. The connection puts the file in WAL mode and takes a read snapshot
+// before the file is opened as a catalogue; WAL keeps everything that opening writes out of the
+// snapshot, so the check and the opening run side by side on the one staged file. Closed last,
+// the connection folds the opening's log into the file, without a flush of its own (the restore
+// flushes everything before it commits).
+class DatabaseCheck {
+public:
+    DatabaseCheck(const QString &path, const StopFlag &stop) : m_db(nullptr, sqlite3_close_v2) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
+            throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database.db is not a database"));
+        const qint64 bytes = file.size();
+        file.close();
+        sqlite3 *raw = nullptr;
+        const int rc = sqlite3_open_v2(encodedPath(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        m_db.reset(raw);
+        if (rc != SQLITE_OK)
+            throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database cannot be opened: %1")
+                                                      .arg(raw ? sqliteText(raw) : QString::number(rc)));
+        sqlite3_progress_handler(
+            raw, 10000, [](void *flag) { return static_cast<const StopFlag *>(flag)->load() ? 1 : 0; },
+            const_cast<StopFlag *>(&stop));
+        // The check reads the file's pages straight from the system's cache instead of copying
+        // each into SQLite's small one (about three times faster on a large catalogue); the
+        // mapped pages are the file's, which the system takes back under pressure.
+        constexpr qint64 kMappedBytes = 256LL * 1024 * 1024;
+        run(QStringLiteral("PRAGMA mmap_size = %1").arg(std::min(bytes, kMappedBytes)));
+        run(QStringLiteral("PRAGMA synchronous = OFF"));
+        run(QStringLiteral("PRAGMA journal_mode = WAL"));
+        run(QStringLiteral("BEGIN"));
+        run(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));  // the snapshot starts here
+    }
+
+    // integrity_check (an index out of step with its table included) and the version.
+    void check() {
+        QString verdict;
+        qint64 version = 0;
+        try {
+            Statement integrity(m_db.get(), QStringLiteral("PRAGMA integrity_check"));
+            verdict = integrity.step() ? integrity.columnText(0) : QString();
+            Statement v(m_db.get(), QStringLiteral("PRAGMA user_version"));
+            version = v.step() ? v.columnInt(0) : 0;
+        } catch (const SqliteException &e) {
+            throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database is damaged: %1").arg(e.message()));
+        }
         if (verdict != QLatin1String("ok"))
             throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database is damaged: %1").arg(verdict));
-        Statement version(db.get(), QStringLiteral("PRAGMA user_version"));
-        const qint64 v = version.step() ? version.columnInt(0) : 0;
-        if (v < 1)
+        if (version < 1)
             throw RestoreRefusal(Reason::NotACatalogue, QStringLiteral("The backup's database has no schema version"));
-        if (v > AppDatabase::schemaVersion)
+        if (version > AppDatabase::schemaVersion)
             throw RestoreRefusal(
                 Reason::NewerVersion,
-                QStringLiteral("The backup comes from a newer version of the program (database version %1)").arg(v));
-    } catch (const SqliteException &e) {
-        throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database is damaged: %1").arg(e.message()));
+                QStringLiteral("The backup comes from a newer version of the program (database version %1)").arg(version));
     }
+
+    void close(const QString &path) {
+        run(QStringLiteral("COMMIT"));
+        if (sqlite3_close(m_db.get()) != SQLITE_OK)
+            throw GeneralException(QStringLiteral("Cannot close %1: %2").arg(path, sqliteText(m_db.get())));
+        m_db.release();
+        // Without its log, or the log would stay behind in the staging folder.
+        if (QFileInfo::exists(path + QStringLiteral("-wal")))
+            throw GeneralException(QStringLiteral("Cannot close %1").arg(path));
+    }
+
+private:
+    void run(const QString &sql) {
+        try {
+            Statement(m_db.get(), sql).run();
+        } catch (const SqliteException &e) {
+            throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database is damaged: %1").arg(e.message()));
+        }
+    }
+
+    std::unique_ptr<sqlite3, int (*)(sqlite3 *)> m_db;
+};
+
+// Photo rows that name a restored file under another machine's data folder are pointed at
+// this machine's copy of it.
+void rewritePhotoPaths(AppDatabase &db, const QSet<QString> &restored, const QString &photosFolder) {
+    if (restored.isEmpty())
+        return;
+    QList<QPair<qint64, QString>> changes;
+    for (const Row &r : db.querySql(QStringLiteral("SELECT id, local_path FROM photos"))) {
+        const QString now = BackupService::rewrittenPhotoPath(r.readString(QStringLiteral("local_path")), restored, photosFolder);
+        if (!now.isEmpty())
+            changes.push_back({r.readInt(QStringLiteral("id")), now});
+    }
+    if (!changes.isEmpty())
+        db.transaction([&] {
+            for (const auto &[id, now] : changes)
+                db.executeSql(QStringLiteral("UPDATE photos SET local_path = ? WHERE id = ?"), {now, id});
+        });
 }
 
 // The staged database is opened as the program opens a catalogue (so an older one is upgraded
-// here, on the copy) and must then have our schema.
-void verifyDatabase(const QString &path) {
-    checkFile(path);
+// here, on the copy) and must then have our schema; then its photo paths are made to name the
+// restored files.
+void openAsCatalogue(const QString &path, const QSet<QString> &restored, const QString &photosFolder) {
     AppDatabase db(path);
     try {
         db.connection();
@@ -232,37 +305,113 @@ void verifyDatabase(const QString &path) {
         if (!difference.isEmpty())
             throw RestoreRefusal(Reason::NotACatalogue,
                                  QStringLiteral("The backup's database is not a catalogue of this program: %1").arg(difference));
-        db.close();
     } catch (const SqliteException &e) {
-        // integrity_check passed: what failed is the upgrade of tables that are not ours.
+        // When integrity_check passed, what failed is the upgrade of tables that are not ours.
         throw RestoreRefusal(Reason::NotACatalogue,
                              QStringLiteral("The backup's database cannot be opened as a catalogue: %1").arg(e.message()));
     }
-}
-
-// Photo rows that name a restored file under another machine's data folder are pointed at
-// this machine's copy of it.
-void rewritePhotoPaths(const QString &path, const QSet<QString> &restored, const QString &photosFolder) {
-    if (restored.isEmpty())
-        return;
     try {
-        AppDatabase db(path);
-        QList<QPair<qint64, QString>> changes;
-        for (const Row &r : db.querySql(QStringLiteral("SELECT id, local_path FROM photos"))) {
-            const QString now = BackupService::rewrittenPhotoPath(r.readString(QStringLiteral("local_path")), restored, photosFolder);
-            if (!now.isEmpty())
-                changes.push_back({r.readInt(QStringLiteral("id")), now});
-        }
-        if (!changes.isEmpty())
-            db.transaction([&] {
-                for (const auto &[id, now] : changes)
-                    db.executeSql(QStringLiteral("UPDATE photos SET local_path = ? WHERE id = ?"), {now, id});
-            });
+        rewritePhotoPaths(db, restored, photosFolder);
         db.close();
     } catch (const SqliteException &e) {
         throw GeneralException(QStringLiteral("The backup's photo paths cannot be updated: %1").arg(e.message()));
     }
 }
+
+// One entry written whole to path and started on its way to the disk: the flush before the swap
+// then has little left to wait for. Returns early, the file partly written, once `stop` is set.
+void stageEntry(const MobileArchive &archive, const MobileArchive::Entry &entry, const QString &path, qint64 size,
+                const StopFlag *stop = nullptr) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(path, WriteErrors::reason(out)));
+    MobileArchive::EntryReader reader(archive, entry, size);
+    for (QByteArray piece = reader.next(); !piece.isEmpty(); piece = reader.next()) {
+        if (stop && *stop)
+            return;
+        if (!WriteErrors::writeAll(out, piece))
+            throw GeneralException(QStringLiteral("Cannot write entry %1: %2").arg(entry.name, WriteErrors::reason(out)));
+    }
+    if (!out.flush() || out.error() != QFileDevice::NoError)
+        throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(path, WriteErrors::reason(out)));
+    FileSync::startWriteback(out.handle());
+}
+
+// Where the database goes and what its photo paths are rewritten for.
+struct DatabaseJob {
+    QString staged;
+    qint64 bytes = 0;  // as the archive declares
+    QSet<QString> restored;
+    QString photosFolder;
+};
+
+// The archive's database, unpacked into its staged place, checked on a thread of its own while
+// it is opened as a catalogue on this one. Both must be good, and the check's verdict comes
+// first: a damaged file is refused as damaged, whatever its opening made of it.
+void stageDatabase(const MobileArchive &archive, const DatabaseJob &job, const StopFlag &stop) {
+    const MobileArchive::Entry *entry = archive.findExact(QLatin1String(BackupService::kDatabaseEntry));
+    if (!entry || entry->isFolder)
+        throw GeneralException(QStringLiteral("Záloha neobsahuje soubor databáze (database.db)"));
+    stageEntry(archive, *entry, job.staged, job.bytes, &stop);
+    if (stop)
+        return;
+    DatabaseCheck check(job.staged, stop);
+    std::future<void> checked = std::async(std::launch::async, [&check] { check.check(); });
+    std::exception_ptr opening;
+    try {
+        openAsCatalogue(job.staged, job.restored, job.photosFolder);
+    } catch (...) {
+        opening = std::current_exception();
+    }
+    checked.get();
+    if (opening)
+        std::rethrow_exception(opening);
+    check.close(job.staged);
+}
+
+// The database's part of a restore, on a thread of its own. Its handle on the archive (libzip's
+// are not shared between threads) opens at once, beside the one that checks the archive whole;
+// the database is unpacked and checked once start() says where it goes. stop() and the
+// destructor end the thread early and wait for it.
+class DatabaseStaging {
+public:
+    explicit DatabaseStaging(const QString &archivePath)
+        : m_done(std::async(std::launch::async, [this, archivePath] {
+              const MobileArchive own(archivePath);
+              const std::optional<DatabaseJob> job = m_jobReady.get();
+              if (job && !m_stop)
+                  stageDatabase(own, *job, m_stop);
+          })) {}
+    ~DatabaseStaging() { stop(); }
+    DatabaseStaging(const DatabaseStaging &) = delete;
+    DatabaseStaging &operator=(const DatabaseStaging &) = delete;
+
+    void start(DatabaseJob job) {
+        m_job.set_value(std::move(job));
+        m_started = true;
+    }
+    void stop() {
+        m_stop = true;
+        if (!m_started) {
+            m_job.set_value(std::nullopt);
+            m_started = true;
+        }
+        if (m_done.valid())
+            m_done.wait();
+    }
+    // Passes on the thread's failure, once it has ended (at once unless `wait`).
+    void passOnFailure(bool wait) {
+        if (m_done.valid() && (wait || m_done.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+            m_done.get();
+    }
+
+private:
+    StopFlag m_stop{false};
+    std::promise<std::optional<DatabaseJob>> m_job;
+    std::future<std::optional<DatabaseJob>> m_jobReady = m_job.get_future();
+    bool m_started = false;
+    std::future<void> m_done;  // last: the thread uses the members above
+};
 
 }  // namespace
 
@@ -291,7 +440,8 @@ void BackupService::createBackup(DatabaseProvider &provider, const QString &path
     createBackup(provider.leaseWorker(), path, progress);
 }
 
-void BackupService::createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress) {
+void BackupService::createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress,
+                                 const BackupOptions &options) {
     if (!lease.isValid())
         throw StateError(QStringLiteral("No database to back up"));
     const RestoreLayout layout(lease.filePath());
@@ -316,8 +466,12 @@ void BackupService::createBackup(const DatabaseLease &lease, const QString &path
     }
     writer.finish(progress);
     // "Completed" means on the disk: the archive, then the name it got in its folder.
-    FileSync::syncFile(path);
-    FileSync::syncFolder(QFileInfo(path).absolutePath());
+    RestoreFileOps &ops = options.fileOps ? *options.fileOps : RestoreFileOps::standard();
+    if (!ops.syncFile(path))
+        throw GeneralException(QStringLiteral("Cannot flush %1").arg(path));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!ops.syncFolder(folder))
+        throw GeneralException(QStringLiteral("Cannot flush %1").arg(folder));
 }
 
 void BackupService::restoreBackup(DatabaseProvider &provider, const QString &path, const Progress &progress,
@@ -329,6 +483,9 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
     QDir().mkpath(QFileInfo(databaseFile).absolutePath());
     const RestoreLayout layout(databaseFile);
 
+    // The database unpacks and is checked on threads of its own while the photos unpack here;
+    // only this thread reports progress.
+    DatabaseStaging database(path);
     const MobileArchive archive(path, ArchiveLimits(), /*checkConsistency=*/true);
     const MobileArchive::Entry *databaseEntry = archive.findExact(QLatin1String(kDatabaseEntry));
     if (!databaseEntry || databaseEntry->isFolder)
@@ -338,23 +495,23 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
     if (QFileInfo::exists(layout.staging()))
         throw GeneralException(QStringLiteral("Cannot remove %1").arg(layout.staging()));
 
-    // What gets written: the database and each photo file whose target stays below photos/.
+    // What gets written: each photo file whose target stays below photos/, and the database.
     struct Target {
         const MobileArchive::Entry *entry;
         QString path;
-        QString relative;  // below photos/, empty for the database
         qint64 size;
     };
     QList<Target> targets;
+    QSet<QString> restored;  // photos-relative paths
     const QString stagedPhotosPrefix = layout.stagedPhotos() + QLatin1Char('/');
-    qint64 totalBytes = 0;
     auto declared = [&](const MobileArchive::Entry &e) {
         const std::optional<qint64> size = archive.declaredSize(e);
         if (!size)
             throw GeneralException(QStringLiteral("The backup's entry %1 has no size").arg(e.name));
         return *size;
     };
-    targets.push_back({databaseEntry, layout.stagedDatabase(), QString(), declared(*databaseEntry)});
+    const qint64 databaseBytes = declared(*databaseEntry);
+    qint64 totalBytes = databaseBytes;
     for (const MobileArchive::Entry &e : archive.entries()) {
         if (e.isFolder || !e.name.startsWith(QLatin1String("photos/")))
             continue;
@@ -363,10 +520,10 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
             qWarning().noquote() << "Restore: skipping an entry outside the photos folder:" << e.name;
             continue;
         }
-        targets.push_back({&e, target, target.mid(stagedPhotosPrefix.size()), declared(e)});
+        targets.push_back({&e, target, declared(e)});
+        restored.insert(target.mid(stagedPhotosPrefix.size()));
+        totalBytes += targets.back().size;
     }
-    for (const Target &t : targets)
-        totalBytes += t.size;
     const qint64 free = options.freeBytes ? options.freeBytes(layout.dataFolder())
                                           : QStorageInfo(layout.dataFolder()).bytesAvailable();
     if (free >= 0 && totalBytes > free)
@@ -378,13 +535,11 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
     try {
         if (!QDir().mkpath(layout.stagedPhotos()))
             throw GeneralException(QStringLiteral("Cannot create %1").arg(layout.stagedPhotos()));
-        QSet<QString> restored;
         QSet<QString> folders{layout.staging(), layout.stagedPhotos()};
-        QStringList written;
-        written.reserve(targets.size());
+        QStringList written{layout.stagedDatabase()};
+        written.reserve(targets.size() + 1);
+        database.start({layout.stagedDatabase(), databaseBytes, restored, layout.photos()});
         qint64 done = 0;
-        // The database is checked on its own thread while the photos unpack.
-        std::future<void> verified;
         for (const Target &t : targets) {
             const QString folder = QFileInfo(t.path).absolutePath();
             if (!folders.contains(folder)) {
@@ -395,30 +550,17 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
                      f = QFileInfo(f).absolutePath())
                     folders.insert(f);
             }
-            QFile out(t.path);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, WriteErrors::reason(out)));
-            archive.copyTo(*t.entry, out, t.size);
-            if (!out.flush() || out.error() != QFileDevice::NoError)
-                throw GeneralException(QStringLiteral("Cannot write %1: %2").arg(t.path, WriteErrors::reason(out)));
-            // On its way to the disk while the next entries unpack: the flush before the swap
-            // then has little left to wait for.
-            FileSync::startWriteback(out.handle());
-            out.close();
+            stageEntry(archive, *t.entry, t.path, t.size);
             written.append(t.path);
-            if (t.relative.isEmpty())
-                verified = std::async(std::launch::async, [&layout] { verifyDatabase(layout.stagedDatabase()); });
-            else
-                restored.insert(t.relative);
             done += t.size;
             if (progress && totalBytes > 0)
                 progress(0.9 * static_cast<double>(done) / static_cast<double>(totalBytes));
+            // A refused database ends the restore before the rest of the photos unpack.
+            database.passOnFailure(/*wait=*/false);
         }
-        verified.get();
-        rewritePhotoPaths(layout.stagedDatabase(), restored, layout.photos());
-        // Closed without its log, or the log would stay behind in the staging folder.
-        if (QFileInfo::exists(layout.stagedDatabase() + QStringLiteral("-wal")))
-            throw GeneralException(QStringLiteral("Cannot close %1").arg(layout.stagedDatabase()));
+        database.passOnFailure(/*wait=*/true);
+        if (progress)
+            progress(0.9);
         // Every staged file, then every folder that received one, before the swap commits.
         if (!ops.syncFiles(written))
             throw GeneralException(QStringLiteral("Cannot flush the restored files in %1").arg(layout.staging()));
@@ -429,6 +571,7 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
                 throw GeneralException(QStringLiteral("Cannot flush %1").arg(f));
         RestoreSwap::swapIn(layout, [&provider] { provider.closeForRestore(); }, ops);
     } catch (...) {
+        database.stop();  // no longer writing into the staging folder
         // On this worker the leftovers are deleted at once.
         if (QFileInfo::exists(layout.staging()) && !QDir(layout.staging()).removeRecursively())
             qWarning().noquote() << "Restore: the staging folder could not be deleted:" << layout.staging();

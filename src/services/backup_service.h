@@ -49,18 +49,27 @@ public:
     // The data folder, created when missing.
     static QString getDatabaseFolder();
 
+    struct BackupOptions {
+        RestoreFileOps *fileOps = nullptr;  // its syncFile and syncFolder; the standard ones when null
+    };
+
     // Writes the archive at path (an old file there stays as it was until the new archive is
-    // complete) and flushes it and its folder to the disk. Throws on any failure.
-    void createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress = {});
+    // complete) and flushes it, then its folder, to the disk. Throws on any failure.
+    void createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress,
+                      const BackupOptions &options);
+    void createBackup(const DatabaseLease &lease, const QString &path, const Progress &progress = {}) {
+        createBackup(lease, path, progress, BackupOptions());
+    }
     void createBackup(DatabaseProvider &provider, const QString &path, const Progress &progress = {});
 
     // Between provider.beginRestore() and endRestore(): replaces the catalogue with the
-    // archive's. The archive's database is opened and upgraded on its staged copy as the
-    // program opens a catalogue and must then hold every table and column of ours with its
-    // type (RestoreRefusal otherwise). Everything staged is flushed before the swap commits; the
-    // replaced catalogue is deleted in the background (provider.removeTrashInBackground()).
-    // Throws on any failure; the catalogue is then the old one, unchanged, and the database was
-    // not closed unless the failure came after the checks.
+    // archive's. The archive's database must pass SQLite's full integrity check, is opened and
+    // upgraded on its staged copy as the program opens a catalogue, and must then hold every
+    // table and column of ours with its type (RestoreRefusal otherwise); it is unpacked and
+    // checked on threads of their own while the photos unpack. Everything staged is flushed
+    // before the swap commits; the replaced catalogue is deleted in the background
+    // (provider.removeTrashInBackground()). Throws on any failure; the catalogue is then the old
+    // one, unchanged, and the database was not closed unless the failure came after the checks.
     void restoreBackup(DatabaseProvider &provider, const QString &path, const Progress &progress,
                        const RestoreOptions &options);
     void restoreBackup(DatabaseProvider &provider, const QString &path, const Progress &progress = {}) {

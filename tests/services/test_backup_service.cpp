@@ -2,7 +2,7 @@
 // touching anything, staged databases the program could not use, entries that climb out of the
 // photos folder, the flushes before the swap commits, a file operation failing at every step of
 // the swap, a killed swap, the replaced catalogue's deletion, photo paths of another machine,
-// and worker leases.
+// the flushes before a backup reports success, and worker leases.
 #include "database/app_database.h"
 #include "database/database_provider.h"
 #include "database/restore_swap.h"
@@ -38,6 +38,7 @@ public:
     bool makeDir(const QString &p) override { return step() && RestoreFileOps::makeDir(p); }
     bool writeFile(const QString &p, const QByteArray &b) override { return step() && RestoreFileOps::writeFile(p, b); }
     bool syncFiles(const QStringList &p) override { return step() && RestoreFileOps::syncFiles(p); }
+    bool syncFile(const QString &p) override { return step() && RestoreFileOps::syncFile(p); }
     bool syncFolder(const QString &p) override { return step() && RestoreFileOps::syncFolder(p); }
 
 private:
@@ -69,6 +70,12 @@ public:
     bool syncFiles(const QStringList &p) override {
         calls << QStringLiteral("syncFiles ") + p.join(QLatin1Char('|'));
         return RestoreFileOps::syncFiles(p);
+    }
+    // With the file's size when it is flushed: a flush of a file not yet (or not wholly) written
+    // shows.
+    bool syncFile(const QString &p) override {
+        calls << QStringLiteral("syncFile %1 (%2 bytes)").arg(p).arg(QFileInfo(p).size());
+        return RestoreFileOps::syncFile(p);
     }
     bool syncFolder(const QString &p) override {
         calls << QStringLiteral("syncFolder ") + p;
@@ -757,6 +764,41 @@ private slots:
         const QString own = QFileInfo(archive).fileName();
         QCOMPARE(QDir(QFileInfo(archive).absolutePath()).entryList({own + QStringLiteral("*")}, QDir::Files | QDir::Hidden),
                  QStringList{own});
+    }
+
+    // "Completed" only once the archive is on the disk: its whole contents, then its name in the
+    // folder; a flush that fails is a failed backup.
+    void aBackupSucceedsOnlyOnceItIsOnTheDisk_data() {
+        QTest::addColumn<int>("failAt");  // the flush that fails, 0 for none
+        QTest::addColumn<bool>("folderFails");
+        QTest::newRow("both flushed") << 0 << false;
+        QTest::newRow("the archive's flush fails") << 1 << false;
+        QTest::newRow("its folder's flush fails") << 2 << true;
+    }
+    void aBackupSucceedsOnlyOnceItIsOnTheDisk() {
+        QFETCH(int, failAt);
+        QFETCH(bool, folderFails);
+        fillLive();
+        const QString archive = scratch(QStringLiteral("b.zip"));
+        const QString folder = QFileInfo(archive).absolutePath();
+        const auto lease = m_provider->leaseWorker();
+        BackupService::BackupOptions options;
+        CountingOps failing;
+        failing.failAt = failAt;
+        RecordingOps recording;
+        options.fileOps = failAt ? static_cast<RestoreFileOps *>(&failing) : &recording;
+        const QString error = !failAt ? QStringLiteral("<no error>")
+                                      : QStringLiteral("Exception: Cannot flush ") + (folderFails ? folder : archive);
+        QCOMPARE(errorOf([&] { BackupService().createBackup(lease, archive, {}, options); }), error);
+        if (failAt) {
+            QCOMPARE(failing.calls, failAt);  // nothing flushed after a failure
+            return;
+        }
+        QCOMPARE(recording.calls, QStringList({QStringLiteral("syncFile %1 (%2 bytes)").arg(archive).arg(QFileInfo(archive).size()),
+                                               QStringLiteral("syncFolder ") + folder}));
+        QStringList names = zipNames(archive);
+        names.sort();
+        QCOMPARE(names, QStringList({"database.db", "photos/live_a.jpg", "photos/sub/", "photos/sub/live_b.jpg"}));
     }
 
     void leasesAndRestoreExcludeEachOther() {
