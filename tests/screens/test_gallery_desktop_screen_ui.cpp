@@ -9,8 +9,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -679,16 +682,36 @@ private slots:
     void restoreWaitsForTheLoad() {
         seedStreamed();
         DatabaseProvider *provider = context_->databaseProvider();
-        QString refused;
-        openScreenWithin([&] {
-            try {
-                provider->beginRestore();
-                provider->endRestore(false);
-            } catch (const StateError &e) {
-                refused = QString::fromUtf8(e.what());
-            }
+        // The pool's only thread held, so the load's worker is queued with its lease taken: it
+        // cannot have finished before the restore is tried, however the machine is loaded.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore gate;
+        bool opened = false;
+        pool->start([&gate] { gate.acquire(); });
+        const auto release = qScopeGuard([&] {
+            if (!opened)
+                gate.release();
+            pool->setMaxThreadCount(threads);
         });
-        QVERIFY2(!refused.isEmpty(), "a restore began while the gallery's worker was reading");
+        screen_ = new GalleryDesktopScreen(context_, host_);
+        screen_->setGeometry(0, 0, 1100, 800);
+        QSignalSpy loaded(screen_, &GalleryDesktopScreen::photosLoaded);
+        screen_->show();
+        QTRY_VERIFY_WITH_TIMEOUT(provider->hasWorkerLeases(), 5000);
+        QString refused;
+        try {
+            provider->beginRestore();
+            provider->endRestore(false);
+        } catch (const StateError &e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(!refused.isEmpty(), "a restore began while the gallery's load held its worker");
+        gate.release();
+        opened = true;
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(screen_->bodyState(), QStringLiteral("gallery"));
         QTRY_VERIFY_WITH_TIMEOUT(!provider->hasWorkerLeases(), 5000);
         provider->beginRestore();
         provider->endRestore(false);
