@@ -30,6 +30,7 @@
 #include "screens/desktop/map/swatch_button.h"
 #include "screens/desktop/map/toggle_switch.h"
 #include "screens/desktop/map/width_sample_button.h"
+#include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "support/memory_preferences_store.h"
 #include "support/sample_find.h"
@@ -401,6 +402,26 @@ private slots:
         QCOMPARE(screen_->mapView()->zoom(), 15.0);
         QVERIFY(std::abs(screen_->mapView()->center().lat - 49.0) < 1e-9);
         QVERIFY(std::abs(screen_->mapView()->center().lon - 16.0) < 1e-9);
+    }
+
+    // The colour dot's name and the style dialog's words follow the interface's language.
+    void styleTextsFollowTheLanguage() {
+        addFind(QStringLiteral("Coin"));
+        addTrack(QStringLiteral("Walk"), pointsText({{49.0, 16.0}, {49.1, 16.1}}));
+        openScreen();
+        QVERIFY(context_->localeProvider()->setLocale(QStringLiteral("de")));
+        MapListRow *walk = row(MapSidePanel::TracksTab, QStringLiteral("Walk"));
+        QTRY_COMPARE(walk->dot()->toolTip(), QStringLiteral("Trackstil ändern"));
+        QTest::mouseClick(walk->dot(), Qt::LeftButton);
+        auto *dialog = screen_->findChild<MapStyleDialog *>(QStringLiteral("trackStyleDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->accessibleName(), QStringLiteral("Trackstil"));
+        QStringList labels;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            labels << label->text();
+        QCOMPARE(labels, (QStringList{QStringLiteral("Trackstil"), QStringLiteral("Farbe"), QStringLiteral("Linienstärke")}));
+        QCOMPARE(dialog->findChild<QPushButton *>(QStringLiteral("closeButton"))->text(), QStringLiteral("Schließen"));
+        dialog->close();
     }
 
     void styleDialogSavesEveryTapAndMarksOnlyExactValues() {
