@@ -14,6 +14,7 @@
 #include "utils/color_text.h"
 #include "utils/errors.h"
 #include "utils/icon_font.h"
+#include "utils/material_helpers.h"
 #include "utils/point_list.h"
 #include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/app_context.h"
@@ -733,6 +734,9 @@ void MapDesktopScreen::refreshSelectedFind_() {
     if (*saved == *selectedFind_)
         return;
     editedFinds_.insert(saved->id, *saved);  // a later tap on its marker shows it too
+    if (saved->material != selectedFind_->material)
+        if (const auto marker = markerOfId_.constFind(saved->id); marker != markerOfId_.constEnd())
+            view_->setMarkerColor(*marker, MaterialHelpers::getMaterialColor(saved->material));
     selectedFind_ = *saved;
     card_->showFind(*saved, context_->l10n(), context_->colors());
     placeOverlays_();
