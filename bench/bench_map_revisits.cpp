@@ -10,6 +10,7 @@
 #include "database/data_folder.h"
 #include "map/tile_store.h"
 #include "providers/finds_provider.h"
+#include "providers/finds_provider_release.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
 #include "screens/desktop/home/home_desktop_screen.h"
@@ -168,6 +169,7 @@ void heapReport(const char *when, MapDesktopScreen *map) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    CatalogueRelease::limitAllocatorArenas();  // as the program's main does first
     if (const int code = TileServerProcess::serveIfAsked(argc, argv); code >= 0)
         return code;
     QTemporaryDir home;

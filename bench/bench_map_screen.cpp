@@ -16,6 +16,7 @@
 #include "database/database_provider.h"
 #include "map/tile_store.h"
 #include "providers/finds_provider.h"
+#include "providers/finds_provider_release.h"
 #include "providers/tracks_provider.h"
 #include "providers/preferences_store.h"
 #include "screens/desktop/map/map_desktop_screen.h"
@@ -245,6 +246,7 @@ double trackWriteStall(AppContext &context, QWidget &window, bool reloadOnWorker
 }  // namespace
 
 int main(int argc, char **argv) {
+    CatalogueRelease::limitAllocatorArenas();  // as the program's main does first
     if (const int code = TileServerProcess::serveIfAsked(argc, argv); code >= 0)
         return code;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

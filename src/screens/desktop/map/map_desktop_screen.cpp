@@ -428,6 +428,10 @@ void MapDesktopScreen::installMarkers_(const std::shared_ptr<MapFindMarkers> &ma
     selectedMarker_ = markers->selectedMarker;  // the only marker that may carry a highlight
     applyMarkerSelection_();
     refreshBody_();
+    // What the load and this hand-over freed here and on the workers goes back to the system,
+    // so the visit's memory does not depend on where those threads' allocations landed.
+    if (view_->markers().size() >= kMarkerBuildOnWorkerFrom)
+        CatalogueRelease::returnFreedMemorySoon();
 }
 
 void MapDesktopScreen::applyMarkerSelection_() {
