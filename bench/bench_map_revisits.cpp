@@ -10,6 +10,7 @@
 #include "database/data_folder.h"
 #include "map/tile_store.h"
 #include "providers/finds_provider.h"
+#include "providers/finds_provider_release.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "screens/desktop/gallery/gallery_desktop_screen.h"
 #include "screens/desktop/home/home_desktop_screen.h"
@@ -38,6 +39,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -137,9 +141,35 @@ private:
     DesktopApp &app_;
 };
 
+// With KELMORA_BENCH_HEAP set: where the resident memory is (the allocator's view over every
+// arena, anonymous vs file pages) and what the map holds, for finding a step between visits.
+void heapReport(const char *when, MapDesktopScreen *map) {
+    if (!qEnvironmentVariableIsSet("KELMORA_BENCH_HEAP"))
+        return;
+#if defined(__GLIBC__)
+    const struct mallinfo2 mi = mallinfo2();
+    std::fprintf(stderr, "heap %s: sbrk+arenas %.1f MB, in use %.1f MB, free kept %.1f MB, mmapped %.1f MB (%zu blocks)\n",
+                 when, mi.arena / 1048576.0, mi.uordblks / 1048576.0, mi.fordblks / 1048576.0, mi.hblkhd / 1048576.0,
+                 mi.hblks);
+#endif
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (rollup.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : rollup.readAll().split('\n'))
+            if (line.startsWith("Rss:") || line.startsWith("Anonymous:") || line.startsWith("Shared_Clean:") ||
+                line.startsWith("Private_Clean:"))
+                std::fprintf(stderr, "heap %s: %s\n", when, line.simplified().constData());
+    if (map) {
+        const TileLayer *layer = map->mapView()->tileLayer();
+        std::fprintf(stderr, "heap %s: tiles loaded %d loading %d, zoom %.2f, markers %lld, pool threads %d\n", when,
+                     layer ? layer->loadedCount() : -1, layer ? layer->loadingCount() : -1, map->mapView()->zoom(),
+                     qint64(map->mapView()->markers().size()), QThreadPool::globalInstance()->activeThreadCount());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    CatalogueRelease::limitAllocatorArenas();  // as the program's main does first
     if (const int code = TileServerProcess::serveIfAsked(argc, argv); code >= 0)
         return code;
     QTemporaryDir home;
@@ -177,9 +207,12 @@ int main(int argc, char **argv) {
     for (int k = 1; k <= 6; ++k) {
         journey.visit(1);
         onMap.push_back(BenchMemory::currentMb());
+        heapReport(qPrintable(QStringLiteral("map %1").arg(k)),
+                   qobject_cast<MapDesktopScreen *>(app.home()->currentPage()));
         std::printf("bench map-revisits-100k: RSS visit %d: %.1f MB\n", k, onMap.back());
         std::fflush(stdout);
         journey.visit(0);
+        heapReport(qPrintable(QStringLiteral("list %1").arg(k)), nullptr);
     }
     std::printf("bench map-revisits-100k: visit 6 over visit 2: %+.1f MB (target under 30 MB)\n", onMap[5] - onMap[1]);
     std::fflush(stdout);

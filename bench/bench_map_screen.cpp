@@ -16,6 +16,7 @@
 #include "database/database_provider.h"
 #include "map/tile_store.h"
 #include "providers/finds_provider.h"
+#include "providers/finds_provider_release.h"
 #include "providers/tracks_provider.h"
 #include "providers/preferences_store.h"
 #include "screens/desktop/map/map_desktop_screen.h"
@@ -61,6 +62,7 @@ struct StallProbe {
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    qint64 longestAt = 0;  // when the longest gap began
     qint64 lastCpu = 0;
     qint64 longestCpu = 0;
     StallProbe() {
@@ -69,7 +71,10 @@ struct StallProbe {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const qint64 now = clock.nsecsElapsed();
             const qint64 cpu = threadCpuNs();
-            longest = std::max(longest, now - last);
+            if (now - last > longest) {
+                longest = now - last;
+                longestAt = last;
+            }
             longestCpu = std::max(longestCpu, cpu - lastCpu);
             last = now;
             lastCpu = cpu;
@@ -85,7 +90,10 @@ struct StallProbe {
     }
     double stopMs() {
         timer.stop();
-        longest = std::max(longest, clock.nsecsElapsed() - last);
+        if (clock.nsecsElapsed() - last > longest) {
+            longest = clock.nsecsElapsed() - last;
+            longestAt = last;
+        }
         longestCpu = std::max(longestCpu, threadCpuNs() - lastCpu);
         return longest / 1e6;
     }
@@ -128,8 +136,12 @@ OpenResult openPage(AppContext &context, QWidget &window, const MapTileServices 
     QElapsedTimer t;
     t.start();
     auto *screen = new MapDesktopScreen(&context, &window, services, tiles);
+    const double madeMs = t.nsecsElapsed() / 1e6;
     screen->setGeometry(window.rect());
     screen->show();
+    const double shownMs = t.nsecsElapsed() / 1e6;
+    double firstQueuedMs = -1;
+    QTimer::singleShot(0, screen, [&] { firstQueuedMs = t.nsecsElapsed() / 1e6; });
     QEventLoop loop;
     QObject::connect(screen, &MapDesktopScreen::findsLoaded, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
@@ -140,8 +152,10 @@ OpenResult openPage(AppContext &context, QWidget &window, const MapTileServices 
     OpenResult r;
     r.totalMs = t.nsecsElapsed() / 1e6;
     r.stallMs = probe.stopMs();
-    std::fprintf(stderr, "open: %.0f ms, longest UI gap %.1f ms, most UI-thread CPU between ticks %.1f ms\n", r.totalMs,
-                 r.stallMs, probe.longestCpuMs());
+    std::fprintf(stderr,
+                 "open: %.0f ms, longest UI gap %.1f ms from %.1f ms, most UI-thread CPU between ticks %.1f ms; "
+                 "made by %.1f ms, shown by %.1f ms, first queued call at %.1f ms\n",
+                 r.totalMs, r.stallMs, probe.longestAt / 1e6, probe.longestCpuMs(), madeMs, shownMs, firstQueuedMs);
     *out = screen;
     return r;
 }
@@ -232,6 +246,7 @@ double trackWriteStall(AppContext &context, QWidget &window, bool reloadOnWorker
 }  // namespace
 
 int main(int argc, char **argv) {
+    CatalogueRelease::limitAllocatorArenas();  // as the program's main does first
     if (const int code = TileServerProcess::serveIfAsked(argc, argv); code >= 0)
         return code;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -8,6 +8,7 @@
 #include "app/single_instance.h"
 #include "database/data_folder.h"
 #include "l10n/app_localizations.h"
+#include "providers/finds_provider_release.h"
 #include "providers/preferences_store.h"
 #include "utils/icon_font.h"
 #include "utils/image_decode.h"
@@ -37,6 +38,7 @@ int sayAlreadyRunning(QApplication &app, PreferencesStore &prefs) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+    CatalogueRelease::limitAllocatorArenas();
 #ifndef Q_OS_WIN
     // Without TZ, glibc re-reads /etc/localtime on every local-time conversion, which makes
     // reading thousands of finds several times slower.

@@ -387,6 +387,13 @@ void MapView::setMarkerSelected(int index, bool selected) {
     update();
 }
 
+void MapView::setMarkerColor(int index, const QColor &color) {
+    if (index < 0 || index >= markers_.size() || markers_[index].color == color)
+        return;
+    markers_[index].color = color;
+    update();
+}
+
 void MapView::setMarkerLook(MarkerLook look) {
     for (MapMarker &m : markers_)
         m.look = look;

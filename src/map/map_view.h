@@ -169,6 +169,7 @@ public:
     void setMarkers(MarkerData prepared);
     // Changes of look that keep every position: the cluster index stays as it is.
     void setMarkerSelected(int index, bool selected);
+    void setMarkerColor(int index, const QColor &color);
     void setMarkerLook(MarkerLook look);
     const QVector<MapMarker> &markers() const { return markers_; }
     // Hands the markers and their index over, so that a large set can be freed elsewhere; the

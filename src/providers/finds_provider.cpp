@@ -190,6 +190,11 @@ void FindsProvider::loadAllForMapInBackground(DatabaseLease lease, MapBeside bes
             outcome.prepared.reset();
             outcome.error = errorTextOf(std::current_exception());
         }
+        // The rows as SQLite gave them, and what the cluster index was built in, were freed on
+        // this thread and the side job's: handed back now, or they stay resident while the map
+        // is shown, in whichever arena those threads drew from this time.
+        if (outcome.finds.size() >= kReleaseOnWorkerFrom)
+            CatalogueRelease::returnFreedMemory();
         return outcome;
     }));
 }

@@ -9,6 +9,12 @@
 
 namespace CatalogueRelease {
 
+void limitAllocatorArenas() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 4);
+#endif
+}
+
 void returnFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);

@@ -9,6 +9,11 @@
 
 namespace CatalogueRelease {
 
+// At most four allocator arenas (glibc); to be called first thing in main, before any thread
+// starts. With one arena per worker thread, each visit's rows land in whichever arenas its
+// threads drew, and memory freed and trimmed in one arena is no help to the next visit's in
+// another: the resident memory stepped by some 60 MB on a random visit of the map.
+void limitAllocatorArenas();
 // Returns free heap pages of every allocator arena to the system (glibc); nothing elsewhere.
 void returnFreedMemory();
 // The same on a worker once the event being handled has ended (a screen and its children

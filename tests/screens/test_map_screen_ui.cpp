@@ -299,7 +299,7 @@ private slots:
 
     void savedEditShowsOnTheCardWithoutAReload() {
         const qint64 id = addFind(QStringLiteral("Coin"), 49.5, 16.25);
-        addFind(QStringLiteral("Other"), 49.0, 16.0);
+        const qint64 other = addFind(QStringLiteral("Other"), 49.0, 16.0);
         AppContext::ResultCallback onClosed;
         context_->setFindDetailOpener([&](AppContext *, const Find &, const QList<Find> &, int,
                                           AppContext::ResultCallback done) { onClosed = std::move(done); });
@@ -311,6 +311,7 @@ private slots:
         Find saved = *db().getFindById(id);
         saved.name = QStringLiteral("Denarius");
         saved.condition = QStringLiteral("worn");
+        saved.material = QStringLiteral("Keramika");
         QVERIFY(db().updateFind(saved));
         QSignalSpy changes(context_->findsProvider(), &FindsProvider::changed);
         onClosed(false);
@@ -320,6 +321,15 @@ private slots:
         QCOMPARE(card->nameLabel()->text(), QStringLiteral("Denarius"));
         QVERIFY(card->rowTexts().contains(QStringLiteral("Condition: worn")));
         QCOMPARE(changes.count(), 0);  // the one find was read, not the catalogue
+        // Its marker takes the new material's colour (ceramics: deep orange); the other stays blue.
+        const auto markerColour = [&](qint64 find) {
+            for (const MapMarker &m : screen_->mapView()->markers())
+                if (m.key == QStringLiteral("find_%1").arg(find))
+                    return m.color;
+            return QColor();
+        };
+        QCOMPARE(markerColour(id), QColor(0xFF, 0x57, 0x22));
+        QCOMPARE(markerColour(other), QColor(0x21, 0x96, 0xF3));
         // Selected again from its marker, it still shows what was saved.
         QTRY_VERIFY(!screen_->mapView()->isAnimating());
         screen_->mapView()->tapAt(QPointF(900, 600));

@@ -9,6 +9,7 @@
 #include "screens/desktop/map/map_overlay_actions.h"
 #include "screens/desktop/map/map_side_panel.h"
 #include "utils/icon_font.h"
+#include "utils/material_helpers.h"
 #include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/centered_state_view.h"
@@ -419,6 +420,10 @@ void MapDesktopScreen::installMarkers_(const std::shared_ptr<MapFindMarkers> &ma
     selectedMarker_ = markers->selectedMarker;  // the only marker that may carry a highlight
     applyMarkerSelection_();
     refreshBody_();
+    // What the load and this hand-over freed here and on the workers goes back to the system,
+    // so the visit's memory does not depend on where those threads' allocations landed.
+    if (view_->markers().size() >= kMarkerBuildOnWorkerFrom)
+        CatalogueRelease::returnFreedMemorySoon();
 }
 
 void MapDesktopScreen::applyMarkerSelection_() {
@@ -568,6 +573,9 @@ void MapDesktopScreen::refreshSelectedFind_() {
     if (*saved == *selectedFind_)
         return;
     editedFinds_.insert(saved->id, *saved);  // a later tap on its marker shows it too
+    if (saved->material != selectedFind_->material)
+        if (const auto marker = markerOfId_.constFind(saved->id); marker != markerOfId_.constEnd())
+            view_->setMarkerColor(*marker, MaterialHelpers::getMaterialColor(saved->material));
     selectedFind_ = *saved;
     card_->showFind(*saved, context_->l10n(), context_->colors());
     placeOverlays_();
