@@ -34,6 +34,7 @@
 #include "providers/theme_provider.h"
 #include "support/memory_preferences_store.h"
 #include "support/sample_find.h"
+#include "support/screen_host.h"
 #include "utils/icon_font.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
@@ -55,10 +56,10 @@ class MapScreenUiTest : public QObject {
 
     TileServer server_;
     QTemporaryDir tiles_;
-    std::unique_ptr<MemoryPreferencesStore> store_;
-    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<ScreenHost> screenHost_;
+    AppContext *context_ = nullptr;
     std::unique_ptr<HomeNavigator> navigator_;
-    std::unique_ptr<QWidget> host_;
+    QWidget *host_ = nullptr;
     MapDesktopScreen *screen_ = nullptr;
     QList<int> navigated_;
 
@@ -78,7 +79,7 @@ class MapScreenUiTest : public QObject {
     }
 
     void openScreen() {
-        screen_ = new MapDesktopScreen(context_.get(), host_.get(), MapTileServices::atAddress(server_.address()),
+        screen_ = new MapDesktopScreen(context_, host_, MapTileServices::atAddress(server_.address()),
                                        tiles_.path());
         screen_->setGeometry(0, 0, 1100, 760);
         QSignalSpy loaded(screen_, &MapDesktopScreen::findsLoaded);
@@ -121,29 +122,22 @@ private slots:
     void initTestCase() { QVERIFY(server_.start()); }
 
     void init() {
-        store_ = std::make_unique<MemoryPreferencesStore>();
-        store_->values.insert(QStringLiteral("language"), QStringLiteral("en"));
-        store_->values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        context_ = std::make_unique<AppContext>(store_.get());
+        screenHost_ = std::make_unique<ScreenHost>(ScreenHost::Options{.size = {1100, 760}, .theme = QStringLiteral("light")});
+        context_ = screenHost_->context();
+        host_ = screenHost_->window();
         navigated_.clear();
         navigator_ = std::make_unique<HomeNavigator>([this](int index) { navigated_ << index; });
         context_->setHomeNavigator(navigator_.get());
-        host_ = std::make_unique<QWidget>();
-        host_->resize(1100, 760);
-        host_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
-        for (const char *table : {"photos", "finds", "tracks", "prospections"})
-            db().executeSql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        QVERIFY(screenHost_->show());
     }
 
     void cleanup() {
         screen_ = nullptr;
-        host_.reset();
         context_->setHomeNavigator(nullptr);
         navigator_.reset();
-        context_.reset();
-        store_.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        screenHost_.reset();
+        context_ = nullptr;
+        host_ = nullptr;
     }
 
     void brokenFindsTableShowsErrorAndRetryRecovers() {
@@ -351,7 +345,7 @@ private slots:
             AppDatabase other(path);
             return other.getFindsForMap();
         });
-        screen_ = new MapDesktopScreen(context_.get(), host_.get(), MapTileServices::atAddress(server_.address()),
+        screen_ = new MapDesktopScreen(context_, host_, MapTileServices::atAddress(server_.address()),
                                        tiles_.path());
         screen_->setGeometry(0, 0, 1100, 760);
         QSignalSpy loaded(screen_, &MapDesktopScreen::findsLoaded);
