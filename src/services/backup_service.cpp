@@ -337,6 +337,14 @@ void stageEntry(const MobileArchive &archive, const MobileArchive::Entry &entry,
     FileSync::startWriteback(out.handle());
 }
 
+// The backup's database entry; a backup without one is refused before anything is touched.
+const MobileArchive::Entry &databaseEntryOf(const MobileArchive &archive) {
+    const MobileArchive::Entry *entry = archive.findExact(QLatin1String(BackupService::kDatabaseEntry));
+    if (!entry || entry->isFolder)
+        throw GeneralException(QStringLiteral("Záloha neobsahuje soubor databáze (database.db)"));
+    return *entry;
+}
+
 // Where the database goes and what its photo paths are rewritten for.
 struct DatabaseJob {
     QString staged;
@@ -349,10 +357,7 @@ struct DatabaseJob {
 // it is opened as a catalogue on this one. Both must be good, and the check's verdict comes
 // first: a damaged file is refused as damaged, whatever its opening made of it.
 void stageDatabase(const MobileArchive &archive, const DatabaseJob &job, const StopFlag &stop) {
-    const MobileArchive::Entry *entry = archive.findExact(QLatin1String(BackupService::kDatabaseEntry));
-    if (!entry || entry->isFolder)
-        throw GeneralException(QStringLiteral("Záloha neobsahuje soubor databáze (database.db)"));
-    stageEntry(archive, *entry, job.staged, job.bytes, &stop);
+    stageEntry(archive, databaseEntryOf(archive), job.staged, job.bytes, &stop);
     if (stop)
         return;
     DatabaseCheck check(job.staged, stop);
@@ -487,9 +492,7 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
     // only this thread reports progress.
     DatabaseStaging database(path);
     const MobileArchive archive(path, ArchiveLimits(), /*checkConsistency=*/true);
-    const MobileArchive::Entry *databaseEntry = archive.findExact(QLatin1String(kDatabaseEntry));
-    if (!databaseEntry || databaseEntry->isFolder)
-        throw GeneralException(QStringLiteral("Záloha neobsahuje soubor databáze (database.db)"));
+    const MobileArchive::Entry &databaseEntry = databaseEntryOf(archive);
 
     RestoreSwap::recover(layout, ops);  // leftovers of an earlier attempt
     if (QFileInfo::exists(layout.staging()))
@@ -510,7 +513,7 @@ void BackupService::restoreBackup(DatabaseProvider &provider, const QString &pat
             throw GeneralException(QStringLiteral("The backup's entry %1 has no size").arg(e.name));
         return *size;
     };
-    const qint64 databaseBytes = declared(*databaseEntry);
+    const qint64 databaseBytes = declared(databaseEntry);
     qint64 totalBytes = databaseBytes;
     for (const MobileArchive::Entry &e : archive.entries()) {
         if (e.isFolder || !e.name.startsWith(QLatin1String("photos/")))
