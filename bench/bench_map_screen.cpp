@@ -23,7 +23,6 @@
 #include "support/bench_app.h"
 #include "support/synthetic_catalogue.h"
 #include "support/tile_server_process.h"
-#include "utils/icon_font.h"
 #include "utils/point_list.h"
 #include "widgets/desktop/app_context.h"
 
@@ -255,9 +254,7 @@ int main(int argc, char **argv) {
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
     QApplication app(argc, argv);
-    app.setOrganizationName(QStringLiteral("Kelmora"));
-    app.setApplicationName(QStringLiteral("Kelmora Desktop"));
-    registerAppFonts();
+    setUpBenchApp(app);
 
     // The tile server in its own process, so its work does not count as the page's.
     QProcess serverProcess;
