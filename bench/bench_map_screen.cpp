@@ -24,6 +24,7 @@
 #include "support/synthetic_catalogue.h"
 #include "support/tile_server_process.h"
 #include "utils/point_list.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 
 #include <QApplication>
@@ -279,6 +280,9 @@ int main(int argc, char **argv) {
 
     BenchPrefs prefs;
     AppContext context(&prefs);
+    // As the program's start does, before its first page.
+    context.applyTheme();
+    context.applyLanguage();
     QWidget window;
     window.resize(1280, 800);
     window.show();
@@ -299,8 +303,11 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 3; ++i) {
         if (screen)
             delete screen;
-        // Each open starts from a provider without the map's list, as after the finds list.
+        // Each open starts from a provider without the map's list, as after the finds list: the
+        // last visit's rows freed and the page of the list shown, the program idle.
         context.findsProvider()->loadFinds(*context.databaseProvider()->database(), 5);
+        WorkerPool::instance()->waitForDone();
+        wait(200);
         const OpenResult r = openPage(context, window, services, tileFolder, &screen);
         opens.push_back(r.totalMs);
         stalls.push_back(r.stallMs);

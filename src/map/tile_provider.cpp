@@ -1,12 +1,12 @@
 #include "map/tile_provider.h"
 
 #include "utils/implementation_settings.h"
+#include "utils/worker_pool.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QFutureWatcher>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrentRun>
 
@@ -114,7 +114,7 @@ void onWorker(QObject *owner, Job job, Then then) {
             qWarning("tile callback failed: %s", e.what());
         }
     });
-    watcher->setFuture(QtConcurrent::run(std::move(job)));
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), std::move(job)));
 }
 }  // namespace
 
@@ -213,7 +213,7 @@ std::shared_ptr<CachingTileProvider> forDetailMap(const QString &clientName, con
         store = std::make_shared<TwoLevelTileStore>(std::make_shared<MemoryTileStore>(8 * 1024 * 1024), files);
         // The stale scan reads every file: on a worker, not awaited; lookups work meanwhile.
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        QThreadPool::globalInstance()->start([files, now] {
+        WorkerPool::instance()->start([files, now] {
             try {
                 files->cleanStale(now);
             } catch (const std::exception &e) {

@@ -5,6 +5,7 @@
 #include "database/app_database.h"
 #include "database/database_provider.h"
 #include "utils/errors.h"
+#include "utils/worker_pool.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -34,7 +35,7 @@ void loadInBackground(QObject *owner, const quint64 *currentSerial, DatabaseLeas
                          }
                          apply(std::move(outcome.rows));
                      });
-    watcher->setFuture(QtConcurrent::run([lease = std::move(lease), read]() mutable {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [lease = std::move(lease), read]() mutable {
         const DatabaseLease held = std::move(lease);
         Outcome outcome;
         try {

@@ -3,9 +3,9 @@
 #include "providers/finds_provider_release.h"
 
 #include "utils/errors.h"
+#include "utils/worker_pool.h"
 
 #include <QFutureWatcher>
-#include <QThreadPool>
 #include <QtConcurrentRun>
 #include <exception>
 #include <future>
@@ -161,7 +161,7 @@ void FindsProvider::loadAllForMapInBackground(DatabaseLease lease, MapBeside bes
         emit changed();
     });
     MapLoader loader = m_mapLoader;
-    watcher->setFuture(QtConcurrent::run([loader, lease = std::move(lease), beside, combine]() mutable {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [loader, lease = std::move(lease), beside, combine]() mutable {
         const DatabaseLease held = std::move(lease);  // released when this returns, the side job included
         const QString databasePath = held.filePath();
         MapLoadOutcome outcome;

@@ -1,4 +1,5 @@
 #include "providers/finds_provider_release.h"
+#include "utils/worker_pool.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -24,7 +25,7 @@ void returnFreedMemory() {
 void returnFreedMemorySoon() {
     if (QCoreApplication *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
-            app, [] { QThreadPool::globalInstance()->start(&returnFreedMemory); }, Qt::QueuedConnection);
+            app, [] { WorkerPool::instance()->start(&returnFreedMemory); }, Qt::QueuedConnection);
 }
 
 }  // namespace CatalogueRelease

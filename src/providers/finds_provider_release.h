@@ -3,7 +3,8 @@
 // thread, with the freed memory handed back to the system afterwards: without that the
 // allocator keeps the freed small blocks of each visit, and every visit of the map adds to the
 // resident memory.
-#include <QThreadPool>
+#include "utils/worker_pool.h"
+
 #include <tuple>
 #include <utility>
 
@@ -23,7 +24,7 @@ void returnFreedMemorySoon();
 // Destroys what it is given on a worker, then returns the freed memory.
 template <typename... Held>
 void onWorker(Held &&...held) {
-    QThreadPool::globalInstance()->start([dropped = std::make_tuple(std::forward<Held>(held)...)]() mutable {
+    WorkerPool::instance()->start([dropped = std::make_tuple(std::forward<Held>(held)...)]() mutable {
         dropped = {};
         returnFreedMemory();
     });

@@ -3,7 +3,7 @@
 // worker lease (so a restore waits for it), while the UI thread keeps painting.
 //
 //   DatabaseLease lease = context->databaseProvider()->leaseWorker();   // on the UI thread
-//   QtConcurrent::run([lease, path]() mutable {
+//   QtConcurrent::run(WorkerPool::instance(), [lease, path]() mutable {
 //       return ExportWorker::run(std::move(lease), [&](AppDatabase &d) { return ExportService::exportFindsToCsv(d, path); });
 //   });
 #include <QString>

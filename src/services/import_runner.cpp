@@ -8,6 +8,7 @@
 #include "services/gpx_service.h"
 #include "services/photo_service.h"
 #include "utils/errors.h"
+#include "utils/worker_pool.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ bool ImportRunner::startArchive(const QString &file, const SkipChoices &choices)
         end_();
         emit archiveFinished(outcome);
     });
-    watcher->setFuture(QtConcurrent::run([file, lease, choices, progress]() mutable -> ArchiveOutcome {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [file, lease, choices, progress]() mutable -> ArchiveOutcome {
         const DatabaseLease held = std::move(lease);
         ArchiveOutcome out;
         try {
@@ -95,7 +96,7 @@ bool ImportRunner::startGpx(const QString &file, const QVariantMap &info) {
         end_();
         emit gpxFinished(failure);
     });
-    watcher->setFuture(QtConcurrent::run([file, lease]() mutable -> Outcome {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [file, lease]() mutable -> Outcome {
         const DatabaseLease held = std::move(lease);
         try {
             AppDatabase db(held.filePath());

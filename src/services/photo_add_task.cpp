@@ -10,6 +10,7 @@
 #include "services/export_worker.h"
 #include "services/photo_service.h"
 #include "utils/errors.h"
+#include "utils/worker_pool.h"
 
 PhotoAddTask::PhotoAddTask(DatabaseProvider *provider, QObject *parent) : QObject(parent), provider_(provider) {}
 
@@ -37,7 +38,7 @@ bool PhotoAddTask::start(qint64 findId, const QStringList &paths, const QString 
         watcher->deleteLater();
         finish_(PhotoAddOutcome{findId, result.count, result.ok, result.error});
     });
-    watcher->setFuture(QtConcurrent::run([lease, findId, paths, photoType]() mutable {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [lease, findId, paths, photoType]() mutable {
         return ExportWorker::run(std::move(lease), [&](AppDatabase &db) {
             return PhotoService(db).addPhotosFromFiles(findId, paths, photoType);
         });

@@ -8,12 +8,12 @@
 #include "support/sample_find.h"
 #include "support/test_main.h"
 #include "utils/errors.h"
+#include "utils/worker_pool.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <memory>
 
 class TestDataProviders : public QObject {
@@ -34,7 +34,7 @@ private slots:
         m_files = std::make_unique<DatabaseProvider>(m_db->filePath());
     }
     void cleanup() {
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         m_files.reset();
         m_db.reset();
     }
@@ -149,7 +149,7 @@ private slots:
         const quint64 generation = p.generation();
         QSignalSpy spy(&p, &FindsProvider::changed);
         release.release();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         QTest::qWait(50);  // the overtaken result's delivery
         QCOMPARE(spy.count(), 0);
         QCOMPARE(p.finds().size(), 3);
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(p.finds().size(), finds);
         QVERIFY(!p.prepared().has_value());
         hold.release();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         QTest::qWait(50);  // a dropped result's delivery
         QCOMPARE(spy.count(), notifications);
         QCOMPARE(p.finds().size(), finds);
@@ -253,7 +253,7 @@ private slots:
         QVERIFY(m_files->hasWorkerLeases());
         release.release();
         QTRY_VERIFY(!m_files->hasWorkerLeases());
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         QTest::qWait(20);  // a late delivery would touch the deleted provider
         m_files->beginRestore();
         m_files->endRestore(false);
@@ -306,7 +306,7 @@ private slots:
         p.updateColor(*m_db, id, QStringLiteral("#111111"), lease());
         p.updateStrokeWidth(*m_db, id, 6.5, lease());
         QTRY_VERIFY(!p.isLoading());
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         QTest::qWait(20);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(p.tracks().first().isVisible, false);
@@ -343,7 +343,7 @@ private slots:
         // A change started while a load runs: its own reload is what stays.
         p.loadTracksInBackground(lease());
         p.updateColor(*m_db, id, QStringLiteral("#795548"));
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         QTest::qWait(50);
         QCOMPARE(spy.count(), 2);
         QCOMPARE(p.tracks().first().color, QStringLiteral("#795548"));

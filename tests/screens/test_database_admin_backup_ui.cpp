@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSemaphore>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <atomic>
 #include <memory>

@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "support/screen_host.h"
 #include "support/dialog_waits.h"
 #include "support/test_main.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/message_bar.h"
 
@@ -387,7 +387,7 @@ private slots:
         QVERIFY(widget("smartDuplicatesCard")->isVisible());
         db().deleteFind(a);
         QTest::mouseClick(button("reviewSmartButton"), Qt::LeftButton);
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         QTest::qWait(50);
         QVERIFY(!findDialog(QStringLiteral("duplicateReviewDialog")));
         QVERIFY(button("reviewSmartButton")->isEnabled());

@@ -13,7 +13,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,6 +32,7 @@
 #include "support/test_files.h"
 #include "support/ui_liveness.h"
 #include "support/test_main.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/label_helpers.h"
@@ -393,7 +393,7 @@ private slots:
             QVERIFY(stack.pop());
         else
             delete section_.data();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         if (popped) {
             QVERIFY(section_);  // still sliding away when the outcome arrives
             QTRY_VERIFY(!section_);

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
@@ -33,6 +32,7 @@
 #include "support/test_main.h"
 #include "support/tile_server.h"
 #include "utils/image_decode.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/message_bar.h"
@@ -536,7 +536,7 @@ private slots:
         QTest::mouseClick(screen_->photosPane()->addButton(), Qt::LeftButton);
         key(Qt::Key_Escape);
         // The outcome arrives while the page still slides away.
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         QVERIFY(screen_);
         QTRY_VERIFY(!screen_);
         QVERIFY(!bar_->isShowing());

@@ -32,6 +32,7 @@
 #include "support/sample_find.h"
 #include "support/screen_host.h"
 #include "support/test_main.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/centered_state_view.h"
 #include "widgets/desktop/filter_pill.h"
@@ -684,7 +685,7 @@ private slots:
         DatabaseProvider *provider = context_->databaseProvider();
         // The pool's only thread held, so the load's worker is queued with its lease taken: it
         // cannot have finished before the restore is tried, however the machine is loaded.
-        QThreadPool *pool = QThreadPool::globalInstance();
+        QThreadPool *pool = WorkerPool::instance();
         const int threads = pool->maxThreadCount();
         pool->setMaxThreadCount(1);
         QSemaphore gate;

@@ -8,7 +8,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -32,6 +31,7 @@
 #include "support/screen_host.h"
 #include "support/dialog_waits.h"
 #include "support/test_main.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/card_frame.h"
 #include "widgets/desktop/file_dialogs.h"
@@ -661,7 +661,7 @@ private slots:
         QTest::qWait(50);
         delete screen_.data();  // the page is left while the import waits for the lock
         db().executeSql(QStringLiteral("COMMIT"));
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         QTest::qWait(50);  // let any queued delivery happen
         QVERIFY(!bar_->isShowing());
         QVERIFY(context_->findsProvider()->finds().isEmpty());

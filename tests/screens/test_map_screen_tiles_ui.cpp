@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QToolButton>
 
 #include "database/app_database.h"
@@ -16,6 +15,7 @@
 #include "support/screen_host.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 
 namespace {
@@ -147,7 +147,7 @@ private slots:
 
         // The stale clean-up of each visit ran beside the tiles: the stale others are gone.
         if (otherFiles > 0) {
-            QThreadPool::globalInstance()->waitForDone();
+            WorkerPool::instance()->waitForDone();
             QVERIFY(!has(0) && !has(3));
             QVERIFY(has(1) && has(2) && has(otherFiles - 1));
         }

@@ -11,7 +11,6 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QThreadPool>
 #include <QToolButton>
 
 #include "database/app_database.h"
@@ -38,6 +37,7 @@
 #include "utils/icon_font.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/centered_state_view.h"
 #include "widgets/desktop/home_navigator.h"
@@ -356,7 +356,7 @@ private slots:
         provider->loadFinds(db(), 2);  // the finds list's page, started meanwhile
         QCOMPARE(loaded.count(), 1);     // the screen's load is over: it was overtaken
         release.release();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         QTest::qWait(50);
         QCOMPARE(provider->finds().size(), 2);
         QVERIFY(!provider->isLoading());
@@ -463,7 +463,7 @@ private slots:
         const QString last = dialog->swatches().at(2)->colorText();
         QCOMPARE(db().getAllTracks().first().color, last);
         QTRY_VERIFY(!context_->tracksProvider()->isLoading());
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         QTest::qWait(20);  // overtaken reloads are delivered and dropped
         QCOMPARE(context_->tracksProvider()->tracks().first().color, last);
         WidthSampleButton *widest = dialog->widthSamples().last();

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include "database/app_database.h"
 #include "database/database_provider.h"
@@ -22,6 +21,7 @@
 #include "support/screen_host.h"
 #include "support/test_main.h"
 #include "support/tile_server.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/menu_item_button.h"
 #include "widgets/desktop/slide_up_route.h"
 
@@ -168,7 +168,7 @@ private slots:
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         host_.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
     }
 
     void keysWorkTheMenus_data() {

@@ -11,8 +11,8 @@
 #include "support/archive_builder.h"
 #include "support/gpx_builder.h"
 #include "support/test_main.h"
-#include <QThreadPool>
 #include "utils/errors.h"
+#include "utils/worker_pool.h"
 
 using Json = nlohmann::ordered_json;
 Q_DECLARE_METATYPE(ImportRunner::Kind)
@@ -53,7 +53,7 @@ private slots:
         provider_->database()->countFinds();
     }
     void cleanup() {
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         provider_.reset();
     }
 

@@ -6,10 +6,10 @@
 #include "support/test_files.h"
 #include "support/test_main.h"
 #include "utils/errors.h"
+#include "utils/worker_pool.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 class PhotoAddTaskTest : public QObject {
     Q_OBJECT
@@ -45,7 +45,7 @@ private slots:
     }
 
     void init() {
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         provider_.reset();
         for (const char *suffix : {"", "-wal", "-shm"})
             QFile::remove(dir_.filePath(QStringLiteral("add.db") + QLatin1String(suffix)));
@@ -59,7 +59,7 @@ private slots:
                                                  .discoveryDate = QDateTime::currentDateTime()});
     }
 
-    void cleanup() { QThreadPool::globalInstance()->waitForDone(); }
+    void cleanup() { WorkerPool::instance()->waitForDone(); }
 
     void outcomeArrivesOnTheEventLoopAndASecondStartIsRefused() {
         PhotoAddTask task(provider_.get());
@@ -135,7 +135,7 @@ private slots:
         auto task = std::make_unique<PhotoAddTask>(provider_.get());
         QVERIFY(task->start(findId_, bigFiles(3), QStringLiteral("cleaned")));
         task.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(rows(), 3);
         QVERIFY(!provider_->hasWorkerLeases());

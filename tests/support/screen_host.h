@@ -8,13 +8,13 @@
 #include <QPointer>
 #include <QTest>
 #include <QVariantMap>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
 
 #include "database/data_folder.h"
 #include "support/memory_preferences_store.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/message_bar.h"
@@ -70,7 +70,7 @@ public:
         for (const QPointer<QDialog> &d : dialogs)
             delete d.data();
         window_.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
         context_.reset();
         QDir(DataFolder::path()).removeRecursively();
     }

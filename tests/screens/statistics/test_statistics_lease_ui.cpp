@@ -12,6 +12,7 @@
 #include "support/screen_host.h"
 #include "support/test_main.h"
 #include "utils/errors.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 
 class StatisticsLeaseTest : public QObject {
@@ -30,7 +31,7 @@ private slots:
         DatabaseProvider *provider = host.context()->databaseProvider();
 
         // Every pool thread busy: the page's read waits in the queue, as a long read would run.
-        QThreadPool *pool = QThreadPool::globalInstance();
+        QThreadPool *pool = WorkerPool::instance();
         QSemaphore gate;
         const int busy = pool->maxThreadCount();
         for (int i = 0; i < busy; ++i)

@@ -14,6 +14,7 @@
 #include "database/database_cleanup.h"
 #include "database/database_provider.h"
 #include "utils/errors.h"
+#include "utils/worker_pool.h"
 
 template <typename T>
 struct CleanupOutcome {
@@ -55,7 +56,7 @@ void run(QObject *owner, DatabaseProvider *provider, std::function<T(DatabaseCle
             qWarning().noquote() << QStringLiteral("Clean-up result not shown: ") + errorText(e);
         }
     });
-    watcher->setFuture(QtConcurrent::run([lease, work]() mutable -> CleanupOutcome<T> {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [lease, work]() mutable -> CleanupOutcome<T> {
         // Released when the work returns, before the owner hears of it.
         const DatabaseLease held = std::move(lease);
         try {

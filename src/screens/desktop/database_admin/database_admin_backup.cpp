@@ -15,6 +15,7 @@
 #include "screens/desktop/database_admin/cleanup_task.h"
 #include "screens/desktop/database_admin/restore_success_dialog.h"
 #include "services/backup_service.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/dialogs.h"
 #include "widgets/desktop/file_dialogs.h"
@@ -88,7 +89,7 @@ void DatabaseAdminScreen::startBackup() {
         if (MessageBar *bar = context_->messageBar())
             bar->success(t.dbAdminBackupSuccess());
     });
-    watcher->setFuture(QtConcurrent::run([lease, path]() mutable {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [lease, path]() mutable {
         const DatabaseLease held = std::move(lease);
         return failureOf([&] { BackupService().createBackup(held, path); });
     }));
@@ -155,7 +156,7 @@ void DatabaseAdminScreen::runRestore_(const QString &path) {
     BackupService::RestoreOptions options;
     options.fileOps = restoreFileOps_;
     const RefusalTexts why{t.dbAdminRestoreNotCatalogue(), t.dbAdminRestoreNewerVersion(), t.dbAdminRestoreDamaged()};
-    restoreFuture_ = QtConcurrent::run([provider, path, options, why] {
+    restoreFuture_ = QtConcurrent::run(WorkerPool::instance(), [provider, path, options, why] {
         std::optional<RestoreRefusal::Reason> refused;
         Failure failure = failureOf([&] {
             try {

@@ -15,6 +15,7 @@
 #include "services/photo_add_task.h"
 #include "utils/errors.h"
 #include "utils/icon_font.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/dialogs.h"
 #include "widgets/desktop/file_dialogs.h"
@@ -124,7 +125,7 @@ void DetailActions::exportAs_(const QString &extension) {
             bar->success(context_->l10n().desktopDetailExportSuccess());
         emit exportFinished(true);
     });
-    watcher->setFuture(QtConcurrent::run([lease, path, find, extension]() mutable {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [lease, path, find, extension]() mutable {
         return ExportWorker::run(std::move(lease), [&](AppDatabase &db) {
             if (extension == QLatin1String("csv"))
                 ExportService::exportSingleFindToCsv(find, path);

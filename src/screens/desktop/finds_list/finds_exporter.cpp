@@ -8,6 +8,7 @@
 #include "l10n/app_localizations.h"
 #include "services/export_service.h"
 #include "services/export_worker.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/file_dialogs.h"
 #include "widgets/desktop/message_bar.h"
@@ -57,7 +58,7 @@ void FindsExporter::exportCsv() {
         }
         emit finished(outcome.ok);
     });
-    watcher->setFuture(QtConcurrent::run([lease, path]() mutable {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [lease, path]() mutable {
         return ExportWorker::run(std::move(lease), [&](AppDatabase &db) { return ExportService::exportFindsToCsv(db, path); });
     }));
 }
@@ -94,7 +95,7 @@ void FindsExporter::exportPdf() {
         }
         emit finished(outcome.ok);
     });
-    watcher->setFuture(QtConcurrent::run([lease, path](QPromise<ExportOutcome> &promise) mutable {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [lease, path](QPromise<ExportOutcome> &promise) mutable {
         int knownTotal = -1;
         promise.addResult(ExportWorker::run(std::move(lease), [&](AppDatabase &db) {
             return ExportService::exportFindsToPdf(db, path, [&](int current, int total) {

@@ -16,6 +16,7 @@
 #include "screens/desktop/gallery/gallery_filter.h"
 #include "screens/desktop/gallery/gallery_loader.h"
 #include "screens/desktop/gallery/gallery_toolbar.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/centered_state_view.h"
 #include "widgets/desktop/find_link_button.h"
@@ -189,7 +190,7 @@ void GalleryDesktopScreen::loadPhotos_() {
     });
     connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
     loadFilter_ = typeFilter_;
-    load_ = QtConcurrent::run([lease = std::move(lease), filter = loadFilter_](QPromise<GalleryChunk> &promise) mutable {
+    load_ = QtConcurrent::run(WorkerPool::instance(), [lease = std::move(lease), filter = loadFilter_](QPromise<GalleryChunk> &promise) mutable {
         const DatabaseLease held = std::move(lease);
         AppDatabase db(held.filePath());
         GalleryLoader::stream(

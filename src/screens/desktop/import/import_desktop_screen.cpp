@@ -1,5 +1,6 @@
 #include "screens/desktop/import/import_desktop_screen.h"
 
+#include "utils/worker_pool.h"
 #include "widgets/desktop/label_helpers.h"
 
 #include <QDebug>
@@ -382,7 +383,7 @@ void ImportDesktopScreen::startZipImport_() {
             return;  // the page was left; it goes with the next deferred delete
         onPreview_(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([file, lease]() mutable -> PreviewOutcome {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [file, lease]() mutable -> PreviewOutcome {
         const DatabaseLease held = std::move(lease);
         PreviewOutcome out;
         try {

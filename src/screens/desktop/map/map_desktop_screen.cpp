@@ -10,6 +10,7 @@
 #include "screens/desktop/map/map_side_panel.h"
 #include "utils/icon_font.h"
 #include "utils/material_helpers.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/centered_state_view.h"
@@ -126,7 +127,7 @@ void MapDesktopScreen::buildUi_() {
     connect(view_, &MapView::markerTapped, this, &MapDesktopScreen::onMarkerTapped_);
     connect(view_, &MapView::mapTapped, this, [this] { clearSelection_(); });
 
-    panel_ = new MapSidePanel(mapPage_);
+    panel_ = new MapSidePanel(context_->colors(), mapPage_);
     connect(panel_, &MapSidePanel::tileStyleChosen, this, &MapDesktopScreen::setTileStyle);
     connect(panel_, &MapSidePanel::markerStyleChosen, this, &MapDesktopScreen::setMarkerStyle);
 
@@ -213,12 +214,14 @@ void MapDesktopScreen::restyle() {
     stateView_->setColors(c);
     panel_->setColors(c);
     FocusRing::attach(view_, c.primary, 0);
-    for (auto [button, icon] : {std::pair{zoomIn_, "add"}, std::pair{zoomOut_, "remove"}, std::pair{fit_, "center_focus_strong"}}) {
+    for (auto [button, icon] : {std::pair{zoomIn_, "add"}, std::pair{zoomOut_, "remove"}, std::pair{fit_, "center_focus_strong"}})
         button->setIcon(IconFont::icon(QString::fromLatin1(icon), 24, c.onPrimaryContainer));
-        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; }"
-                                             "QToolButton:focus { border: 2px solid %2; }")
-                                  .arg(c.primaryContainer.name(), c.primary.name()));
-    }
+    // One sheet for the three, and none set again unchanged: each setting restyles the buttons.
+    const QString buttonSheet = QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; }"
+                                               "QToolButton:focus { border: 2px solid %2; }")
+                                    .arg(c.primaryContainer.name(), c.primary.name());
+    if (buttons_->styleSheet() != buttonSheet)
+        buttons_->setStyleSheet(buttonSheet);
     if (selectedFind_)
         card_->showFind(*selectedFind_, context_->l10n(), c);
 }
@@ -287,7 +290,7 @@ void MapDesktopScreen::startTileCleanUp_() {
         watcher->deleteLater();
         emit tileCleanUpFinished();
     });
-    watcher->setFuture(QtConcurrent::run([files = fileStore_, now] {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [files = fileStore_, now] {
         try {
             files->cleanStale(now);
         } catch (const std::exception &e) {
@@ -396,7 +399,7 @@ void MapDesktopScreen::ensureMarkers_() {
             qWarning("map: markers not built: %s", e.what());
         }
     });
-    watcher->setFuture(QtConcurrent::run([list, style, selected] {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [list, style, selected] {
         return std::make_shared<MapFindMarkers>(MapFindMarkers::build(list, style, selected));
     }));
 }

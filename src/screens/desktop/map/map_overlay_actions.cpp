@@ -6,6 +6,7 @@
 #include "providers/prospections_provider.h"
 #include "providers/tracks_provider.h"
 #include "screens/desktop/map/map_style_dialog.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/dialogs.h"
 
@@ -85,7 +86,7 @@ void MapOverlayActions::sync() {
         }
         emit decoded();
     });
-    watcher->setFuture(QtConcurrent::run([jobs] {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [jobs] {
         Result out;
         out.reserve(jobs.size());
         for (const MapOverlayData::Job &job : jobs)

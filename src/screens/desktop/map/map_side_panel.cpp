@@ -96,8 +96,9 @@ void fillStyleMenu(QMenu *menu, const QWidget *button, const QList<StyleRow> &ro
 }
 }  // namespace
 
-MapSidePanel::MapSidePanel(QWidget *parent) : QFrame(parent) {
+MapSidePanel::MapSidePanel(const ShellColors &colors, QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("mapSidePanel"));
+    applySheet_(colors);
     setFixedWidth(kOpenWidth);
     setAutoFillBackground(false);
     widthAnimation_ = new QVariantAnimation(this);
@@ -301,30 +302,38 @@ void MapSidePanel::setTexts(const AppLocalizations &l10n) {
         refillList_(kind);
 }
 
-void MapSidePanel::setColors(const ShellColors &colors) {
-    colors_ = &colors;
+// Set before the children exist, the sheet is taken up as each is polished; set again later, it
+// would restyle every child already there.
+void MapSidePanel::applySheet_(const ShellColors &colors) {
     QColor surface = colors.surface;
     surface.setAlphaF(0.95);
     QColor border = colors.outline;
     border.setAlphaF(0.5);
     QColor lineColor = colors.outlineVariant;
-    setStyleSheet(QStringLiteral(
-                      "#mapSidePanel { background: %1; border-right: 1px solid %5; }"
-                      "#mapListBody { background: transparent; }"
-                      "QScrollArea { background: transparent; }"
-                      "#mapPanelLine { color: %5; }"
-                      "#mapFindsCountLabel { font-weight: bold; font-size: 14px; color: %2; }"
-                      "#mapSearchField { border: 1px solid %3; border-radius: 8px; padding: 4px 6px; }"
-                      "#mapSearchField:focus { border: 2px solid %6; padding: 3px 5px; }"
-                      "#mapPanelExpandButton { background: %4; border: none; border-radius: 8px; }"
-                      "#tileStyleButton, #markerStyleButton { text-align: left; border: 1px solid %3;"
-                      " border-radius: 6px; padding: 4px 28px 4px 8px; background: transparent; color: %2; }"
-                      "#tileStyleButton:focus, #markerStyleButton:focus { border: 2px solid %6;"
-                      " padding: 3px 27px 3px 7px; }")
-                      .arg(QStringLiteral("rgba(%1,%2,%3,0.95)").arg(surface.red()).arg(surface.green()).arg(surface.blue()),
-                           colors.onSurface.name(),
-                           QStringLiteral("rgba(%1,%2,%3,0.5)").arg(border.red()).arg(border.green()).arg(border.blue()),
-                           colors.primaryContainer.name(), lineColor.name(), colors.primary.name()));
+    const QString sheet = QStringLiteral(
+        "#mapSidePanel { background: %1; border-right: 1px solid %5; }"
+        "#mapListBody { background: transparent; }"
+        "QScrollArea { background: transparent; }"
+        "#mapPanelLine { color: %5; }"
+        "#mapFindsCountLabel { font-weight: bold; font-size: 14px; color: %2; }"
+        "#mapSearchField { border: 1px solid %3; border-radius: 8px; padding: 4px 6px; }"
+        "#mapSearchField:focus { border: 2px solid %6; padding: 3px 5px; }"
+        "#mapPanelExpandButton { background: %4; border: none; border-radius: 8px; }"
+        "#tileStyleButton, #markerStyleButton { text-align: left; border: 1px solid %3;"
+        " border-radius: 6px; padding: 4px 28px 4px 8px; background: transparent; color: %2; }"
+        "#tileStyleButton:focus, #markerStyleButton:focus { border: 2px solid %6;"
+        " padding: 3px 27px 3px 7px; }")
+        .arg(QStringLiteral("rgba(%1,%2,%3,0.95)").arg(surface.red()).arg(surface.green()).arg(surface.blue()),
+             colors.onSurface.name(),
+             QStringLiteral("rgba(%1,%2,%3,0.5)").arg(border.red()).arg(border.green()).arg(border.blue()),
+             colors.primaryContainer.name(), lineColor.name(), colors.primary.name());
+    if (sheet != styleSheet())
+        setStyleSheet(sheet);
+}
+
+void MapSidePanel::setColors(const ShellColors &colors) {
+    colors_ = &colors;
+    applySheet_(colors);
     placeIcon_->setPixmap(IconFont::pixmap(QStringLiteral("place"), 20, colors.primary, devicePixelRatioF()));
     collapseButton_->setIcon(IconFont::icon(QStringLiteral("chevron_left"), 20, colors.onSurface));
     FocusRing::attach(collapseButton_, colors.primary, collapseButton_->width() / 2.0);

@@ -32,7 +32,8 @@ public:
     static constexpr int kOpenWidth = 280;
     static constexpr int kClosedWidth = 40;
 
-    explicit MapSidePanel(QWidget *parent = nullptr);
+    // Its colours until setColors() gives others.
+    explicit MapSidePanel(const ShellColors &colors, QWidget *parent = nullptr);
 
     void setTexts(const AppLocalizations &l10n);
     void setColors(const ShellColors &colors);
@@ -77,6 +78,8 @@ private:
     bool open_ = true;
     QString query_;
     const AppLocalizations *l10n_ = nullptr;
+    void applySheet_(const ShellColors &colors);
+
     const ShellColors *colors_ = nullptr;
     MapTileStyle tileStyle_ = MapTileStyle::osm;
     MarkerStyle markerStyle_ = MarkerStyle::circles;

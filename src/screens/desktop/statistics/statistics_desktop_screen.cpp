@@ -8,6 +8,7 @@
 #include "screens/desktop/statistics/stats_table.h"
 #include "screens/desktop/statistics/summary_card.h"
 #include "utils/material_helpers.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/centered_state_view.h"
 #include "widgets/desktop/label_helpers.h"
@@ -278,7 +279,7 @@ void StatisticsDesktopScreen::loadStats_() {
             showError_(QStringLiteral("Exception: unknown error"));
         }
     });
-    watcher->setFuture(QtConcurrent::run([lease = std::move(lease)]() mutable {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [lease = std::move(lease)]() mutable {
         return loadStatisticsWithLease(std::move(lease));
     }));
 }
