@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "database/data_folder.h"
 #include "database/database_provider.h"
+#include "database/integrity_check.h"
 #include "database/restore_swap.h"
 #include "database/sqlite_error.h"
 #include "database/statement.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -210,7 +212,6 @@ public:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
             throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database.db is not a database"));
-        const qint64 bytes = file.size();
         file.close();
         sqlite3 *raw = nullptr;
         const int rc = sqlite3_open_v2(encodedPath(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
@@ -218,27 +219,26 @@ public:
         if (rc != SQLITE_OK)
             throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database cannot be opened: %1")
                                                       .arg(raw ? sqliteText(raw) : QString::number(rc)));
-        sqlite3_progress_handler(
-            raw, 10000, [](void *flag) { return static_cast<const StopFlag *>(flag)->load() ? 1 : 0; },
-            const_cast<StopFlag *>(&stop));
-        // The check reads the file's pages straight from the system's cache instead of copying
-        // each into SQLite's small one (about three times faster on a large catalogue); the
-        // mapped pages are the file's, which the system takes back under pressure.
-        constexpr qint64 kMappedBytes = 256LL * 1024 * 1024;
-        run(QStringLiteral("PRAGMA mmap_size = %1").arg(std::min(bytes, kMappedBytes)));
         run(QStringLiteral("PRAGMA synchronous = OFF"));
         run(QStringLiteral("PRAGMA journal_mode = WAL"));
         run(QStringLiteral("BEGIN"));
         run(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));  // the snapshot starts here
+        // The check's own connections, each on the same snapshot; the photos unpack and the
+        // catalogue opens meanwhile, on two other threads.
+        try {
+            m_integrity.emplace(path, std::clamp(QThread::idealThreadCount() - 1, 1, 4), stop);
+        } catch (const SqliteException &e) {
+            throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database is damaged: %1").arg(e.message()));
+        }
     }
 
-    // integrity_check (an index out of step with its table included) and the version.
+    // SQLite's full integrity check (an index out of step with its table included) and the version.
     void check() {
         QString verdict;
         qint64 version = 0;
         try {
-            Statement integrity(m_db.get(), QStringLiteral("PRAGMA integrity_check"));
-            verdict = integrity.step() ? integrity.columnText(0) : QString();
+            verdict = m_integrity->run();
+            m_integrity.reset();
             Statement v(m_db.get(), QStringLiteral("PRAGMA user_version"));
             version = v.step() ? v.columnInt(0) : 0;
         } catch (const SqliteException &e) {
@@ -255,6 +255,7 @@ public:
     }
 
     void close(const QString &path) {
+        m_integrity.reset();  // this connection must be the last, to fold the log into the file
         run(QStringLiteral("COMMIT"));
         if (sqlite3_close(m_db.get()) != SQLITE_OK)
             throw GeneralException(QStringLiteral("Cannot close %1: %2").arg(path, sqliteText(m_db.get())));
@@ -274,6 +275,7 @@ private:
     }
 
     std::unique_ptr<sqlite3, int (*)(sqlite3 *)> m_db;
+    std::optional<IntegrityCheck> m_integrity;
 };
 
 // Photo rows that name a restored file under another machine's data folder are pointed at
