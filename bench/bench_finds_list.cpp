@@ -21,6 +21,7 @@
 #include "database/database_provider.h"
 #include "providers/finds_provider.h"
 #include "screens/desktop/finds_list/find_card.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 
 #include <QApplication>
@@ -31,7 +32,6 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -52,7 +52,7 @@ int main(int argc, char **argv) {
         // From making the screen to the first paint of its card list showing the first page.
         auto firstPaintedPage = [&host](AppContext &ctx) {
             // Nothing of the round before still running (a replaced list freed on a worker).
-            QThreadPool::globalInstance()->waitForDone();
+            WorkerPool::instance()->waitForDone();
             QElapsedTimer t;
             t.start();
             auto *screen = new FindsListDesktopScreen(&ctx, &host);

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "database/database_provider.h"
 #include "screens/desktop/finds_list/finds_list_desktop_screen.h"
 #include "support/bench_app.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 
 namespace {
@@ -44,7 +44,7 @@ int fillLeftover(const QString &trash) {
 }
 
 double firstPaintedPage() {
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerPool::instance()->waitForDone();
     BenchPrefs prefs;
     QElapsedTimer t;
     t.start();

@@ -22,6 +22,7 @@
 #include "support/synthetic_catalogue.h"
 #include "support/tile_server_process.h"
 #include "utils/image_decode.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/photo_grid_view.h"
 
@@ -34,7 +35,6 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -66,7 +66,7 @@ void settle() {
     t.start();
     while (t.elapsed() < 20000) {
         wait(100);
-        if (QThreadPool::globalInstance()->activeThreadCount() == 0)
+        if (WorkerPool::instance()->activeThreadCount() == 0)
             break;
     }
     wait(200);
@@ -162,7 +162,7 @@ void heapReport(const char *when, MapDesktopScreen *map) {
         const TileLayer *layer = map->mapView()->tileLayer();
         std::fprintf(stderr, "heap %s: tiles loaded %d loading %d, zoom %.2f, markers %lld, pool threads %d\n", when,
                      layer ? layer->loadedCount() : -1, layer ? layer->loadingCount() : -1, map->mapView()->zoom(),
-                     qint64(map->mapView()->markers().size()), QThreadPool::globalInstance()->activeThreadCount());
+                     qint64(map->mapView()->markers().size()), WorkerPool::instance()->activeThreadCount());
     }
 }
 

@@ -10,12 +10,12 @@
 #include "support/bench_app.h"
 #include "support/sample_find.h"
 #include "support/tile_server.h"
+#include "utils/worker_pool.h"
 #include "widgets/desktop/app_context.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <cstdio>
 
 namespace {
@@ -50,7 +50,7 @@ double openOnce(AppContext &context, QWidget &window, const MapTileServices &ser
     if (layer->failedCount() > 0)
         std::fprintf(stderr, "warning: %d tiles failed\n", layer->failedCount());
     delete screen;
-    QThreadPool::globalInstance()->waitForDone();  // the clean-up scan, before the next round
+    WorkerPool::instance()->waitForDone();  // the clean-up scan, before the next round
     return ms;
 }
 
