@@ -15,6 +15,10 @@
 class TestIntegrityCheck : public QObject {
     Q_OBJECT
 
+    static constexpr const char *kOddNames =
+        "CREATE TABLE \"we\"\"ird\" (\"a b\", c COLLATE NOCASE); CREATE INDEX \"i'x\" ON \"we\"\"ird\"(\"a b\");"
+        "CREATE INDEX ic ON \"we\"\"ird\"(c); INSERT INTO \"we\"\"ird\" VALUES (1, 'B'), (2, 'a');";
+
     QTemporaryDir m_dir;
     int m_serial = 0;
 
@@ -57,92 +61,68 @@ private slots:
     void verdictsAgreeWithSqlite_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("sound");
-        const QString rewrite = QStringLiteral("PRAGMA writable_schema = ON; ");
-
-        QTest::newRow("a catalogue") << catalogue() << true;
-        {
-            const QString p = catalogue();
-            OldDatabase::exec(p, rewrite + "UPDATE sqlite_master SET sql = 'CREATE INDEX idx_finds_position ON finds(nazev, latitude)' "
-                                           "WHERE name = 'idx_finds_position';");
-            QTest::newRow("an index over other columns than its entries") << p << false;
-        }
-        {
+        // A file: the program's catalogue when `create` is empty, else one made by `create`;
+        // then `damage` run on sqlite_master, with writable_schema on.
+        struct Case {
+            const char *name;
+            const char *create;
+            const char *damage;
+            bool sound;
+        };
+        const QList<Case> cases = {
+            {"a catalogue", "", "", true},
+            {"an index over other columns than its entries", "",
+             "UPDATE sqlite_master SET sql = 'CREATE INDEX idx_finds_position ON finds(nazev, latitude)' WHERE name = 'idx_finds_position'",
+             false},
+            {"entries in the other order", "",
+             "UPDATE sqlite_master SET sql = 'CREATE INDEX idx_finds_material ON finds(material DESC)' WHERE name = 'idx_finds_material'",
+             false},
             // Two indexes swap their pages: one lacks rows of its table, the other has too many.
-            const QString p = plain();
-            OldDatabase::exec(p, QStringLiteral(
-                                     "CREATE TABLE a (x INTEGER); CREATE INDEX ia ON a(x); CREATE TABLE b (x INTEGER); CREATE INDEX ib ON b(x);"
-                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
-                                     "INSERT INTO a SELECT i FROM n; INSERT INTO b SELECT x FROM a WHERE x <= 20;"));
-            OldDatabase::exec(p, rewrite + "UPDATE sqlite_master SET rootpage = CASE name WHEN 'ia' THEN "
-                                           "(SELECT rootpage FROM sqlite_master WHERE name = 'ib') ELSE "
-                                           "(SELECT rootpage FROM sqlite_master WHERE name = 'ia') END WHERE name IN ('ia', 'ib');");
-            QTest::newRow("entries missing from one index, extra in another") << p << false;
-        }
-        {
+            {"entries missing from one index, extra in another",
+             "CREATE TABLE a (x INTEGER); CREATE INDEX ia ON a(x); CREATE TABLE b (x INTEGER); CREATE INDEX ib ON b(x);"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+             "INSERT INTO a SELECT i FROM n; INSERT INTO b SELECT x FROM a WHERE x <= 20;",
+             "UPDATE sqlite_master SET rootpage = CASE name WHEN 'ia' THEN (SELECT rootpage FROM sqlite_master WHERE name = 'ib') "
+             "ELSE (SELECT rootpage FROM sqlite_master WHERE name = 'ia') END WHERE name IN ('ia', 'ib')",
+             false},
             // The same number of entries, one value changed: only the values tell.
-            const QString p = plain();
-            OldDatabase::exec(p, QStringLiteral(
-                                     "CREATE TABLE a (x INTEGER, y INTEGER); CREATE INDEX ix ON a(x); CREATE INDEX iy ON a(y);"
-                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
-                                     "INSERT INTO a SELECT i, i FROM n; UPDATE a SET y = 99 WHERE x = 7;"));
-            OldDatabase::exec(p, rewrite + "UPDATE sqlite_master SET sql = 'CREATE INDEX ix ON a(y)' WHERE name = 'ix';");
-            QTest::newRow("one entry with another value") << p << false;
-        }
-        {
-            const QString p = catalogue();
-            OldDatabase::exec(p, rewrite + "UPDATE sqlite_master SET sql = 'CREATE INDEX idx_finds_material ON finds(material DESC)' "
-                                           "WHERE name = 'idx_finds_material';");
-            QTest::newRow("entries in the other order") << p << false;
-        }
-        {
-            const QString p = plain();
-            OldDatabase::exec(p, QStringLiteral("CREATE TABLE a (x); CREATE INDEX ix ON a(x); INSERT INTO a VALUES (1), (1), (2);"));
-            OldDatabase::exec(p, rewrite + "UPDATE sqlite_master SET sql = 'CREATE UNIQUE INDEX ix ON a(x)' WHERE name = 'ix';");
-            QTest::newRow("a unique index with a value twice") << p << false;
-        }
-        {
-            const QString p = plain();
-            OldDatabase::exec(p, QStringLiteral("CREATE TABLE a (x TEXT); CREATE INDEX ix ON a(lower(x)); INSERT INTO a VALUES ('Ab'), ('cD');"));
-            OldDatabase::exec(p, rewrite + "UPDATE sqlite_master SET sql = 'CREATE INDEX ix ON a(upper(x))' WHERE name = 'ix';");
-            QTest::newRow("an expression index out of step") << p << false;
-        }
-        {
-            const QString p = plain();
-            OldDatabase::exec(p, QStringLiteral("CREATE TABLE a (x); CREATE INDEX ix ON a(x) WHERE x > 2;"
-                                                "INSERT INTO a VALUES (1), (2), (3), (4);"));
-            OldDatabase::exec(p, rewrite + "UPDATE sqlite_master SET sql = 'CREATE INDEX ix ON a(x)' WHERE name = 'ix';");
-            QTest::newRow("a partial index taken for a full one") << p << false;
-        }
-        {
+            {"one entry with another value",
+             "CREATE TABLE a (x INTEGER, y INTEGER); CREATE INDEX ix ON a(x); CREATE INDEX iy ON a(y);"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+             "INSERT INTO a SELECT i, i FROM n; UPDATE a SET y = 99 WHERE x = 7;",
+             "UPDATE sqlite_master SET sql = 'CREATE INDEX ix ON a(y)' WHERE name = 'ix'", false},
+            {"a unique index with a value twice", "CREATE TABLE a (x); CREATE INDEX ix ON a(x); INSERT INTO a VALUES (1), (1), (2);",
+             "UPDATE sqlite_master SET sql = 'CREATE UNIQUE INDEX ix ON a(x)' WHERE name = 'ix'", false},
+            {"an expression index out of step",
+             "CREATE TABLE a (x TEXT); CREATE INDEX ix ON a(lower(x)); INSERT INTO a VALUES ('Ab'), ('cD');",
+             "UPDATE sqlite_master SET sql = 'CREATE INDEX ix ON a(upper(x))' WHERE name = 'ix'", false},
+            {"a partial index taken for a full one",
+             "CREATE TABLE a (x); CREATE INDEX ix ON a(x) WHERE x > 2; INSERT INTO a VALUES (1), (2), (3), (4);",
+             "UPDATE sqlite_master SET sql = 'CREATE INDEX ix ON a(x)' WHERE name = 'ix'", false},
             // Every storage class in one index, whole numbers stored as REAL, descending keys.
-            const QString p = plain();
-            OldDatabase::exec(p, QStringLiteral(
-                                     "CREATE TABLE a (x, y REAL, z TEXT COLLATE BINARY); CREATE INDEX ix ON a(x, y DESC);"
-                                     "CREATE INDEX iz ON a(z, x); INSERT INTO a VALUES (NULL, 1.0, 'b'), (3, 2.5, 'a'), (3.0, -0.0, NULL),"
-                                     "(2.5, 1e300, 'ž'), ('text', 4, x'00'), (x'0102', 4.0, 'text'), (x'01', NULL, ''), (-9223372036854775808, 5, 'a');"));
-            QTest::newRow("values of every kind") << p << true;
-        }
-        {
-            const QString p = plain();
-            OldDatabase::exec(p, QStringLiteral("PRAGMA encoding = 'UTF-16le'; CREATE TABLE a (x TEXT); CREATE INDEX ix ON a(x);"
-                                                "INSERT INTO a VALUES ('ž'), ('z'), ('€'), ('😀');"));
-            QTest::newRow("a UTF-16 database") << p << true;
-        }
-        {
-            const QString p = plain();
-            OldDatabase::exec(p, QStringLiteral("CREATE TABLE \"we\"\"ird\" (\"a b\", c COLLATE NOCASE); CREATE INDEX \"i'x\" ON \"we\"\"ird\"(\"a b\");"
-                                                "CREATE INDEX ic ON \"we\"\"ird\"(c); INSERT INTO \"we\"\"ird\" VALUES (1, 'B'), (2, 'a');"));
-            QTest::newRow("names that are not plain, a NOCASE index") << p << true;
-            const QString q = plain();
-            QVERIFY(QFile::copy(p, q));
-            OldDatabase::exec(q, rewrite + "UPDATE sqlite_master SET sql = 'CREATE INDEX \"i''x\" ON \"we\"\"ird\"(c)' WHERE name = 'i''x';");
-            QTest::newRow("such names, out of step") << q << false;
-        }
-        {
-            const QString p = plain();
-            OldDatabase::exec(p, QStringLiteral("CREATE TABLE a (x PRIMARY KEY, y) WITHOUT ROWID; CREATE INDEX iy ON a(y);"
-                                                "INSERT INTO a VALUES (1, 'q'), (2, 'p');"));
-            QTest::newRow("a table without rowid") << p << true;
+            {"values of every kind",
+             "CREATE TABLE a (x, y REAL, z TEXT COLLATE BINARY); CREATE INDEX ix ON a(x, y DESC); CREATE INDEX iz ON a(z, x);"
+             "INSERT INTO a VALUES (NULL, 1.0, 'b'), (3, 2.5, 'a'), (3.0, -0.0, NULL), (2.5, 1e300, 'ž'), ('text', 4, x'00'),"
+             "(x'0102', 4.0, 'text'), (x'01', NULL, ''), (-9223372036854775808, 5, 'a');",
+             "", true},
+            {"a UTF-16 database",
+             "PRAGMA encoding = 'UTF-16le'; CREATE TABLE a (x TEXT); CREATE INDEX ix ON a(x);"
+             "INSERT INTO a VALUES ('ž'), ('z'), ('€'), ('😀');",
+             "", true},
+            {"names that are not plain, a NOCASE index", kOddNames, "", true},
+            {"such names, out of step", kOddNames,
+             "UPDATE sqlite_master SET sql = 'CREATE INDEX \"i''x\" ON \"we\"\"ird\"(c)' WHERE name = 'i''x'", false},
+            {"a table without rowid",
+             "CREATE TABLE a (x PRIMARY KEY, y) WITHOUT ROWID; CREATE INDEX iy ON a(y); INSERT INTO a VALUES (1, 'q'), (2, 'p');", "",
+             true},
+        };
+        for (const Case &c : cases) {
+            const QString path = *c.create ? plain() : catalogue();
+            if (*c.create)
+                OldDatabase::exec(path, QString::fromUtf8(c.create));
+            if (*c.damage)
+                OldDatabase::exec(path, QStringLiteral("PRAGMA writable_schema = ON; %1;").arg(QString::fromUtf8(c.damage)));
+            QTest::newRow(c.name) << path << c.sound;
         }
         {
             // The header of an index's first page overwritten.
