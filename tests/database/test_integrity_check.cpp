@@ -7,7 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The check spread over threads must reach SQLite's own verdict: each row builds a file, SQLite's
 // PRAGMA integrity_check says whether it is sound, and the check must say the same, on one

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSemaphore>
-#include <QtTest>
+#include <QTest>
 #include <thread>
 
 // The UI thread's painting splits large fills and smooth scaling across Qt's global pool and
