@@ -180,7 +180,7 @@ QList<QStringList> rows(Db db, const QString &sql, const QString &bound = QStrin
 // How each table is checked; tables without indexes need nothing beyond quick_check.
 void plan(Db db, QList<TablePlan> &fast, QStringList &slow) {
     const bool utf8 = rows(db, QStringLiteral("PRAGMA encoding")).value(0).value(0) == QLatin1String("UTF-8");
-    for (const QStringList &t : rows(db, QStringLiteral("SELECT name, wr FROM pragma_table_list WHERE schema = 'main' AND type = 'table'"))) {
+    for (const QStringList &t : rows(db, QStringLiteral("SELECT name, wr FROM pragma_table_list WHERE schema = 'main' AND type IN ('table', 'shadow')"))) {
         const QString &table = t[0];
         const QList<QStringList> indexes = rows(db, QStringLiteral("SELECT name, \"unique\", partial FROM pragma_index_list(?)"), table);
         if (indexes.isEmpty())
@@ -228,7 +228,7 @@ void plan(Db db, QList<TablePlan> &fast, QStringList &slow) {
             bool covering = false;
             try {
                 for (const QStringList &step : rows(db, QStringLiteral("EXPLAIN QUERY PLAN ") + index.sql))
-                    covering = covering || step.value(3).contains(QStringLiteral("COVERING INDEX ") + index.name);
+                    covering = covering || step.value(3).endsWith(QStringLiteral("COVERING INDEX ") + index.name);
             } catch (const SqliteException &) {
             }
             comparable = covering;

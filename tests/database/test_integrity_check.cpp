@@ -112,6 +112,8 @@ private slots:
             {"names that are not plain, a NOCASE index", kOddNames, "", true},
             {"such names, out of step", kOddNames,
              "UPDATE sqlite_master SET sql = 'CREATE INDEX \"i''x\" ON \"we\"\"ird\"(c)' WHERE name = 'i''x'", false},
+            {"a full-text table and its shadow tables", "CREATE VIRTUAL TABLE f USING fts5(x); INSERT INTO f VALUES ('a b'), ('c');",
+             "", true},
             {"a table without rowid",
              "CREATE TABLE a (x PRIMARY KEY, y) WITHOUT ROWID; CREATE INDEX iy ON a(y); INSERT INTO a VALUES (1, 'q'), (2, 'p');", "",
              true},
