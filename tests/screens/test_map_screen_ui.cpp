@@ -306,6 +306,7 @@ private slots:
         saved.name = QStringLiteral("Denarius");
         saved.condition = QStringLiteral("worn");
         saved.material = QStringLiteral("Keramika");
+        saved.latitude = 49.502;  // and a corrected position, some 200 m north
         QVERIFY(db().updateFind(saved));
         QSignalSpy changes(context_->findsProvider(), &FindsProvider::changed);
         onClosed(false);
@@ -324,11 +325,23 @@ private slots:
         };
         QCOMPARE(markerColour(id), QColor(0xFF, 0x57, 0x22));
         QCOMPARE(markerColour(other), QColor(0x21, 0x96, 0xF3));
-        // Selected again from its marker, it still shows what was saved.
+        // The marker moves to the saved position, still selected; the other stays where it was.
+        const auto markerOf = [&](qint64 find) {
+            for (const MapMarker &m : screen_->mapView()->markers())
+                if (m.key == QStringLiteral("find_%1").arg(find))
+                    return std::optional<MapMarker>(m);
+            return std::optional<MapMarker>();
+        };
+        QTRY_COMPARE(markerOf(id)->position.lat, 49.502);
+        QCOMPARE(markerOf(id)->position.lon, 16.25);
+        QVERIFY(markerOf(id)->selected);
+        QCOMPARE(markerOf(other)->position.lat, 49.0);
+        QCOMPARE(changes.count(), 0);
+        // Selected again from its marker at its new place, it still shows what was saved.
         QTRY_VERIFY(!screen_->mapView()->isAnimating());
         screen_->mapView()->tapAt(QPointF(900, 600));
         QVERIFY(!screen_->selectedFindId());
-        tapFind(49.5, 16.25);
+        tapFind(49.502, 16.25);
         QCOMPARE(screen_->selectedFindId(), std::optional<qint64>(id));
         QCOMPARE(card->nameLabel()->text(), QStringLiteral("Denarius"));
     }

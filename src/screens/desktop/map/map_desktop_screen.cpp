@@ -378,19 +378,33 @@ void MapDesktopScreen::ensureMarkers_() {
             return;
         }
     }
-    const QList<Find> list = provider->finds();
-    const MarkerStyle style = markerStyle_;
-    const std::optional<qint64> selected = selectedFindId();
-    if (list.size() < kMarkerBuildOnWorkerFrom) {
-        installMarkers_(std::make_shared<MapFindMarkers>(MapFindMarkers::build(list, style, selected)), generation);
+    buildMarkers_(generation);
+}
+
+// The markers of the provider's list, with the finds saved here since it loaded in their saved
+// place and colour; on a worker for a large list. The rows are not read again.
+void MapDesktopScreen::buildMarkers_(quint64 generation) {
+    QList<Find> list = context_->findsProvider()->finds();
+    const qsizetype size = list.size();
+    auto build = [list = std::move(list), edited = editedFinds_, style = markerStyle_, selected = selectedFindId()]() mutable {
+        if (!edited.isEmpty())
+            for (Find &f : list)  // a copy of its own, made on the thread that builds
+                if (const auto e = edited.constFind(f.id); e != edited.cend())
+                    f = *e;
+        return std::make_shared<MapFindMarkers>(MapFindMarkers::build(list, style, selected));
+    };
+    if (size < kMarkerBuildOnWorkerFrom) {
+        installMarkers_(build(), generation);
         return;
     }
     pendingBuildGeneration_ = generation;
+    const quint64 serial = ++markerBuilds_;
     auto *watcher = new QFutureWatcher<std::shared_ptr<MapFindMarkers>>(this);
-    connect(watcher, &QFutureWatcher<std::shared_ptr<MapFindMarkers>>::finished, this, [this, watcher, generation] {
+    connect(watcher, &QFutureWatcher<std::shared_ptr<MapFindMarkers>>::finished, this, [this, watcher, generation, serial] {
         watcher->deleteLater();
-        if (pendingBuildGeneration_ == generation)
-            pendingBuildGeneration_ = ~quint64(0);
+        if (serial != markerBuilds_)
+            return;  // a later build replaces this one
+        pendingBuildGeneration_ = ~quint64(0);
         if (context_->findsProvider()->generation() != generation)
             return;  // the list moved on meanwhile
         try {
@@ -399,9 +413,7 @@ void MapDesktopScreen::ensureMarkers_() {
             qWarning("map: markers not built: %s", e.what());
         }
     });
-    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [list, style, selected] {
-        return std::make_shared<MapFindMarkers>(MapFindMarkers::build(list, style, selected));
-    }));
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), std::move(build)));
 }
 
 void MapDesktopScreen::installMarkers_(const std::shared_ptr<MapFindMarkers> &markers, quint64 generation) {
@@ -579,6 +591,9 @@ void MapDesktopScreen::refreshSelectedFind_() {
     if (saved->material != selectedFind_->material)
         if (const auto marker = markerOfId_.constFind(saved->id); marker != markerOfId_.constEnd())
             view_->setMarkerColor(*marker, MaterialHelpers::getMaterialColor(saved->material));
+    // A moved find moves its marker: the markers and their clusters are made again.
+    if (saved->latitude != selectedFind_->latitude || saved->longitude != selectedFind_->longitude)
+        buildMarkers_(context_->findsProvider()->generation());
     selectedFind_ = *saved;
     card_->showFind(*saved, context_->l10n(), context_->colors());
     placeOverlays_();

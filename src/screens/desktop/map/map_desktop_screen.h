@@ -89,6 +89,7 @@ private:
     void refreshPanelRows_();
     void placeOverlays_();
     void ensureMarkers_();
+    void buildMarkers_(quint64 generation);
     void installMarkers_(const std::shared_ptr<MapFindMarkers> &markers, quint64 generation);
     void applyMarkerSelection_();
     void onMarkerTapped_(const QString &key);
@@ -122,6 +123,7 @@ private:
     quint64 ownGeneration_ = ~quint64(0);
     std::shared_ptr<MapFindMarkers> installed_;
     quint64 pendingBuildGeneration_ = ~quint64(0);
+    quint64 markerBuilds_ = 0;  // the latest build on a worker is the one installed
     std::optional<Find> selectedFind_;
     std::optional<int> selectedMarker_;
     std::array<MapOverlayActions *, 2> overlays_{};  // tracks and areas, by kind
