@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <thread>
@@ -177,6 +178,39 @@ QList<QStringList> rows(Db db, const QString &sql, const QString &bound = QStrin
     return out;
 }
 
+// The plan of one index of a plain table, when the comparison can check it: a plain name, not
+// unique or partial, BINARY key columns of the table (no expressions), read by the index alone.
+// `scanned` gathers the table scan's columns (after the rowid).
+std::optional<IndexPlan> comparableIndex(Db db, const QString &table, const QStringList &listed, QStringList &scanned) {
+    IndexPlan index{listed[0], {}, {}, QString()};
+    if (!plainName(index.name) || listed[1] != QLatin1String("0") || listed[2] != QLatin1String("0"))
+        return std::nullopt;
+    QStringList keyColumns;
+    for (const QStringList &k : rows(db, QStringLiteral("SELECT cid, name, \"desc\", coll FROM pragma_index_xinfo(?) WHERE key = 1"),
+                                     index.name)) {
+        if (k[0].toInt() < 0 || !plainName(k[1]) || k[3].compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        const QString column = quoted(k[1]);
+        keyColumns.append(column);
+        index.descending.append(k[2] == QLatin1String("1"));
+        if (!scanned.contains(column))
+            scanned.append(column);
+        index.scanColumns.append(static_cast<int>(scanned.indexOf(column)) + 1);
+    }
+    if (keyColumns.isEmpty())
+        return std::nullopt;
+    index.sql = QStringLiteral("SELECT %1, rowid FROM %2 INDEXED BY %3")
+                    .arg(keyColumns.join(QLatin1String(", ")), quoted(table), quoted(index.name));
+    // Read from the index alone, or the table would be compared with itself.
+    try {
+        for (const QStringList &step : rows(db, QStringLiteral("EXPLAIN QUERY PLAN ") + index.sql))
+            if (step.value(3).endsWith(QStringLiteral("COVERING INDEX ") + index.name))
+                return index;
+    } catch (const SqliteException &) {
+    }
+    return std::nullopt;
+}
+
 // How each table is checked; tables without indexes need nothing beyond quick_check.
 void plan(Db db, QList<TablePlan> &fast, QStringList &slow) {
     const bool utf8 = rows(db, QStringLiteral("PRAGMA encoding")).value(0).value(0) == QLatin1String("UTF-8");
@@ -185,54 +219,18 @@ void plan(Db db, QList<TablePlan> &fast, QStringList &slow) {
         const QList<QStringList> indexes = rows(db, QStringLiteral("SELECT name, \"unique\", partial FROM pragma_index_list(?)"), table);
         if (indexes.isEmpty())
             continue;
-        QStringList columns;
-        for (const QStringList &c : rows(db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), table))
-            columns.append(c[0]);
         // A column named like the rowid hides it from the scan.
-        bool comparable = utf8 && t[1] == QLatin1String("0") && plainName(table) &&
-                          std::none_of(columns.cbegin(), columns.cend(), [](const QString &c) {
-                              return c.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0 ||
-                                     c.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0 ||
-                                     c.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0;
-                          });
+        bool comparable = utf8 && t[1] == QLatin1String("0") && plainName(table);
+        for (const QStringList &c : rows(db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), table))
+            for (const char *rowid : {"rowid", "_rowid_", "oid"})
+                comparable = comparable && c[0].compare(QLatin1String(rowid), Qt::CaseInsensitive) != 0;
         TablePlan p{table, QString(), {}};
-        QStringList scanned;  // the table scan's columns after the rowid
-        for (const QStringList &i : indexes) {
-            if (!comparable)
-                break;
-            IndexPlan index{i[0], {}, {}, QString()};
-            comparable = plainName(index.name) && i[1] == QLatin1String("0") && i[2] == QLatin1String("0");
-            QStringList keyColumns;
-            for (const QStringList &k : rows(db, QStringLiteral("SELECT cid, name, \"desc\", coll FROM pragma_index_xinfo(?) WHERE key = 1"),
-                                             index.name)) {
-                if (!comparable || k[0].toInt() < 0 || !plainName(k[1]) || k[3].compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0) {
-                    comparable = false;
-                    break;
-                }
-                keyColumns.append(quoted(k[1]));
-                index.descending.append(k[2] == QLatin1String("1"));
-                qsizetype at = scanned.indexOf(quoted(k[1]));
-                if (at < 0) {
-                    scanned.append(quoted(k[1]));
-                    at = scanned.size() - 1;
-                }
-                index.scanColumns.append(static_cast<int>(at) + 1);
-            }
-            if (!comparable || keyColumns.isEmpty()) {
-                comparable = false;
-                break;
-            }
-            index.sql = QStringLiteral("SELECT %1, rowid FROM %2 INDEXED BY %3")
-                            .arg(keyColumns.join(QLatin1String(", ")), quoted(table), quoted(index.name));
-            // Read from the index alone, or the table would be compared with itself.
-            bool covering = false;
-            try {
-                for (const QStringList &step : rows(db, QStringLiteral("EXPLAIN QUERY PLAN ") + index.sql))
-                    covering = covering || step.value(3).endsWith(QStringLiteral("COVERING INDEX ") + index.name);
-            } catch (const SqliteException &) {
-            }
-            comparable = covering;
-            p.indexes.append(index);
+        QStringList scanned;
+        for (qsizetype i = 0; comparable && i < indexes.size(); ++i) {
+            const std::optional<IndexPlan> index = comparableIndex(db, table, indexes[i], scanned);
+            comparable = index.has_value();
+            if (index)
+                p.indexes.append(*index);
         }
         if (!comparable) {
             slow.append(table);
@@ -301,13 +299,6 @@ void indexScan(Db db, const IndexPlan &index, quint64 seed, Job &job) {
     job.tallies = {tally};
 }
 
-QString firstLine(Db db, const QString &sql, const QString &bound = QString()) {
-    Statement s(db, sql);
-    if (!bound.isNull())
-        s.bind(1, bound);
-    return s.step() ? s.columnText(0) : QString();
-}
-
 }  // namespace
 
 IntegrityCheck::IntegrityCheck(const QString &path, int threads, const std::atomic<bool> &stop) : m_stop(stop) {
@@ -342,7 +333,9 @@ QString IntegrityCheck::run() {
     plan(first, fast, slow);
 
     std::vector<Job> jobs;
+    std::vector<size_t> scanOfTable;  // each fast table's scan job
     for (int t = 0; t < fast.size(); ++t) {
+        scanOfTable.push_back(jobs.size());
         jobs.push_back({Job::TableScan, t, -1, {}, {}, {}, {}});
         for (int i = 0; i < fast[t].indexes.size(); ++i)
             jobs.push_back({Job::IndexScan, t, i, {}, {}, {}, {}});
@@ -359,10 +352,10 @@ QString IntegrityCheck::run() {
             try {
                 switch (job.kind) {
                 case Job::Quick:
-                    job.verdict = firstLine(db, QStringLiteral("PRAGMA quick_check"));
+                    job.verdict = rows(db, QStringLiteral("PRAGMA quick_check")).value(0).value(0);
                     break;
                 case Job::WholeTable:
-                    job.verdict = firstLine(db, QStringLiteral("SELECT * FROM pragma_integrity_check(?)"), job.slowTable);
+                    job.verdict = rows(db, QStringLiteral("SELECT * FROM pragma_integrity_check(?)"), job.slowTable).value(0).value(0);
                     break;
                 case Job::TableScan:
                     tableScan(db, fast[job.table], seed, job);
@@ -395,13 +388,10 @@ QString IntegrityCheck::run() {
     for (const Job &job : jobs)
         if (job.kind == Job::IndexScan && !job.verdict.isEmpty())
             return job.verdict;
-    for (const Job &scan : jobs) {
-        if (scan.kind != Job::TableScan)
-            continue;
-        for (const Job &job : jobs)
-            if (job.kind == Job::IndexScan && job.table == scan.table && job.tallies.value(0) != scan.tallies.value(job.index))
-                return QStringLiteral("the index %1 does not match its table %2")
-                    .arg(fast[job.table].indexes[job.index].name, fast[job.table].name);
-    }
+    for (const Job &job : jobs)
+        if (job.kind == Job::IndexScan &&
+            job.tallies.value(0) != jobs[scanOfTable[static_cast<size_t>(job.table)]].tallies.value(job.index))
+            return QStringLiteral("the index %1 does not match its table %2")
+                .arg(fast[job.table].indexes[job.index].name, fast[job.table].name);
     return QStringLiteral("ok");
 }
