@@ -1,5 +1,4 @@
 #include "providers/finds_provider_release.h"
-#include "utils/worker_pool.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -200,12 +200,13 @@ QString schemaDifference(AppDatabase &db) {
 // stop at their next step instead of being waited for.
 using StopFlag = std::atomic<bool>;
 
-// The backup's database as it came, checked on a connection of its own: a sound SQLite file of
-// a version we can upgrade. The connection puts the file in WAL mode and takes a read snapshot
-// before the file is opened as a catalogue; WAL keeps everything that opening writes out of the
-// snapshot, so the check and the opening run side by side on the one staged file. Closed last,
-// the connection folds the opening's log into the file, without a flush of its own (the restore
-// flushes everything before it commits).
+// The backup's database as it came, checked on connections of its own: a sound SQLite file of
+// a version we can upgrade. The first puts the file in WAL mode and takes a read snapshot, and
+// the integrity check's connections take theirs, before the file is opened as a catalogue; WAL
+// keeps everything that opening writes out of the snapshot, so the check and the opening run
+// side by side on the one staged file. Closed last, the first connection folds the opening's
+// log into the file, without a flush of its own (the restore flushes everything before it
+// commits).
 class DatabaseCheck {
 public:
     DatabaseCheck(const QString &path, const StopFlag &stop) : m_db(nullptr, sqlite3_close_v2) {
