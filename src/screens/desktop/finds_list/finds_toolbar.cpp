@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "l10n/app_localizations.h"
 #include "screens/desktop/finds_list/finds_list_state.h"
@@ -39,6 +40,16 @@ const SortItem kSortItems[] = {
     {"depth", "vertical_align_bottom", &AppLocalizations::desktopFindsSortByDepth},
     {"material", "category", &AppLocalizations::desktopFindsSortByMaterial},
 };
+
+// A menu's column of rows, without margins or gaps; the menu takes it over.
+std::pair<QWidget *, QVBoxLayout *> menuColumn(const QString &name) {
+    auto *column = new QWidget();
+    column->setObjectName(name);
+    auto *l = new QVBoxLayout(column);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    return {column, l};
+}
 
 }  // namespace
 
@@ -192,11 +203,7 @@ void FindsToolbar::openFilterMenu() {
 void FindsToolbar::fillSortMenu_() {
     const AppLocalizations &t = context_->l10n();
     const ShellColors &c = context_->colors();
-    auto *column = new QWidget();
-    column->setObjectName(QStringLiteral("sortMenuItems"));
-    auto *l = new QVBoxLayout(column);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    auto [column, l] = menuColumn(QStringLiteral("sortMenuItems"));
     for (const SortItem &item : kSortItems) {
         const QString key = QString::fromLatin1(item.key);
         const bool current = key == state_->sortBy();
@@ -217,11 +224,7 @@ void FindsToolbar::fillSortMenu_() {
 void FindsToolbar::fillFilterMenu_() {
     const AppLocalizations &t = context_->l10n();
     const ShellColors &c = context_->colors();
-    auto *column = new QWidget();
-    column->setObjectName(QStringLiteral("filterMenuItems"));
-    auto *l = new QVBoxLayout(column);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    auto [column, l] = menuColumn(QStringLiteral("filterMenuItems"));
     auto header = [&](const QString &text, const QString &name) {
         auto *h = plainLabel(column, 12, QFont::Bold);
         h->setObjectName(name);
