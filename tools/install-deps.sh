@@ -7,7 +7,8 @@ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-pdf-dev libqt6pdf6 qt6-trans
 qt6-image-formats-plugins libgl-dev
 libsqlite3-dev libzip-dev nlohmann-json3-dev
 fonts-roboto-unhinted fonts-material-design-icons-iconfont
-xvfb xauth poppler-utils dbus-daemon at-spi2-core"
+xvfb xauth x11-utils poppler-utils dbus-daemon at-spi2-core
+desktop-file-utils appstream"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

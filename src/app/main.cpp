@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDialog>
+#include <QDirIterator>
+#include <QIcon>
 #include <ctime>
 #include <exception>
 
@@ -35,6 +37,20 @@ int sayAlreadyRunning(QApplication &app, PreferencesStore &prefs) {
     return 1;
 }
 
+// The icon the desktop entry names, for the window, its taskbar entry and the dialogs. Wayland
+// compositors take the icon from the desktop entry the file name names.
+void setApplicationIcon() {
+    QIcon icon;
+    QDirIterator files(QStringLiteral(":/app-icon"), {QStringLiteral("*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        icon.addFile(files.next());
+    if (icon.isNull())
+        qWarning("the application icon is missing from the resources");
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(ImplementationSettings::kApplicationId));
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -52,6 +68,7 @@ int main(int argc, char *argv[]) {
     QApplication::setOrganizationName(QString::fromLatin1(ImplementationSettings::kOrganizationName));
     QApplication::setApplicationName(QString::fromLatin1(ImplementationSettings::kApplicationName));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelmora Desktop"));
+    setApplicationIcon();
     try {
         // Two programs over one catalogue would each keep stale lists of the other's changes,
         // and a restore in one would drop the other's later edits.

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "services/csv_format.h"
+#include "services/pdf_font_folder.h"
 #include "services/pdf_layout.h"
 #include "services/pdf_photo.h"
 #include "utils/position_text.h"
@@ -147,7 +148,7 @@ PdfFontSet loadFonts(const QString &folder) {
 }  // namespace
 
 QString ExportService::defaultFontFolder() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/fonts");
+    return PdfFontFolder::find(QCoreApplication::applicationDirPath());
 }
 
 int ExportService::exportFindsToCsv(AppDatabase &database, const QString &filePath) {

@@ -30,7 +30,7 @@ public:
     using ProgressCallback = std::function<void(int current, int total)>;
 
     // fontFolder: where Roboto-Regular.ttf and Roboto-Bold.ttf are read from; empty means
-    // assets/fonts beside the executable.
+    // defaultFontFolder().
     static int exportFindsToPdf(AppDatabase &database, const QString &filePath,
                                 const ProgressCallback &onProgress = {},
                                 const QString &fontFolder = QString());
@@ -40,6 +40,6 @@ public:
 
     // The page flow of one find: its photo files are read here, each downscaled at once.
     static PdfFindFlow createFindPage(const Find &find, const QList<Photo> &photos);
-    // assets/fonts beside the executable.
+    // assets/fonts beside the executable, or the installed fonts folder (PdfFontFolder).
     static QString defaultFontFolder();
 };
