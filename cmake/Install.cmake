@@ -57,9 +57,10 @@ set(CPACK_PACKAGE_VENDOR Kelmora)
 set(CPACK_PACKAGE_CONTACT "Kelmora <support@kelmora.app>")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://www.kelmora.app)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Catalogue, map and export your archaeological finds")
-set(CPACK_PACKAGE_DESCRIPTION "A single-user desktop catalogue of archaeological finds. It imports \
-the Kelmora mobile app's export and GPX files, lists, searches, edits, maps, charts and exports \
-the finds (CSV, PDF), and backs up and restores the catalogue.")
+# The extended description, in lines of Debian's width.
+set(CPACK_PACKAGE_DESCRIPTION "A single-user desktop catalogue of archaeological finds. It imports the\n\
+Kelmora mobile app's export and GPX files; lists, searches, edits, maps, charts\n\
+and exports the finds (CSV, PDF); and backs up and restores the catalogue.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

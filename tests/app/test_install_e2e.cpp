@@ -316,6 +316,7 @@ private slots:
 
         // The taskbar's icon: every installed size, each the installed picture.
         const Run icon = run(tool("xprop"), {QStringLiteral("-display"), display, QStringLiteral("-id"), window,
+                                             QStringLiteral("-len"), QStringLiteral("4000000"),  // all sizes, not the first 250 kB
                                              QStringLiteral("-notype"), QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"),
                                              QStringLiteral("32c"), QStringLiteral(" $0+\n"), QStringLiteral("_NET_WM_ICON")});
         QList<quint32> values;
