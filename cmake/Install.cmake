@@ -44,7 +44,12 @@ qt_add_resources(kelmora_app_icon_resources kelmora_app_icon PREFIX /app-icon BA
   FILES ${icon_pngs})
 target_link_libraries(kelmora-desktop PRIVATE kelmora_app_icon_resources)
 
-install(DIRECTORY ${icon_tree} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+# The files drawn, one by one: a size dropped from the list leaves no stale picture installed.
+set(icon_dest ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${icon_svg} DESTINATION ${icon_dest}/scalable/apps)
+foreach(size ${KELMORA_ICON_SIZES})
+  install(FILES ${icon_tree}/${size}x${size}/apps/${KELMORA_APP_ID}.png DESTINATION ${icon_dest}/${size}x${size}/apps)
+endforeach()
 install(FILES ${KELMORA_LINUX_FILES}/${KELMORA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${KELMORA_LINUX_FILES}/${KELMORA_APP_ID}.metainfo.xml
