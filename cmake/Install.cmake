@@ -14,7 +14,7 @@ install(TARGETS kelmora-desktop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${KELMORA_ROBOTO_DIR}/Roboto-Regular.ttf ${KELMORA_ROBOTO_DIR}/Roboto-Bold.ttf
         DESTINATION ${KELMORA_DATA_DIR}/fonts)
 file(RELATIVE_PATH kelmora_fonts_from_bindir ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_PREFIX}/${KELMORA_DATA_DIR}/fonts)
+     ${CMAKE_INSTALL_FULL_DATADIR}/kelmora-desktop/fonts)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/services/pdf_font_folder.cpp
   DIRECTORY ${PROJECT_SOURCE_DIR}/src/services
   PROPERTIES COMPILE_DEFINITIONS "KELMORA_FONTS_FROM_BINDIR=\"${kelmora_fonts_from_bindir}\"")
