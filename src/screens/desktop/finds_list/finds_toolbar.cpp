@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 #include <utility>
 
 #include "l10n/app_localizations.h"
@@ -203,7 +204,10 @@ void FindsToolbar::openFilterMenu() {
 void FindsToolbar::fillSortMenu_() {
     const AppLocalizations &t = context_->l10n();
     const ShellColors &c = context_->colors();
-    auto [column, l] = menuColumn(QStringLiteral("sortMenuItems"));
+    // Plain pointers, not a structured binding: the rows' lambdas capture them.
+    QWidget *column = nullptr;
+    QVBoxLayout *l = nullptr;
+    std::tie(column, l) = menuColumn(QStringLiteral("sortMenuItems"));
     for (const SortItem &item : kSortItems) {
         const QString key = QString::fromLatin1(item.key);
         const bool current = key == state_->sortBy();
@@ -224,7 +228,9 @@ void FindsToolbar::fillSortMenu_() {
 void FindsToolbar::fillFilterMenu_() {
     const AppLocalizations &t = context_->l10n();
     const ShellColors &c = context_->colors();
-    auto [column, l] = menuColumn(QStringLiteral("filterMenuItems"));
+    QWidget *column = nullptr;
+    QVBoxLayout *l = nullptr;
+    std::tie(column, l) = menuColumn(QStringLiteral("filterMenuItems"));
     auto header = [&](const QString &text, const QString &name) {
         auto *h = plainLabel(column, 12, QFont::Bold);
         h->setObjectName(name);
