@@ -51,6 +51,13 @@ private:
     }
 };
 
+// A rename out of `held` fails, as when another program holds the file open.
+class HoldingOps : public RestoreFileOps {
+public:
+    QString held;
+    bool rename(const QString &a, const QString &b) override { return a != held && RestoreFileOps::rename(a, b); }
+};
+
 // Every call in order, as "<operation> <path>[ <path>]" ("syncFiles a|b|c").
 class RecordingOps : public RestoreFileOps {
 public:
@@ -704,6 +711,40 @@ private slots:
             QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/.restore-aside")));
         }
         QVERIFY2(kills >= 8, qPrintable(QString::number(kills)));
+    }
+
+    // An interrupted swap whose undo cannot move one original back (a file held by another
+    // program) keeps its journal and everything aside, so that the next start tries again
+    // instead of sending the user's photos to the trash.
+    void anUndoThatCannotMoveAnOriginalBackKeepsEverythingAside() {
+        m_provider.reset();
+        const QString aside = m_data + QStringLiteral("/.restore-aside");
+        const QString journal = m_data + QStringLiteral("/.restore-journal");
+        // As a swap killed after its moves leaves the folder: the originals aside, the
+        // restored catalogue in their place.
+        writeFile(journal, "restore in progress\n");
+        writeFile(aside + QStringLiteral("/archaeological_finds.db"), "old database");
+        writeFile(aside + QStringLiteral("/photos/sub/live_b.jpg"), "live b");
+        writeFile(dbFile(), "restored database");
+        writeFile(photos() + QStringLiteral("/r.jpg"), "r");
+        HoldingOps held;
+        held.held = aside + QStringLiteral("/photos");
+        const RestoreLayout layout(dbFile());
+
+        QVERIFY(!RestoreSwap::recover(layout, held));
+        QVERIFY(QFileInfo::exists(journal));
+        QCOMPARE(readAll(aside + QStringLiteral("/photos/sub/live_b.jpg")), QByteArray("live b"));
+        QCOMPARE(readAll(dbFile()), QByteArray("old database"));  // what could go back went back
+        QVERIFY(RestoreSwap::removeTrash(layout));
+        QCOMPARE(readAll(aside + QStringLiteral("/photos/sub/live_b.jpg")), QByteArray("live b"));
+
+        // Once the file is let go, the next start puts the rest back.
+        QVERIFY(RestoreSwap::recover(layout));
+        QVERIFY(!QFileInfo::exists(journal));
+        QVERIFY(!QFileInfo::exists(aside));
+        QCOMPARE(readAll(photos() + QStringLiteral("/sub/live_b.jpg")), QByteArray("live b"));
+        QVERIFY(!QFileInfo::exists(photos() + QStringLiteral("/r.jpg")));
+        QCOMPARE(readAll(dbFile()), QByteArray("old database"));
     }
 
     // The program ended before the replaced catalogue of a restore was deleted: the next start
