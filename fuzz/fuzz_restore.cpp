@@ -1,6 +1,10 @@
 // The restore of a backup into the private data folder: the input is a ZIP, or entries written
-// as "@@ <name>" lines (the database first) packed into one with correct CRCs. A refused backup
-// leaves the live catalogue byte for byte as it was.
+// as "@@ <name>" lines (the database first) packed into one with correct CRCs. An entry
+// "@@ schema.sql" varies the schema instead of the bytes: its statements are run on a sound
+// catalogue of the program (one find, its photo row naming the backup's "photos/r.jpg" under
+// another machine's data folder), which becomes the backup's database. A refused backup leaves
+// the live catalogue byte for byte as it was; a restored one holds no trigger or view and our
+// tables are tables.
 #include "fuzz_sandbox.h"
 
 #include "database/app_database.h"
@@ -14,7 +18,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <algorithm>
 #include <cstdint>
+#include <sqlite3.h>
 
 namespace {
 
@@ -64,6 +70,94 @@ QMap<QString, QByteArray> hashes() {
     return out;
 }
 
+// A sound catalogue with the statements of `sql` run on it; none of them can reach another file
+// (no ATTACH, so no VACUUM INTO either), and each is bounded in time and size.
+QByteArray plantedDatabase(const QByteArray &sql) {
+    static QByteArray sound;
+    if (sound.isEmpty()) {
+        const QString path = FuzzSandbox::writeInput(QStringLiteral("planted.db"), QByteArray());
+        QFile::remove(path);
+        {
+            AppDatabase db(path);
+            const qint64 id = db.insertFind(FindsCompanion{.name = QStringLiteral("Planted"), .material = QStringLiteral("Bronz"),
+                                                           .condition = QStringLiteral("ok"), .latitude = 50.0, .longitude = 14.0,
+                                                           .discoveryDate = QDateTime::fromSecsSinceEpoch(86400)});
+            db.insertPhoto(PhotosCompanion::insert(id, QStringLiteral("r.jpg"), QStringLiteral("/home/other/Kelmora/photos/r.jpg")));
+            // Out of WAL: the planting below then leaves no side files behind.
+            db.executeSql(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            db.close();
+        }
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || (sound = f.readAll()).isEmpty())
+            FuzzSandbox::fail(QStringLiteral("cannot read the planted catalogue"));
+    }
+    const QString path = FuzzSandbox::writeInput(QStringLiteral("planted.db"), sound);
+    sqlite3 *raw = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(raw);
+        FuzzSandbox::fail(QStringLiteral("cannot open the planted catalogue"));
+    }
+    sqlite3_limit(raw, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, 1 << 20);
+    sqlite3_set_authorizer(
+        raw,
+        [](void *, int action, const char *arg, const char *, const char *, const char *) {
+            if (action == SQLITE_ATTACH || action == SQLITE_DETACH)
+                return SQLITE_DENY;
+            // Forged schema rows too ("finds" as a view in sqlite_master), but no other pragma.
+            if (action == SQLITE_PRAGMA)
+                return arg && (qstricmp(arg, "writable_schema") == 0 || qstricmp(arg, "user_version") == 0)
+                           ? SQLITE_OK
+                           : SQLITE_DENY;
+            return SQLITE_OK;
+        },
+        nullptr);
+    int steps = 0;
+    sqlite3_progress_handler(raw, 1000, [](void *n) { return ++*static_cast<int *>(n) > 2000 ? 1 : 0; }, &steps);
+    sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr);  // a failing statement ends the planting there
+    if (sqlite3_close(raw) != SQLITE_OK)
+        FuzzSandbox::fail(QStringLiteral("cannot close the planted catalogue"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        FuzzSandbox::fail(QStringLiteral("cannot read the planted catalogue"));
+    return f.readAll();
+}
+
+// The input's archive: with a schema entry, the planted catalogue as its database, first.
+QByteArray backupOf(const QByteArray &input) {
+    QVector<FuzzSandbox::Entry> entries = FuzzSandbox::splitEntries(input, BackupService::kDatabaseEntry);
+    const auto schema = std::find_if(entries.begin(), entries.end(),
+                                     [](const FuzzSandbox::Entry &e) { return e.name == "schema.sql"; });
+    if (input.startsWith("PK") || schema == entries.end())
+        return FuzzSandbox::archiveOf(input, BackupService::kDatabaseEntry);
+    const QByteArray sql = schema->content;
+    entries.erase(schema);
+    entries.prepend({BackupService::kDatabaseEntry, plantedDatabase(sql)});
+    return FuzzSandbox::zipOf(entries);
+}
+
+// A restored catalogue's schema: none of the objects through which a backup could act later.
+void checkRestoredSchema() {
+    sqlite3 *raw = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(FuzzSandbox::databaseFile()).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(raw);
+        FuzzSandbox::fail(QStringLiteral("the restored catalogue cannot be opened"));
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const char *sql = "SELECT type || ' ' || name FROM sqlite_master WHERE type IN ('trigger', 'view') OR "
+                      "(name IN ('finds', 'photos', 'tracks', 'categories', 'prospections') AND (type <> 'table' OR rootpage = 0))";
+    QString found;
+    if (sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        found = QString::fromUtf8(sqlite3_errmsg(raw));
+    else if (sqlite3_step(stmt) == SQLITE_ROW)
+        found = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    if (!found.isEmpty())
+        FuzzSandbox::fail(QStringLiteral("the restored catalogue holds %1").arg(found));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -71,8 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     fillLiveCatalogue();
     const QMap<QString, QByteArray> before = hashes();
-    const QString path = FuzzSandbox::writeInput(QStringLiteral("fuzz_backup.zip"),
-                                                 FuzzSandbox::archiveOf(input, BackupService::kDatabaseEntry));
+    const QString path = FuzzSandbox::writeInput(QStringLiteral("fuzz_backup.zip"), backupOf(input));
     bool restored = false;
     {
         DatabaseProvider provider(FuzzSandbox::databaseFile());
@@ -89,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!QDir(FuzzSandbox::dataFolder()).entryList({QStringLiteral(".restore-trash-*")}, QDir::Dirs | QDir::Hidden).isEmpty())
             FuzzSandbox::fail(QStringLiteral("the replaced catalogue was not deleted"));
         FuzzSandbox::checkCatalogue(FuzzSandbox::PhotoRows::InsideHaveFiles);
+        checkRestoredSchema();
     } else {
         if (hashes() != before)
             FuzzSandbox::fail(QStringLiteral("a refused backup changed the live catalogue"));

@@ -214,13 +214,13 @@ void AppDatabase::applyEveryOpenStatements() {
     // The archive import looks finds up by UUID and by position, and photos by their path
     // with "\" read as "/"; older files get these indexes at their next opening.
     const QStringList findColumns = tableColumns(QStringLiteral("finds"));
-    if (findColumns.contains(QLatin1String("find_uuid")) && !hasIndex(QStringLiteral("idx_finds_uuid")))
+    if (findColumns.contains(QLatin1String("find_uuid")) && !hasIndex(QStringLiteral("idx_finds_uuid"), QStringLiteral("finds")))
         m_connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_finds_uuid ON finds(find_uuid);"));
     if (findColumns.contains(QLatin1String("latitude")) && findColumns.contains(QLatin1String("longitude")) &&
-        !hasIndex(QStringLiteral("idx_finds_position")))
+        !hasIndex(QStringLiteral("idx_finds_position"), QStringLiteral("finds")))
         m_connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_finds_position ON finds(latitude, longitude);"));
     if (tableColumns(QStringLiteral("photos")).contains(QLatin1String("local_path")) &&
-        !hasIndex(QStringLiteral("idx_photos_local_path")))
+        !hasIndex(QStringLiteral("idx_photos_local_path"), QStringLiteral("photos")))
         m_connection.exec(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS idx_photos_local_path ON photos(REPLACE(local_path, '\\', '/'));"));
     const QStringList trackColumns = tableColumns(QStringLiteral("tracks"));
@@ -242,10 +242,17 @@ QString AppDatabase::journalMode() {
     return s.step() ? s.columnText(0) : QString();
 }
 
-bool AppDatabase::hasIndex(const QString &name) {
-    Statement s(m_connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"));
+bool AppDatabase::hasIndex(const QString &name, const QString &table) {
+    Statement s(m_connection, QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?"));
     s.bindAll({name});
-    return s.step();
+    if (!s.step())
+        return false;
+    // An index of our name on another table is not ours; taking it for ours would leave our
+    // table without it, unnoticed.
+    const QString on = s.columnText(0);
+    if (on.compare(table, Qt::CaseInsensitive) != 0)
+        throw SqliteException(SQLITE_ERROR, QStringLiteral("the index %1 is on table %2, not %3").arg(name, on, table));
+    return true;
 }
 
 void AppDatabase::seedDefaultCategoriesOn() {

@@ -205,7 +205,8 @@ private:
     void seedDefaultCategoriesOn();
     QStringList tableColumns(const QString &table);
     QString journalMode();
-    bool hasIndex(const QString &name);
+    // Whether our index is there; throws SqliteException when one of its name is on another table.
+    bool hasIndex(const QString &name, const QString &table);
     void addColumnIfMissing(const QString &table, const QString &column, const QString &sql);
     qint64 insertColumns(const char *table, const ColumnValues &columns);
     int updateById(const char *table, qint64 id, const ColumnValues &columns);

@@ -309,11 +309,8 @@ IntegrityCheck::IntegrityCheck(const QString &path, int threads, const std::atom
     constexpr qint64 kMappedBytes = 256LL * 1024 * 1024;
     for (int i = 0; i < std::max(1, threads); ++i) {
         auto c = std::make_unique<Connection>();
-        sqlite3 *raw = nullptr;
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3 *raw = openDatabaseFile(QFile::encodeName(path), SQLITE_OPEN_READONLY);
         c->db.reset(raw);
-        if (rc != SQLITE_OK)
-            throw SqliteException(rc, raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_progress_handler(
             raw, 10000, [](void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; },
             const_cast<std::atomic<bool> *>(&m_stop));

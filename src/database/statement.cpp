@@ -108,20 +108,30 @@ void Connection::StatementCache::clear() {
     count = 0;
 }
 
-void Connection::open(const QString &filePath) {
-    if (m_db)
-        return;
+sqlite3 *openDatabaseFile(const QByteArray &path, int flags) {
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         throw SqliteException(code, msg);
     }
+    int defensive = 0;
+    int trusted = 1;
+    if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) != SQLITE_OK || defensive != 1 ||
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) != SQLITE_OK || trusted != 0) {
+        sqlite3_close_v2(db);
+        throw SqliteException(SQLITE_ERROR, QStringLiteral("SQLite refuses its defensive settings"));
+    }
     sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+void Connection::open(const QString &filePath) {
+    if (m_db)
+        return;
+    sqlite3 *db = openDatabaseFile(filePath.toUtf8(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
     m_db = db;
     m_cache->db = db;
 }

@@ -43,6 +43,12 @@ private:
     QList<SqlValue> m_values;
 };
 
+// Opens a database file (flags as sqlite3_open_v2 takes them) as every connection of the program
+// opens one, whoever wrote the file: SQLite's defensive mode on (nothing can write the schema or
+// the file's pages by SQL) and the schema untrusted (its triggers, views, defaults and indexes
+// may call no function that is not innocuous). Throws SqliteException; the caller owns the handle.
+sqlite3 *openDatabaseFile(const QByteArray &path, int flags);
+
 class Connection {
 public:
     Connection() = default;

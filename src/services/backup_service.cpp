@@ -5,6 +5,7 @@
 #include "database/database_provider.h"
 #include "database/integrity_check.h"
 #include "database/restore_swap.h"
+#include "database/schema_objects.h"
 #include "database/sqlite_error.h"
 #include "database/statement.h"
 #include "database/tables/schema.h"
@@ -214,12 +215,11 @@ public:
         if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
             throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database.db is not a database"));
         file.close();
-        sqlite3 *raw = nullptr;
-        const int rc = sqlite3_open_v2(encodedPath(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        m_db.reset(raw);
-        if (rc != SQLITE_OK)
-            throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database cannot be opened: %1")
-                                                      .arg(raw ? sqliteText(raw) : QString::number(rc)));
+        try {
+            m_db.reset(openDatabaseFile(encodedPath(path), SQLITE_OPEN_READWRITE));
+        } catch (const SqliteException &e) {
+            throw RestoreRefusal(Reason::Damaged, QStringLiteral("The backup's database cannot be opened: %1").arg(e.message()));
+        }
         run(QStringLiteral("PRAGMA synchronous = OFF"));
         run(QStringLiteral("PRAGMA journal_mode = WAL"));
         run(QStringLiteral("BEGIN"));
@@ -297,10 +297,30 @@ void rewritePhotoPaths(AppDatabase &db, const QSet<QString> &restored, const QSt
         });
 }
 
+// Before anything of the staged database is run, it must hold no schema object the program
+// does not create: a trigger would act in the upgrade, the photo paths' rewrite or any later
+// edit, a view would stand in for one of our tables.
+void checkSchemaObjects(const QString &path) {
+    QString foreign;
+    try {
+        Connection raw;
+        raw.open(path);
+        foreign = SchemaObjects::firstForeign(raw);
+        raw.close();
+    } catch (const SqliteException &e) {
+        throw RestoreRefusal(Reason::NotACatalogue,
+                             QStringLiteral("The backup's database cannot be opened as a catalogue: %1").arg(e.message()));
+    }
+    if (!foreign.isEmpty())
+        throw RestoreRefusal(Reason::NotACatalogue,
+                             QStringLiteral("The backup's database is not a catalogue of this program: %1").arg(foreign));
+}
+
 // The staged database is opened as the program opens a catalogue (so an older one is upgraded
 // here, on the copy) and must then have our schema; then its photo paths are made to name the
 // restored files.
 void openAsCatalogue(const QString &path, const QSet<QString> &restored, const QString &photosFolder) {
+    checkSchemaObjects(path);
     AppDatabase db(path);
     try {
         db.connection();

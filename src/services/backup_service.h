@@ -63,9 +63,11 @@ public:
     void createBackup(DatabaseProvider &provider, const QString &path, const Progress &progress = {});
 
     // Between provider.beginRestore() and endRestore(): replaces the catalogue with the
-    // archive's. The archive's database must pass SQLite's full integrity check, is opened and
-    // upgraded on its staged copy as the program opens a catalogue, and must then hold every
-    // table and column of ours with its type (RestoreRefusal otherwise); it is unpacked and
+    // archive's. The archive's database must pass SQLite's full integrity check and hold no
+    // schema object the program does not create (no trigger or view, nothing of ours of another
+    // kind or on another table), checked before any of it runs; it is then opened and upgraded
+    // on its staged copy as the program opens a catalogue, and must hold every table and column
+    // of ours with its type (RestoreRefusal otherwise); it is unpacked and
     // checked on threads of their own while the photos unpack. Everything staged is flushed
     // before the swap commits; the replaced catalogue is deleted in the background
     // (provider.removeTrashInBackground()). Throws on any failure; the catalogue is then the old

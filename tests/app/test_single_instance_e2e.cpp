@@ -1,9 +1,11 @@
 // Two starts of the program over one data folder, as child processes on a private session bus:
 // the second hands over to the first and ends; a killed program's lock is taken over; without
-// the bus the second start says, in the interface's language, that the program is running.
+// the bus the second start says, in the interface's language, that the program is running; the
+// holder's activation runs when a second start asks.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,12 +25,13 @@ class SingleInstanceTest : public QObject {
 
     QString dataFolder() const { return m_home.path() + QStringLiteral("/Documents/Kelmora"); }
 
-    std::unique_ptr<QProcess> start(const QString &busAddress) {
+    std::unique_ptr<QProcess> start(const QString &busAddress, const QString &home = QString()) {
+        const QString h = home.isEmpty() ? m_home.path() : home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.path() + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("HOME"), h);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), h + QStringLiteral("/.cache"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         auto process = std::make_unique<QProcess>();
@@ -50,6 +53,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 10000);
         m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
         QVERIFY(!m_address.isEmpty());
+        // This process's own session bus is the private one too (it is connected at first use).
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
     }
 
     void cleanupTestCase() {
@@ -104,6 +109,27 @@ private slots:
         second->kill();
         second->waitForFinished();
         QCOMPARE(m_running->state(), QProcess::Running);
+    }
+
+    // The holder's side of the hand-over: this test holds a data folder, and the program started
+    // over it asks the holder to show its window, which runs the holder's activation.
+    void aSecondStartRunsTheHoldersActivation() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString folder = home.path() + QStringLiteral("/Documents/Kelmora");
+        QVERIFY(QDir().mkpath(folder));
+        SingleInstance holder(folder);
+        QVERIFY(holder.acquire());
+        int activations = 0;
+        QVERIFY(holder.listen([&activations] { ++activations; }));
+
+        const auto second = start(m_address, home.path());
+        QVERIFY(second->waitForStarted(10000));
+        // The call is answered from this event loop, which the wait keeps turning.
+        QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 30000);
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(activations, 1);
     }
 };
 

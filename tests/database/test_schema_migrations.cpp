@@ -2,10 +2,12 @@
 // interrupted upgrades, and the lifetime of the database object.
 #include "database/app_database.h"
 #include "database/data_folder.h"
+#include "database/schema_objects.h"
 #include "database/database_provider.h"
 #include "database/sqlite_error.h"
 #include "database/tables/schema.h"
 #include "support/old_database_builder.h"
+#include "support/test_files.h"
 #include "support/test_main.h"
 #include "utils/errors.h"
 
@@ -21,6 +23,13 @@ const QStringList kTables = {"finds", "photos", "tracks", "categories", "prospec
 QStringList sorted(QStringList l) {
     l.sort();
     return l;
+}
+
+// What the restore's check says of a file's schema objects (empty: all of them ours).
+QString foreignObject(const QString &path) {
+    Connection c;
+    c.open(path);
+    return SchemaObjects::firstForeign(c);
 }
 }  // namespace
 
@@ -114,6 +123,8 @@ private slots:
             OldDatabase::createV6(path, contents);
         else
             OldDatabase::createV10WithoutStrokeWidth(path, contents);
+        // A backup of this version is one the restore takes, before and after its upgrade.
+        QCOMPARE(foreignObject(path), QString());
 
         {
             AppDatabase db(path);
@@ -143,6 +154,7 @@ private slots:
         }
         QCOMPARE(OldDatabase::userVersion(path), 10);
         compareWithFresh(path);
+        QCOMPARE(foreignObject(path), QString());
         // A second opening finds nothing left to do.
         AppDatabase again(path);
         QCOMPARE(again.getAllCategories().size(), expectedCategories);
@@ -251,6 +263,50 @@ private slots:
         QVERIFY(OldDatabase::queryColumn(path, check) != QStringList{expected});
         AppDatabase(path).countFinds();
         QCOMPARE(OldDatabase::queryColumn(path, check), QStringList{expected});
+    }
+
+    // An index of ours that stands on another table is not taken for ours: the opening fails,
+    // naming it, and changes nothing.
+    void anIndexOfOursOnAnotherTableStopsTheOpening_data() {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("UUID index") << "idx_finds_uuid" << "finds";
+        QTest::newRow("position index") << "idx_finds_position" << "finds";
+        QTest::newRow("photo path index") << "idx_photos_local_path" << "photos";
+    }
+    void anIndexOfOursOnAnotherTableStopsTheOpening() {
+        QFETCH(QString, index);
+        QFETCH(QString, table);
+        const QString path = newPath();
+        AppDatabase(path).countFinds();
+        OldDatabase::exec(path, QStringLiteral("DROP INDEX %1; CREATE INDEX %1 ON tracks(filename);").arg(index));
+        const QStringList schema = OldDatabase::queryColumn(path, "SELECT sql FROM sqlite_master ORDER BY name");
+        AppDatabase db(path);
+        QCOMPARE(errorOf([&] { db.countFinds(); }),
+                 QStringLiteral("SqliteException(1): the index %1 is on table tracks, not %2").arg(index, table));
+        db.close();
+        QCOMPARE(OldDatabase::queryColumn(path, "SELECT sql FROM sqlite_master ORDER BY name"), schema);
+    }
+
+    // Every connection, whoever wrote its file: nothing writes the schema by SQL, and the schema
+    // may call no function that is not innocuous.
+    void everyConnectionIsDefensive() {
+        const QString path = newPath();
+        AppDatabase db(path);
+        QCOMPARE(db.querySql("PRAGMA trusted_schema").first().readInt("trusted_schema"), 0);
+        db.executeSql("PRAGMA writable_schema = ON");
+        QVERIFY(errorOf([&] { db.executeSql("UPDATE sqlite_master SET sql = 'x' WHERE name = 'finds'"); })
+                    .contains("may not be modified"));
+        db.close();
+        for (const int flags : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE}) {
+            std::unique_ptr<sqlite3, int (*)(sqlite3 *)> raw(openDatabaseFile(QFile::encodeName(path), flags), sqlite3_close);
+            int defensive = -1;
+            int trusted = -1;
+            sqlite3_db_config(raw.get(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+            sqlite3_db_config(raw.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted);
+            QCOMPARE(defensive, 1);
+            QCOMPARE(trusted, 0);
+        }
     }
 
     void interruptedUpgradeKeepsOldVersion() {

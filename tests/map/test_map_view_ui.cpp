@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QWheelEvent>
 #include <cmath>
+#include <memory>
 
 namespace {
 const LatLng kCenter{50.0755, 14.4378};
@@ -436,7 +437,9 @@ private slots:
     void touchScreenFingersDragPinchAndTurn() {
         View v;
         QVERIFY(QTest::qWaitForWindowExposed(&v.view));
-        QPointingDevice *screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+        // QTest hands the device over to the caller.
+        const std::unique_ptr<QPointingDevice> owned(QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
+        QPointingDevice *screen = owned.get();
         const LatLng start = v.view.center();
         QTest::touchEvent(&v.view, screen).press(0, QPoint(400, 300));
         QTest::touchEvent(&v.view, screen).move(0, QPoint(430, 320));

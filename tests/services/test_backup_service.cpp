@@ -51,6 +51,13 @@ private:
     }
 };
 
+// A rename out of `held` fails, as when another program holds the file open.
+class HoldingOps : public RestoreFileOps {
+public:
+    QString held;
+    bool rename(const QString &a, const QString &b) override { return a != held && RestoreFileOps::rename(a, b); }
+};
+
 // Every call in order, as "<operation> <path>[ <path>]" ("syncFiles a|b|c").
 class RecordingOps : public RestoreFileOps {
 public:
@@ -386,6 +393,11 @@ private slots:
         QTest::newRow("program schema at 10") << programDatabase() << QString() << -1 << QStringList{"Restored"};
         QTest::newRow("version 6, upgraded") << fileBytes([](const QString &p) { OldDatabase::createV6(p); }) << QString()
                                              << -1 << QStringList({"Old find 1", "Old find 2"});
+        QTest::newRow("version 1, upgraded") << fileBytes([](const QString &p) { OldDatabase::createV1(p); }) << QString()
+                                             << -1 << QStringList({"Old find 1", "Old find 2"});
+        QTest::newRow("version 10 without the line width")
+            << fileBytes([](const QString &p) { OldDatabase::createV10WithoutStrokeWidth(p); }) << QString() << -1
+            << QStringList({"Old find 1", "Old find 2"});
         QTest::newRow("a table missing") << programDatabase(QStringLiteral("DROP TABLE prospections;"))
                                          << "Exception: The backup's database is not a catalogue of this program: it has no table prospections"
                                          << int(R::NotACatalogue) << QStringList();
@@ -402,7 +414,7 @@ private slots:
             << "Exception: The backup's database is not a catalogue of this program: its table finds has no column id"
             << int(R::NotACatalogue) << QStringList();
         QTest::newRow("another program's tables at version 6")
-            << fileBytes([](const QString &p) { OldDatabase::exec(p, QStringLiteral("CREATE TABLE other (x); PRAGMA user_version = 6;")); })
+            << fileBytes([](const QString &p) { OldDatabase::exec(p, QStringLiteral("CREATE TABLE finds (x); PRAGMA user_version = 6;")); })
             << "Exception: The backup's database cannot be opened as a catalogue: " << int(R::NotACatalogue) << QStringList();
         QTest::newRow("no schema version") << programDatabase(QStringLiteral("PRAGMA user_version = 0;"))
                                            << "Exception: The backup's database has no schema version" << int(R::NotACatalogue)
@@ -451,6 +463,60 @@ private slots:
         QVERIFY2(got.startsWith(error), qPrintable(got));
         QVERIFY(refused);
         QCOMPARE(int(*refused), reason);
+        expectUntouched(before);
+    }
+
+    // A backup holding a schema object the program does not create is refused before any of it
+    // runs, naming the object: a trigger would act in the restore's own path rewrite or at the
+    // next edit, a view would stand in for one of our tables.
+    void objectsTheProgramDoesNotCreateAreRefused_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("object");
+        QTest::newRow("a trigger on finds") << "CREATE TRIGGER wipe AFTER UPDATE ON finds BEGIN DELETE FROM finds; END;"
+                                            << "it has a trigger wipe on finds";
+        QTest::newRow("a trigger on photos, which the path rewrite fires")
+            << "CREATE TRIGGER wipe AFTER UPDATE ON photos BEGIN DELETE FROM finds; END;"
+            << "it has a trigger wipe on photos";
+        QTest::newRow("finds a view over a table holding our indexes")
+            << "ALTER TABLE finds RENAME TO kept; CREATE VIEW finds AS SELECT * FROM kept;"
+            << "its index idx_finds_discovery_date is on kept, not finds";
+        QTest::newRow("finds a view over one of our tables") << "DROP TABLE finds; CREATE VIEW finds AS SELECT * FROM tracks;"
+                                                             << "its finds is a view, not a table";
+        QTest::newRow("finds a virtual table") << "DROP TABLE finds; CREATE VIRTUAL TABLE finds USING fts5(nazev);"
+                                               << "its table finds is a virtual table";
+        QTest::newRow("a view of another name") << "CREATE VIEW recent AS SELECT id FROM finds;" << "it has a view recent";
+        QTest::newRow("a table no version has") << "CREATE TABLE notes (x);" << "it has a table notes";
+        QTest::newRow("an index of our table no version has") << "CREATE INDEX idx_mine ON finds(nazev);"
+                                                               << "it has an index idx_mine on finds";
+        QTest::newRow("our index on another table")
+            << "DROP INDEX idx_finds_uuid; CREATE INDEX idx_finds_uuid ON tracks(filename);"
+            << "its index idx_finds_uuid is on tracks, not finds";
+    }
+    void objectsTheProgramDoesNotCreateAreRefused() {
+        QFETCH(QString, change);
+        QFETCH(QString, object);
+        fillLive();
+        m_provider->database()->querySql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        // Its photo row names the archive's photo under another machine's data folder, so the
+        // restore would rewrite it.
+        const QString source = scratch(QStringLiteral("planted.db"));
+        writeFile(source, databaseBytes({"Restored"}, {QStringLiteral("/home/other/Kelmora/photos/r.jpg")}));
+        OldDatabase::exec(source, change);
+        const QString path = ArchiveBuilder()
+                                 .addFile(QStringLiteral("database.db"), readAll(source))
+                                 .addFile(QStringLiteral("photos/r.jpg"), "r")
+                                 .write(scratch(QStringLiteral("a.zip")));
+        const auto before = hashes(m_data);
+        std::optional<RestoreRefusal::Reason> refused;
+        QString got;
+        try {
+            restore(path);
+        } catch (const RestoreRefusal &e) {
+            refused = e.reason();
+            got = e.text();
+        }
+        QCOMPARE(got, QStringLiteral("Exception: The backup's database is not a catalogue of this program: ") + object);
+        QVERIFY(refused && *refused == RestoreRefusal::Reason::NotACatalogue);
         expectUntouched(before);
     }
 
@@ -645,6 +711,40 @@ private slots:
             QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/.restore-aside")));
         }
         QVERIFY2(kills >= 8, qPrintable(QString::number(kills)));
+    }
+
+    // An interrupted swap whose undo cannot move one original back (a file held by another
+    // program) keeps its journal and everything aside, so that the next start tries again
+    // instead of sending the user's photos to the trash.
+    void anUndoThatCannotMoveAnOriginalBackKeepsEverythingAside() {
+        m_provider.reset();
+        const QString aside = m_data + QStringLiteral("/.restore-aside");
+        const QString journal = m_data + QStringLiteral("/.restore-journal");
+        // As a swap killed after its moves leaves the folder: the originals aside, the
+        // restored catalogue in their place.
+        writeFile(journal, "restore in progress\n");
+        writeFile(aside + QStringLiteral("/archaeological_finds.db"), "old database");
+        writeFile(aside + QStringLiteral("/photos/sub/live_b.jpg"), "live b");
+        writeFile(dbFile(), "restored database");
+        writeFile(photos() + QStringLiteral("/r.jpg"), "r");
+        HoldingOps held;
+        held.held = aside + QStringLiteral("/photos");
+        const RestoreLayout layout(dbFile());
+
+        QVERIFY(!RestoreSwap::recover(layout, held));
+        QVERIFY(QFileInfo::exists(journal));
+        QCOMPARE(readAll(aside + QStringLiteral("/photos/sub/live_b.jpg")), QByteArray("live b"));
+        QCOMPARE(readAll(dbFile()), QByteArray("old database"));  // what could go back went back
+        QVERIFY(RestoreSwap::removeTrash(layout));
+        QCOMPARE(readAll(aside + QStringLiteral("/photos/sub/live_b.jpg")), QByteArray("live b"));
+
+        // Once the file is let go, the next start puts the rest back.
+        QVERIFY(RestoreSwap::recover(layout));
+        QVERIFY(!QFileInfo::exists(journal));
+        QVERIFY(!QFileInfo::exists(aside));
+        QCOMPARE(readAll(photos() + QStringLiteral("/sub/live_b.jpg")), QByteArray("live b"));
+        QVERIFY(!QFileInfo::exists(photos() + QStringLiteral("/r.jpg")));
+        QCOMPARE(readAll(dbFile()), QByteArray("old database"));
     }
 
     // The program ended before the replaced catalogue of a restore was deleted: the next start
