@@ -59,8 +59,10 @@ bool segmentTouches(QPointF a, QPointF b, const QRectF &r) {
            std::min(a.y(), b.y()) <= r.bottom() && std::max(a.y(), b.y()) >= r.top();
 }
 
-// One pass at one tolerance; false when more than budget points would remain.
-bool simplifyAt(const QVector<QPointF> &line, const QRectF &region, double tolerance, qsizetype budget,
+enum class Pass { fits, tooManyPoints, tooManyParts };
+
+// One pass at one tolerance, given up as soon as more than budget points would remain.
+Pass simplifyAt(const QVector<QPointF> &line, const QRectF &region, double tolerance, qsizetype budget,
                 SimplifiedLine &out) {
     out.points.clear();
     out.partStarts.clear();
@@ -71,7 +73,7 @@ bool simplifyAt(const QVector<QPointF> &line, const QRectF &region, double toler
             out.partStarts.push_back(0);
             out.points.push_back(line[0]);
         }
-        return true;
+        return Pass::fits;
     }
     // Half the tolerance for the distance filter and half for the corners: together within it.
     const double half = tolerance / 2;
@@ -92,8 +94,11 @@ bool simplifyAt(const QVector<QPointF> &line, const QRectF &region, double toler
     for (qsizetype i = 0; i + 1 < n; ++i) {
         const QPointF a = line[i], b = line[i + 1];
         if (!segmentTouches(a, b, region)) {
-            if (inRun)
+            if (inRun) {
                 endRun(a);
+                if (out.partStarts.size() > budget / 4)
+                    return Pass::tooManyParts;
+            }
             continue;
         }
         if (!inRun) {
@@ -107,12 +112,12 @@ bool simplifyAt(const QVector<QPointF> &line, const QRectF &region, double toler
             kept = b;
             // The corners pass only removes points; a run this long will not fit.
             if (out.points.size() + run.size() > 4 * budget)
-                return false;
+                return Pass::tooManyPoints;
         }
     }
     if (inRun)
         endRun(line[n - 1]);
-    return out.points.size() <= budget;
+    return out.points.size() <= budget ? Pass::fits : Pass::tooManyPoints;
 }
 
 }  // namespace
@@ -125,16 +130,19 @@ SimplifiedLine simplify(const QVector<QPointF> &line, const QRectF &region, doub
     SimplifiedLine out;
     const qsizetype budget = std::max(maxPoints, 2);
     double tol = tolerance > 0 ? tolerance : 0;
+    const QRectF kWhole(-1e300, -1e300, 2e300, 2e300);  // every point's segments touch it
     QRectF within = region;
     // Each failed pass doubles the tolerance; a unit square's worth of tolerance fits any line
     // that stays one part.
     for (int attempt = 0; attempt < 80; ++attempt) {
-        if (simplifyAt(line, within, tol, budget, out))
+        const Pass pass = simplifyAt(line, within, tol, budget, out);
+        if (pass == Pass::fits)
             return out;
         // A line that leaves and enters the region too often to fit: drawn whole instead.
-        if (out.partCount() > budget / 4)
-            within = QRectF(-1, -1, 3, 3);
-        tol = tol > 0 ? tol * 2 : 1e-12;
+        if (pass == Pass::tooManyParts)
+            within = kWhole;
+        else
+            tol = tol > 0 ? tol * 2 : 1e-12;
     }
     return out;
 }
