@@ -12,6 +12,7 @@
 #include "providers/finds_provider_release.h"
 #include "providers/tracks_provider.h"
 #include "screens/desktop/map/map_desktop_screen.h"
+#include "screens/desktop/map/map_overlay_data.h"
 #include "support/bench_app.h"
 #include "support/bench_memory.h"
 #include "support/synthetic_catalogue.h"
@@ -131,14 +132,20 @@ void animate(QWidget &window, MapView *view, int steps, const std::function<void
     QEventLoop loop;
     QTimer timer;
     timer.setInterval(16);
+    double slowest = 0;
     QObject::connect(&timer, &QTimer::timeout, [&] {
+        QElapsedTimer t;
+        t.start();
         step(view);
         window.repaint();
+        slowest = std::max(slowest, t.nsecsElapsed() / 1e6);
         if (++done >= steps)
             loop.quit();
     });
     timer.start();
     loop.exec();
+    std::fprintf(stderr, "  %d steps, slowest step with its repaint %.1f ms, %d line points drawn, RSS %.0f MB\n", steps,
+                 slowest, view->drawnLinePoints(), BenchMemory::currentMb());
 }
 
 void settle(MapView *view) {
@@ -165,11 +172,14 @@ double run(AppContext &context, QWidget &window, const MapTileServices &services
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    std::fprintf(stderr, "finds after %lld ms, RSS %.0f MB, peak %.0f MB\n", t.elapsed(), BenchMemory::currentMb(),
+                 BenchMemory::peakMb());
     MapView *view = screen->mapView();
     if (withTrack) {
         while (view->polylines().isEmpty() && t.elapsed() < 60000)
             wait(20);
-        std::fprintf(stderr, "track decoded after %lld ms\n", t.elapsed());
+        std::fprintf(stderr, "track decoded after %lld ms, RSS %.0f MB, peak %.0f MB\n", t.elapsed(),
+                     BenchMemory::currentMb(), BenchMemory::peakMb());
     }
     view->moveCamera(kTrackStart, 13);
     window.repaint();
@@ -234,6 +244,18 @@ int main(int argc, char **argv) {
         malloc_trim(0);
 #endif
         std::fprintf(stderr, "%d points stored in %lld ms\n", kTrackPoints, t.elapsed());
+    }
+    if (qEnvironmentVariableIsSet("KELMORA_BENCH_SPLIT")) {
+        BenchMemory::resetPeak();
+        QList<Track> tracks = context.databaseProvider()->database()->getAllTracks();
+        std::fprintf(stderr, "split: load: RSS %.0f MB, peak %.0f MB\n", BenchMemory::currentMb(), BenchMemory::peakMb());
+        BenchMemory::resetPeak();
+        {
+            const auto decoded = MapOverlayData::decode({tracks.first().id, tracks.first().pointsJson});
+            std::fprintf(stderr, "split: decode: RSS %.0f MB, peak %.0f MB\n", BenchMemory::currentMb(),
+                         BenchMemory::peakMb());
+        }
+        return 0;
     }
     const double before = BenchMemory::currentMb();
     BenchMemory::resetPeak();
