@@ -31,6 +31,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 #include <string>
 #if defined(__GLIBC__)
@@ -48,25 +49,43 @@ void wait(int ms) {
     loop.exec();
 }
 
-// Longest gap between the ticks of a 5 ms timer while it runs.
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Longest gap between the ticks of a 5 ms timer while it runs; beside it, the most CPU time the
+// UI thread spent between two ticks (on a loaded machine a gap also counts waiting for a core).
 struct StallProbe {
     QTimer timer;
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    qint64 longestAt = 0;  // when the longest gap began
+    qint64 lastCpu = 0;
+    qint64 longestCpu = 0;  // the UI thread's own CPU time between two ticks, at most
     StallProbe() {
         timer.setInterval(5);
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
+            const qint64 cpu = threadCpuNs();
+            if (now - last > longest) {
+                longest = now - last;
+                longestAt = last;
+            }
+            longestCpu = std::max(longestCpu, cpu - lastCpu);
             last = now;
+            lastCpu = cpu;
         });
     }
     void start() {
         longest = 0;
+        longestCpu = 0;
         clock.start();
         last = 0;
+        lastCpu = threadCpuNs();
         timer.start();
     }
     double stopMs() {
@@ -92,16 +111,22 @@ void addLongTrack(const QString &dbPath) {
         if (std::floor(rounded) == rounded)
             text += ".0";
     };
+    // About 1.4 m a second, the heading wandering, turned back at the country's edges, and a
+    // few metres of GPS noise on every point.
     for (int i = 0; i < kTrackPoints; ++i) {
-        heading += (rng.generateDouble() - 0.5) * 0.3;
-        lat += std::cos(heading) * 1.2e-5;
-        lon += std::sin(heading) * 1.8e-5;
+        heading += (rng.generateDouble() - 0.5) * 0.1;
+        lat += std::cos(heading) * 1.25e-5;
+        lon += std::sin(heading) * 1.9e-5;
+        if (lat < 48.7 || lat > 50.9)
+            heading = M_PI - heading;
+        if (lon < 12.3 || lon > 18.7)
+            heading = -heading;
         if (i)
             text += ',';
         text += "{\"lat\":";
-        number(lat);
+        number(lat + (rng.generateDouble() - 0.5) * 3e-5);
         text += ",\"lon\":";
-        number(lon);
+        number(lon + (rng.generateDouble() - 0.5) * 4.5e-5);
         text += '}';
     }
     text += ']';
@@ -188,19 +213,33 @@ double run(AppContext &context, QWidget &window, const MapTileServices &services
     std::fprintf(stderr, "%s: shown after %lld ms, %d line points drawn\n", withTrack ? "track" : "bare", t.elapsed(),
                  view->drawnLinePoints());
     const int width = view->width();
-    animate(window, view, 20 * width / 40, [](MapView *v) {
+    // 20 view widths in steps of 40 px round a circle, so the track stays about the view.
+    const int steps = 20 * width / 40;
+    int step = 0;
+    animate(window, view, steps, [&](MapView *v) {
+        const double angle = 2 * M_PI * step++ / steps;
         const MapCamera &cam = v->camera();
-        v->moveCamera(cam.toLatLng(QPointF(v->width() / 2.0 + 40, v->height() / 2.0 + 10)), cam.zoom);
+        const QPointF by(40 * std::cos(angle), 40 * std::sin(angle));
+        v->moveCamera(cam.toLatLng(QPointF(v->width() / 2.0, v->height() / 2.0) + by), cam.zoom);
     });
     animate(window, view, 16, [](MapView *v) { v->moveCamera(v->center(), v->zoom() + 0.25); });
     animate(window, view, 32, [](MapView *v) { v->moveCamera(v->center(), v->zoom() - 0.25); });
+    QElapsedTimer paint;
+    paint.start();
     view->moveCamera(kTrackStart, 9);
     window.repaint();
+    const double jumpMs = paint.nsecsElapsed() / 1e6;
+    const int jumpPoints = view->drawnLinePoints();
     settle(view);
+    paint.restart();
     window.repaint();
+    std::fprintf(stderr, "  jump to zoom 9: repaint %.1f ms (%d line points), settled repaint %.1f ms\n", jumpMs,
+                 jumpPoints, paint.nsecsElapsed() / 1e6);
     std::fprintf(stderr, "%s: done after %lld ms, %d line points drawn\n", withTrack ? "track" : "bare", t.elapsed(),
                  view->drawnLinePoints());
     const double stall = probe.stopMs();
+    std::fprintf(stderr, "%s: longest UI gap %.1f ms from %.0f ms; most UI-thread CPU between ticks %.1f ms\n",
+                 withTrack ? "track" : "bare", stall, probe.longestAt / 1e6, probe.longestCpu / 1e6);
     delete screen;
     return stall;
 }

@@ -43,21 +43,41 @@ void PolylineLayer::paint(QPainter &p, const MapCamera &camera, QPointF origin, 
     const QRectF visible = camera.visibleUnitRect(0);
     bool wanted = false;
     QPolygonF poly;
+    // A wide pen's outline of one long polyline is filled at once, at a cost that grows much
+    // faster than its points; pieces sharing their ends look the same with round caps and joins.
+    // Pieces wholly outside what is painted are left out.
+    constexpr int kPiece = 64;
+    const QRectF painted(origin + viewUnit.topLeft() * scale, viewUnit.size() * scale);
+    QRectF within;
     auto draw = [&](const QPointF *points, int count) {
         poly.resize(count);
         for (int k = 0; k < count; ++k)
             poly[k] = origin + points[k] * scale;
         drawnPoints_ += count;
-        if (count == 1)
+        if (count == 1) {
             p.drawPoint(poly[0]);
-        else
-            p.drawPolyline(poly);
+            return;
+        }
+        for (int from = 0; from + 1 < count; from += kPiece - 1) {
+            const int n = std::min(kPiece, count - from);
+            const QPointF *piece = poly.constData() + from;
+            double x0 = piece[0].x(), x1 = x0, y0 = piece[0].y(), y1 = y0;
+            for (int k = 1; k < n; ++k) {
+                x0 = std::min(x0, piece[k].x());
+                x1 = std::max(x1, piece[k].x());
+                y0 = std::min(y0, piece[k].y());
+                y1 = std::max(y1, piece[k].y());
+            }
+            if (x1 >= within.left() && x0 <= within.right() && y1 >= within.top() && y0 <= within.bottom())
+                p.drawPolyline(piece, n);
+        }
     };
     for (const Entry &e : std::as_const(entries_)) {
         const Line &line = e.line;
         if (line.unit.isEmpty() || !line.bounds.adjusted(-1e-12, -1e-12, 1e-12, 1e-12).intersects(viewUnit))
             continue;
         p.setPen(QPen(line.color, line.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        within = painted.adjusted(-line.width, -line.width, line.width, line.width);
         if (line.unit.size() <= kDirectPoints) {
             draw(line.unit.constData(), int(line.unit.size()));
             continue;

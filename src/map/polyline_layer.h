@@ -20,8 +20,8 @@ public:
     // Lines of more points than this are drawn from a simplified copy.
     static constexpr int kDirectPoints = 4096;
     // The most points a copy keeps, and how far (pixels) it may stray from its line.
-    static constexpr int kMaxDrawnPoints = 60000;
-    static constexpr double kTolerancePx = 0.5;
+    static constexpr int kMaxDrawnPoints = 16000;
+    static constexpr double kTolerancePx = 1.0;
 
     struct Line {
         QVector<QPointF> unit;  // shared with its owner, never copied here
