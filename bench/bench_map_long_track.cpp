@@ -151,26 +151,22 @@ void addLongTrack(const QString &dbPath) {
     std::fprintf(stderr, "track text %.0f MB\n", text.size() / 1e6);
 }
 
-// Each step moves the camera and repaints at once, as a frame would.
-void animate(QWidget &window, MapView *view, int steps, const std::function<void(MapView *)> &step) {
+// Each step moves the camera, one a frame; the view's own update paints it, as in the program.
+void animate(MapView *view, int steps, const std::function<void(MapView *)> &step) {
     int done = 0;
     QEventLoop loop;
     QTimer timer;
     timer.setInterval(16);
-    double slowest = 0;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        QElapsedTimer t;
-        t.start();
         step(view);
-        window.repaint();
-        slowest = std::max(slowest, t.nsecsElapsed() / 1e6);
         if (++done >= steps)
             loop.quit();
     });
     timer.start();
     loop.exec();
-    std::fprintf(stderr, "  %d steps, slowest step with its repaint %.1f ms, %d line points drawn, RSS %.0f MB\n", steps,
-                 slowest, view->drawnLinePoints(), BenchMemory::currentMb());
+    wait(20);
+    std::fprintf(stderr, "  %d steps, %d line points drawn, RSS %.0f MB\n", steps, view->drawnLinePoints(),
+                 BenchMemory::currentMb());
 }
 
 void settle(MapView *view) {
@@ -207,34 +203,23 @@ double run(AppContext &context, QWidget &window, const MapTileServices &services
                      BenchMemory::currentMb(), BenchMemory::peakMb());
     }
     view->moveCamera(kTrackStart, 13);
-    window.repaint();
     settle(view);
-    window.repaint();
     std::fprintf(stderr, "%s: shown after %lld ms, %d line points drawn\n", withTrack ? "track" : "bare", t.elapsed(),
                  view->drawnLinePoints());
     const int width = view->width();
     // 20 view widths in steps of 40 px round a circle, so the track stays about the view.
     const int steps = 20 * width / 40;
     int step = 0;
-    animate(window, view, steps, [&](MapView *v) {
+    animate(view, steps, [&](MapView *v) {
         const double angle = 2 * M_PI * step++ / steps;
         const MapCamera &cam = v->camera();
         const QPointF by(40 * std::cos(angle), 40 * std::sin(angle));
         v->moveCamera(cam.toLatLng(QPointF(v->width() / 2.0, v->height() / 2.0) + by), cam.zoom);
     });
-    animate(window, view, 16, [](MapView *v) { v->moveCamera(v->center(), v->zoom() + 0.25); });
-    animate(window, view, 32, [](MapView *v) { v->moveCamera(v->center(), v->zoom() - 0.25); });
-    QElapsedTimer paint;
-    paint.start();
+    animate(view, 16, [](MapView *v) { v->moveCamera(v->center(), v->zoom() + 0.25); });
+    animate(view, 32, [](MapView *v) { v->moveCamera(v->center(), v->zoom() - 0.25); });
     view->moveCamera(kTrackStart, 9);
-    window.repaint();
-    const double jumpMs = paint.nsecsElapsed() / 1e6;
-    const int jumpPoints = view->drawnLinePoints();
     settle(view);
-    paint.restart();
-    window.repaint();
-    std::fprintf(stderr, "  jump to zoom 9: repaint %.1f ms (%d line points), settled repaint %.1f ms\n", jumpMs,
-                 jumpPoints, paint.nsecsElapsed() / 1e6);
     std::fprintf(stderr, "%s: done after %lld ms, %d line points drawn\n", withTrack ? "track" : "bare", t.elapsed(),
                  view->drawnLinePoints());
     const double stall = probe.stopMs();

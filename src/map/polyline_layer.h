@@ -20,7 +20,7 @@ public:
     // Lines of more points than this are drawn from a simplified copy.
     static constexpr int kDirectPoints = 4096;
     // The most points a copy keeps, and how far (pixels) it may stray from its line.
-    static constexpr int kMaxDrawnPoints = 16000;
+    static constexpr int kMaxDrawnPoints = 10000;
     static constexpr double kTolerancePx = 1.0;
 
     struct Line {
