@@ -220,8 +220,28 @@ qint64 AppDatabase::insertTrack(const TracksCompanion &companion) {
 }
 
 QList<Track> AppDatabase::getAllTracks() {
-    Statement s(db(), QStringLiteral("SELECT * FROM tracks ORDER BY created_at DESC"));
-    return readAll<Track>(s, TableReaders::trackColumns, TableReaders::readTrack);
+    // The order first, then each row by its id: sorting the whole rows would copy every point
+    // list into the sorter (a track of millions of points several times over).
+    QList<Track> out;
+    readTransaction([&] {
+        QList<qint64> ids;
+        Statement order(db(), QStringLiteral("SELECT id FROM tracks ORDER BY created_at DESC"));
+        while (order.step())
+            ids.append(order.columnInt(0));
+        Statement s(db(), QStringLiteral("SELECT * FROM tracks WHERE id = ?"));
+        std::optional<TableReaders::Columns<12>> columns;
+        out.reserve(ids.size());
+        for (qint64 id : std::as_const(ids)) {
+            s.reset();
+            s.bindAll({id});
+            if (!s.step())
+                continue;
+            if (!columns)
+                columns = TableReaders::trackColumns(s);
+            out.append(TableReaders::readTrack(s, *columns));
+        }
+    });
+    return out;
 }
 
 void AppDatabase::updateTrackVisibility(qint64 id, bool isVisible) {

@@ -83,7 +83,13 @@ MapView::MapView(const MapViewOptions &options, MapController *controller, QWidg
             transitionTimer_.stop();
         }
     });
+    lineLayer_ = new PolylineLayer(this);
+    connect(lineLayer_, &PolylineLayer::simplified, this, qOverload<>(&QWidget::update));
 }
+
+int MapView::drawnLinePoints() const { return lineLayer_->drawnPoints(); }
+
+bool MapView::isSimplifyingLines() const { return lineLayer_->isSimplifying(); }
 
 MapView::~MapView() {
     animTimer_.stop();
@@ -311,9 +317,13 @@ void MapView::setPolygons(const QVector<MapPolygon> &polygons) {
 
 void MapView::setPolylines(const QVector<MapPolyline> &polylines) {
     polylines_ = polylines;
-    polylineShapes_.clear();
-    for (const MapPolyline &p : polylines_)
-        polylineShapes_.push_back(p.shape ? *p.shape : makeShape(p.points));
+    QVector<PolylineLayer::Line> lines;
+    lines.reserve(polylines_.size());
+    for (const MapPolyline &p : polylines_) {
+        Shape s = p.shape ? *p.shape : makeShape(p.points);
+        lines.push_back({std::move(s.unit), s.bounds, p.color, p.width});
+    }
+    lineLayer_->setLines(std::move(lines));
     update();
 }
 
@@ -454,20 +464,7 @@ void MapView::paintEvent(QPaintEvent *) {
         }
     }
     p.setBrush(Qt::NoBrush);
-    for (int i = 0; i < polylines_.size(); ++i) {
-        const Shape &s = polylineShapes_[i];
-        if (s.unit.isEmpty() || !s.bounds.adjusted(-1e-12, -1e-12, 1e-12, 1e-12).intersects(viewUnit))
-            continue;
-        poly.resize(s.unit.size());
-        for (int k = 0; k < s.unit.size(); ++k)
-            poly[k] = origin + s.unit[k] * scale;
-        const MapPolyline &pl = polylines_[i];
-        p.setPen(QPen(pl.color, pl.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        if (poly.size() == 1)
-            p.drawPoint(poly[0]);
-        else
-            p.drawPolyline(poly);
-    }
+    lineLayer_->paint(p, camera_, origin, scale, viewUnit);
     p.restore();
     p.setRenderHint(QPainter::Antialiasing, false);
     paintMarkers(p);

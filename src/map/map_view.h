@@ -19,6 +19,7 @@
 #include "map/map_geometry.h"
 #include "map/marker_cluster.h"
 #include "map/marker_painter.h"
+#include "map/polyline_layer.h"
 #include "map/tile_layer.h"
 
 #include <QColor>
@@ -153,6 +154,10 @@ public:
     void setPolylines(const QVector<MapPolyline> &polylines);
     const QVector<MapPolygon> &polygons() const { return polygons_; }
     const QVector<MapPolyline> &polylines() const { return polylines_; }
+    // The lines' points the last paint drew (a long line's simplified ones), for tests and tools.
+    int drawnLinePoints() const;
+    // A long line's copy for the drawn zoom is being made on a worker.
+    bool isSimplifyingLines() const;
     // The cluster index is rebuilt only when the positions change (a new selection or colour
     // alone reuses it).
     void setMarkers(const QVector<MapMarker> &markers);
@@ -268,7 +273,7 @@ private:
     QVector<MapPolygon> polygons_;
     QVector<Shape> polygonShapes_;
     QVector<MapPolyline> polylines_;
-    QVector<Shape> polylineShapes_;
+    PolylineLayer *lineLayer_ = nullptr;
     QVector<MapMarker> markers_;
     std::vector<QPointF> markerUnits_;
     ClusterIndex clusters_;

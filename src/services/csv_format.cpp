@@ -42,8 +42,26 @@ void Writer::endRow() {
     ++m_rows;
 }
 
+namespace {
+
+// A spreadsheet reads a cell starting with one of these as a formula (or strips the blank and
+// then does); a leading apostrophe keeps it text.
+bool startsLikeFormula(const char *utf8, qsizetype size) {
+    if (size == 0)
+        return false;
+    switch (utf8[0]) {
+    case '=': case '+': case '-': case '@': case '\t': case '\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 void Writer::text(const char *utf8, qsizetype size) {
     beginCell();
+    const bool guard = startsLikeFormula(utf8, size);
     // The four special characters are ASCII, so a byte scan is exact in UTF-8.
     bool quote = false;
     for (qsizetype i = 0; i < size && !quote; ++i) {
@@ -51,10 +69,14 @@ void Writer::text(const char *utf8, qsizetype size) {
         quote = c == ',' || c == '"' || c == '\r' || c == '\n';
     }
     if (!quote) {
+        if (guard)
+            m_out.append('\'');
         m_out.append(utf8, size);
         return;
     }
     m_out.append('"');
+    if (guard)
+        m_out.append('\'');
     for (qsizetype i = 0; i < size; ++i) {
         if (utf8[i] == '"')
             m_out.append('"');

@@ -19,7 +19,8 @@ class Writer {
 public:
     Writer();
 
-    // A text cell from UTF-8 bytes, or from a string.
+    // A text cell from UTF-8 bytes, or from a string. One that starts with =, +, -, @, a tab
+    // or CR gets a leading apostrophe, so a spreadsheet shows it as text, not a formula.
     void text(const char *utf8, qsizetype size);
     void text(const QString &value);
     // Whole numbers: plain digits. Reals: shortest text that reads back as the same double,

@@ -158,6 +158,20 @@ private slots:
         QCOMPARE(m_db->getAllTracks().size(), 1);
     }
 
+    // Tracks of equal times keep the order the whole rows sorted by time would have, long and
+    // short point lists alike.
+    void tracksOfEqualTimesInTheSortedRowsOrder() {
+        for (int i = 0; i < 60; ++i) {
+            TracksCompanion row = trackRow(QStringLiteral("t%1").arg(i));
+            row.pointsJson = QStringLiteral("[") + QString(((i * 37) % 11) * 400, QLatin1Char(' ')) + QStringLiteral("]");
+            m_db->insertTrack(row.copyWith({.createdAt = QDateTime::fromSecsSinceEpoch(100 * ((i * 7) % 4))}));
+        }
+        QStringList ids;
+        for (const Track &t : m_db->getAllTracks())
+            ids << QString::number(t.id);
+        QCOMPARE(ids, OldDatabase::queryColumn(m_db->filePath(), QStringLiteral("SELECT * FROM tracks ORDER BY created_at DESC")));
+    }
+
     void defaultTreeOrder() {
         m_db->seedDefaultCategories();
         const QList<Category> all = m_db->getAllCategories();

@@ -194,6 +194,58 @@ private slots:
         QVERIFY(screen_->mapView()->zoom() > 8);
     }
 
+    // The fit takes in the finds and the positions of the shown tracks only.
+    void fitTakesInTheShownTracksOnly_data() {
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("widens");
+        const QString walk = pointsText({{49.0, 16.0}, {49.5, 16.9}, {49.8, 17.2}});
+        QTest::newRow("shown track") << walk << true << true;
+        QTest::newRow("hidden track") << walk << false << false;
+        QTest::newRow("list that does not read") << QStringLiteral("[{\"lat\":49.8}]") << true << false;
+        QTest::newRow("empty list") << QStringLiteral("[]") << true << false;
+        QTest::newRow("only a position out of range") << pointsText({{95.0, 17.2}}) << true << false;
+    }
+    void fitTakesInTheShownTracksOnly() {
+        QFETCH(QString, points);
+        QFETCH(bool, visible);
+        QFETCH(bool, widens);
+        addFind(QStringLiteral("A"), 49.2, 16.2);
+        addFind(QStringLiteral("B"), 49.3, 16.4);
+        addTrack(QStringLiteral("Walk"), points, QStringLiteral("#2196F3"), visible);
+        openScreen();
+        MapView *view = screen_->mapView();
+        QTest::mouseClick(child<QToolButton>("fit_bounds"), Qt::LeftButton);
+        LatLngBounds box({49.2, 16.2}, {49.3, 16.4});
+        if (widens) {
+            box.extend({49.0, 16.0});
+            box.extend({49.8, 17.2});
+        }
+        const MapGeometry::CameraFit want = MapGeometry::fitBounds(box, view->size(), 50, 0, MapGeometry::kMaxZoom);
+        QVERIFY2(std::abs(view->zoom() - want.zoom) < 1e-9, qPrintable(QString::number(view->zoom())));
+        QVERIFY(std::abs(view->center().lat - want.center.lat) < 1e-9);
+        QVERIFY(std::abs(view->center().lon - want.center.lon) < 1e-9);
+    }
+
+    // A stored track of many points is drawn from its simplified copy, not point by point.
+    void longTrackDrawnFromFewPoints() {
+        addFind(QStringLiteral("A"), 49.2, 16.2);
+        QVector<QPair<double, double>> walk;
+        for (int i = 0; i < 200000; ++i)
+            walk.append({49.2 + i * 1e-7, 16.2 + (i % 2) * 1e-8});
+        addTrack(QStringLiteral("Long"), pointsText(walk));
+        openScreen();
+        MapView *view = screen_->mapView();
+        QTRY_COMPARE(view->polylines().size(), 1);
+        auto drawn = [&] {
+            view->grab();
+            return view->drawnLinePoints() > 0 && !view->isSimplifyingLines();
+        };
+        QTRY_VERIFY(drawn());
+        view->grab();
+        QVERIFY2(view->drawnLinePoints() < 100, qPrintable(QString::number(view->drawnLinePoints())));
+    }
+
     // On a turned map the fit button still brings every find inside the margins, and a
     // marker tap selects as it does north up.
     void fitAndSelectionOnATurnedMap() {

@@ -94,6 +94,61 @@ private slots:
         QCOMPARE(QString::fromUtf8(csv.bytes()), written);
     }
 
+    // A text cell a spreadsheet would run as a formula is kept text by a leading apostrophe,
+    // inside the quotes when the cell needs them.
+    void formulaLikeTextStaysText_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("equals") << "=1+2" << "'=1+2";
+        QTest::newRow("hyperlink with comma")
+            << "=HYPERLINK(\"http://x.test\",\"x\")" << "\"'=HYPERLINK(\"\"http://x.test\"\",\"\"x\"\")\"";
+        QTest::newRow("plus command") << "+cmd|' /C calc'!A0" << "'+cmd|' /C calc'!A0";
+        QTest::newRow("minus") << "-2+3" << "'-2+3";
+        QTest::newRow("negative-looking text") << "-5" << "'-5";
+        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=1" << "'\t=1";
+        QTest::newRow("CR quoted") << "\r=1" << "\"'\r=1\"";
+        QTest::newRow("only an equals sign") << "=" << "'=";
+        QTest::newRow("equals later is plain") << "a=b" << "a=b";
+        QTest::newRow("minus later is plain") << "Spona - bronz" << "Spona - bronz";
+        QTest::newRow("leading blank is plain") << " =1" << " =1";
+        QTest::newRow("leading LF is only quoted") << "\nx" << "\"\nx\"";
+        QTest::newRow("apostrophe already") << "'=1" << "'=1";
+        QTest::newRow("non-ASCII first") << "Řez" << "Řez";
+    }
+    void formulaLikeTextStaysText() {
+        QFETCH(QString, cell);
+        QFETCH(QString, written);
+        CsvFormat::Writer csv;
+        csv.text(cell);
+        QCOMPARE(QString::fromUtf8(csv.bytes()), written);
+        const QByteArray utf8 = cell.toUtf8();
+        CsvFormat::Writer fromBytes;
+        fromBytes.text(utf8.constData(), utf8.size());
+        QCOMPARE(QString::fromUtf8(fromBytes.bytes()), written);
+    }
+
+    // Both exports guard the text columns; negative numbers in number columns stay numbers.
+    void formulaLikeFindInBothExports() {
+        AppDatabase db(path("formula.db"));
+        const qint64 id = db.insertFind(FindsCompanion{
+            .name = QStringLiteral("=HYPERLINK(\"http://x.test\",\"x\")"),
+            .material = QStringLiteral("+cmd|' /C calc'!A0"), .condition = QStringLiteral("-2+3"),
+            .depth = qint64(-3), .latitude = -50.5, .longitude = -0.25, .gpsAccuracy = -1.0,
+            .gpsSource = QStringLiteral("@GPS"), .gpsSatellites = qint64(-1), .gpsHdop = -0.5,
+            .discoveryDate = local(2024, 7, 5), .notes = QStringLiteral("\tpozn."),
+            .localityType = QStringLiteral("\r=1"), .detectorType = QStringLiteral("-")});
+        const QByteArray row = QByteArray::number(id) +
+                               ",\"'=HYPERLINK(\"\"http://x.test\"\",\"\"x\"\")\",'+cmd|' /C calc'!A0,'-2+3,"
+                               "-3,-50.5,-0.25,05.07.2024,\"'\r=1\",'-,'\tpozn.,'@GPS,-1.0,-1,-0.5";
+        const QString all = path("formula-all.csv");
+        QCOMPARE(ExportService::exportFindsToCsv(db, all), 1);
+        QCOMPARE(readAll(all), kHeader + "\r\n" + row);
+        const QString one = path("formula-one.csv");
+        ExportService::exportSingleFindToCsv(*db.getFindById(id), one);
+        QCOMPARE(readAll(one), kHeader + "\r\n" + row);
+    }
+
     void allNullOptionalFieldsGiveEmptyCells() {
         const QString file = path("null.csv");
         ExportService::exportSingleFindToCsv(minimalFind(), file);

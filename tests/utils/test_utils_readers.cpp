@@ -29,6 +29,25 @@ private slots:
         QTest::newRow("element not an object") << R"([[49.0,16.0]])" << false << QVector<GeoPoint>{};
         QTest::newRow("overflowing number") << R"([{"lat":1e999,"lon":16.0}])" << false << QVector<GeoPoint>{};
         QTest::newRow("trailing garbage") << R"([{"lat":49.0,"lon":16.0}] x)" << false << QVector<GeoPoint>{};
+        // The written form, read without a document: the same rules as any other form.
+        QTest::newRow("written signs and exponents")
+            << R"([{"lat":-49.5,"lon":1e-7},{"lat":0.0,"lon":-1.5E+2}])" << true
+            << QVector<GeoPoint>{{-49.5, 1e-7}, {0.0, -150.0}};
+        QTest::newRow("shortest round trip") << R"([{"lat":0.30000000000000004,"lon":-179.99999999999997}])" << true
+                                             << QVector<GeoPoint>{{0.1 + 0.2, -179.99999999999997}};
+        QTest::newRow("long whole number") << R"([{"lat":12345678901234567890,"lon":-0}])" << true
+                                           << QVector<GeoPoint>{{12345678901234567890.0, 0.0}};
+        QTest::newRow("leading zero") << R"([{"lat":049.0,"lon":16.0}])" << false << QVector<GeoPoint>{};
+        QTest::newRow("no digit after the point") << R"([{"lat":49.,"lon":16.0}])" << false << QVector<GeoPoint>{};
+        QTest::newRow("plus sign") << R"([{"lat":+49.0,"lon":16.0}])" << false << QVector<GeoPoint>{};
+        QTest::newRow("bare exponent") << R"([{"lat":49.0e,"lon":16.0}])" << false << QVector<GeoPoint>{};
+        QTest::newRow("trailing comma") << R"([{"lat":49.0,"lon":16.0},])" << false << QVector<GeoPoint>{};
+        QTest::newRow("unclosed") << R"([{"lat":49.0,"lon":16.0})" << false << QVector<GeoPoint>{};
+        QTest::newRow("second point overflows") << R"([{"lat":49.0,"lon":16.0},{"lat":49.0,"lon":-1e400}])" << false
+                                                << QVector<GeoPoint>{};
+        QTest::newRow("written form then an extra key")
+            << R"([{"lat":49.0,"lon":16.0},{"lat":49.5,"lon":16.5,"ele":3}])" << true
+            << QVector<GeoPoint>{{49.0, 16.0}, {49.5, 16.5}};
     }
     void pointList() {
         QFETCH(QString, text);

@@ -114,10 +114,14 @@ QVector<MapOverlayDrawing> MapOverlayActions::drawings() const {
 }
 
 void MapOverlayActions::extend(LatLngBounds &box) const {
-    for (const MapOverlayEntry &e : source_.entries())
-        if (e.visible)
-            for (const LatLng &p : data_.points(e.id))
-                box.extend(p);
+    // The boxes made with the decode: a long track is not walked again here.
+    for (const MapOverlayEntry &e : source_.entries()) {
+        const LatLngBounds b = data_.box(e.id);
+        if (e.visible && !b.isEmpty()) {
+            box.extend(b.southWest());
+            box.extend(b.northEast());
+        }
+    }
 }
 
 // ---- actions ----

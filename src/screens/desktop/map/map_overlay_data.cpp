@@ -20,7 +20,8 @@ std::optional<QVector<LatLng>> MapOverlayData::decodePoints(const QString &text)
 MapOverlayData::Decoded MapOverlayData::decode(const Job &job) {
     QVector<LatLng> points = decodePoints(job.text).value_or(QVector<LatLng>());
     MapShape shape = MapView::shapeOf(points);
-    return {job.id, std::move(points), std::move(shape)};
+    const LatLngBounds box = LatLngBounds::fromPoints(points);
+    return {job.id, std::move(points), std::move(shape), box};
 }
 
 QVector<MapOverlayData::Job> MapOverlayData::sync(const QList<MapOverlayEntry> &entries) {
@@ -37,6 +38,8 @@ QVector<MapOverlayData::Job> MapOverlayData::sync(const QList<MapOverlayEntry> &
         it = ids.contains(it.key()) ? std::next(it) : points_.erase(it);
     for (auto it = shapes_.begin(); it != shapes_.end();)
         it = ids.contains(it.key()) ? std::next(it) : shapes_.erase(it);
+    for (auto it = boxes_.begin(); it != boxes_.end();)
+        it = ids.contains(it.key()) ? std::next(it) : boxes_.erase(it);
     return jobs;
 }
 
@@ -48,6 +51,7 @@ bool MapOverlayData::accept(quint64 serial, const QVector<Decoded> &lists, const
         if (present.contains(d.id) && !points_.contains(d.id)) {
             points_.insert(d.id, d.points);
             shapes_.insert(d.id, d.shape);
+            boxes_.insert(d.id, d.box);
         }
     }
     return true;
@@ -57,6 +61,7 @@ void MapOverlayData::forget() {
     ++serial_;
     points_.clear();
     shapes_.clear();
+    boxes_.clear();
     pending_.clear();
 }
 
@@ -65,9 +70,15 @@ std::optional<MapShape> MapOverlayData::shape(qint64 id) const {
     return it == shapes_.constEnd() ? std::nullopt : std::optional<MapShape>(*it);
 }
 
+void MapOverlayData::setPoints(qint64 id, const QVector<LatLng> &points) {
+    points_.insert(id, points);
+    boxes_.insert(id, LatLngBounds::fromPoints(points));
+}
+
 void MapOverlayData::remove(qint64 id) {
     points_.remove(id);
     shapes_.remove(id);
+    boxes_.remove(id);
 }
 
 bool MapOverlayData::startWrite(qint64 id) {

@@ -41,6 +41,7 @@ public:
         qint64 id = 0;
         QVector<LatLng> points;
         MapShape shape;
+        LatLngBounds box;
     };
 
     // Decodes a point-list text into the positions a map can show; points out of range are skipped.
@@ -63,8 +64,10 @@ public:
     bool isPending(qint64 id) const { return pending_.contains(id); }
     QVector<LatLng> points(qint64 id) const { return points_.value(id); }
     std::optional<MapShape> shape(qint64 id) const;
+    // The box of a list's positions (empty when it has none or is not decoded).
+    LatLngBounds box(qint64 id) const { return boxes_.value(id); }
     // Positions decoded on the spot (the view makes their shape when it draws them).
-    void setPoints(qint64 id, const QVector<LatLng> &points) { points_.insert(id, points); }
+    void setPoints(qint64 id, const QVector<LatLng> &points);
     void remove(qint64 id);
 
     // A row's write and the reload after it: a second write of the row meanwhile is refused.
@@ -75,6 +78,7 @@ public:
 private:
     QHash<qint64, QVector<LatLng>> points_;
     QHash<qint64, MapShape> shapes_;  // as the decode projected them
+    QHash<qint64, LatLngBounds> boxes_;
     QSet<qint64> pending_;
     QSet<qint64> writing_;
     quint64 serial_ = 0;
