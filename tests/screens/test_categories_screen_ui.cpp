@@ -217,7 +217,8 @@ private slots:
         QVERIFY(dialog);
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("categoryNameField"));
         QVERIFY(field);
-        QCOMPARE(QApplication::focusWidget(), field);
+        // A window of its own: the window system activates it a moment after it shows.
+        QTRY_COMPARE(QApplication::focusWidget(), field);
         field->selectAll();
         field->insert(typed);  // as a paste
         QVERIFY(field->text().size() <= 100);
