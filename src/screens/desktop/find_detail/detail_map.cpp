@@ -1,5 +1,6 @@
 #include "screens/desktop/find_detail/detail_map.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QTimer>
@@ -46,13 +47,19 @@ protected:
         default:
             return false;
         }
-        const double zoom = std::clamp(std::round(controller_->zoom()) + step, MapGeometry::kMinZoom, DetailMap::kMaxZoom);
-        controller_->animateTo(controller_->center(), zoom, kZoomKeyMs);
+        // A key pressed again while the last one's glide runs steps on from where that one goes.
+        const bool gliding = sinceLast_.isValid() && sinceLast_.elapsed() < kZoomKeyMs;
+        const double from = gliding ? target_ : std::round(controller_->zoom());
+        target_ = std::clamp(from + step, MapGeometry::kMinZoom, DetailMap::kMaxZoom);
+        controller_->animateTo(controller_->center(), target_, kZoomKeyMs);
+        sinceLast_.start();
         return true;
     }
 
 private:
     MapController *controller_;
+    QElapsedTimer sinceLast_;
+    double target_ = 0;
 };
 }  // namespace
 
