@@ -735,6 +735,8 @@ private slots:
             if (isUnder(s.ref, overlay)) {
                 if (s.ref != closeButton)
                     map = s.ref;
+                if (!s.visible)
+                    faults << QStringLiteral("its focus does not show: ") + described(s.ref);
             } else if (!isUnder(s.ref, appBar)) {
                 covered << described(s.ref);
             }

@@ -221,6 +221,8 @@ void FindDetailDesktopScreen::restyle() {
     editButton_->setIcon(IconFont::icon(QStringLiteral("edit"), 24, ink));
     deleteButton_->setIcon(IconFont::icon(QStringLiteral("delete"), 24, ink));
     FocusRing::attach(this, c.primary, 0);
+    if (fullMap_)
+        FocusRing::attach(fullMap_->view(), c.primary, 0, nullptr, Qt::black);
     info_->restyle();
     photosPane_->restyle();
 }
@@ -497,6 +499,8 @@ void FindDetailDesktopScreen::openMapFullscreen() {
         fullMap_->cornerButton()->setObjectName(QStringLiteral("mapCloseButton"));
         setTip(fullMap_->cornerButton(), context_->l10n().desktopDetailMapClose());
         fullMap_->view()->setAccessibleName(context_->l10n().desktopDetailLocation());
+        // On the black ground the ring has a dark halo: the map may be light or dark.
+        FocusRing::attach(fullMap_->view(), context_->colors().primary, 0, nullptr, Qt::black);
         connect(fullMap_, &DetailMap::cornerButtonClicked, this, &FindDetailDesktopScreen::closeMapFullscreen);
         l->addWidget(fullMap_);
     }
