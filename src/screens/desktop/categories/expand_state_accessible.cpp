@@ -59,8 +59,8 @@ void install(QAbstractButton *button) {
 }
 
 void set(QAbstractButton *button, bool expandable, bool expanded) {
-    if (button->property(kExpandable).toBool() == expandable && button->property(kExpanded).toBool() == expanded &&
-        button->property(kExpandable).isValid())
+    const QVariant was = button->property(kExpandable);
+    if (was.isValid() && was.toBool() == expandable && button->property(kExpanded).toBool() == expanded)
         return;
     button->setProperty(kExpandable, expandable);
     button->setProperty(kExpanded, expanded);

@@ -208,7 +208,9 @@ void FindsListDesktopScreen::openFind_(const Find &find) {
             bool known = false;
             const qint64 shown = (*detail)->property("currentFindId").toLongLong(&known);
             for (FindCard *card : self->cards_) {
-                if (known && card->find().id == shown && card->isVisibleTo(self)) {
+                if (!known)
+                    break;
+                if (card->find().id == shown && card->isVisibleTo(self)) {
                     card->setFocus(Qt::OtherFocusReason);
                     break;
                 }
