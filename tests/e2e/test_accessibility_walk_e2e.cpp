@@ -978,8 +978,9 @@ private slots:
             QVERIFY(!opener.isNull());
             const QString what = described(opener);
             const QList<AtspiRef> before = atspi_.children(app_);
+            QVERIFY(focusOn(opener));
             const int moves = atspi_.focusMoves();
-            QVERIFY(atspi_.doAction(opener, pressAction(opener)));
+            QVERIFY(atspi_.pressKey(kSpaceKey));
             const AtspiRef dialog = newWindow(before, QStringLiteral("dialog"));
             if (dialog.isNull()) {
                 faults << what + QStringLiteral(": no dialog window in the tree");
@@ -996,6 +997,8 @@ private slots:
             QVERIFY(atspi_.pressKey(kEscapeKey));
             QVERIFY2(QTest::qWaitFor([&] { return !atspi_.children(app_).contains(dialog); }, 3000),
                      qPrintable(what + QStringLiteral(": Escape left its dialog open")));
+            if (!waitForFocus([&](const AtspiRef &f) { return f == opener; }))
+                faults << what + QStringLiteral(": after its dialog the focus is on ") + described(atspi_.focused());
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

@@ -76,8 +76,11 @@ void open(QDialog *dialog) {
         dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
     // Not modal to the window system, which would swallow the press outside it: the filter
     // keeps the window under it from input instead.
-    if (host)
+    if (host) {
         new OutsideDismiss(dialog, host);
+        // The page's window takes the keys back once the dialog has gone, window manager or none.
+        QObject::connect(dialog, &QDialog::finished, host, [host] { host->activateWindow(); });
+    }
     dialog->setWindowModality(Qt::NonModal);
     dialog->show();
     dialog->raise();
