@@ -9,12 +9,15 @@
 
 #include "screens/desktop/desktop_pages.h"
 #include "screens/desktop/home/home_desktop_screen.h"
+#include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/slide_up_route.h"
 
 ShellWindow::ShellWindow(AppContext *context, QWidget *parent) : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("mainWindow"));
+    // A plain widget reads as a filler; the program's window is a frame.
+    AccessibleRole::set(this, QAccessible::Window);
     setWindowTitle(QStringLiteral("Kelmora Desktop"));
     stack_ = new PageStack(this);
     home_ = new HomeDesktopScreen(context_);

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QImage>
@@ -90,6 +91,17 @@ private slots:
         app.window()->resize(600, 400);
         QVERIFY(app.window()->width() >= 1024 && app.window()->height() >= 768);
         QVERIFY(app.home()->hasFocus() || app.home()->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    void windowIsAFrameToAssistiveTools() {
+        MemoryPreferencesStore store;
+        DesktopApp app(&store);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(app.window());
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::Window);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Kelmora Desktop"));
     }
 
     void emptyStoreStartsWithDefaults() {

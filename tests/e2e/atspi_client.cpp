@@ -202,6 +202,12 @@ bool AtspiClient::doAction(const AtspiRef &ref, const QString &action) {
     return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
 }
 
+bool AtspiClient::setText(const AtspiRef &ref, const QString &text) {
+    const QDBusMessage reply =
+        call(ref, QStringLiteral("org.a11y.atspi.EditableText"), QStringLiteral("SetTextContents"), {text});
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
 AtspiRef AtspiClient::findDescendant(const AtspiRef &root, const std::function<bool(const AtspiRef &)> &match,
                                      int maxObjects) {
     QQueue<AtspiRef> queue;

@@ -22,7 +22,17 @@ struct AtspiRef {
 
 namespace AtspiState {
 // Bits of the AT-SPI state set.
-enum : int { Expandable = 9, Expanded = 10, Focusable = 11, Focused = 12, Showing = 25, Visible = 30 };
+enum : int {
+    Active = 1,
+    Checked = 4,
+    Expandable = 9,
+    Expanded = 10,
+    Focusable = 11,
+    Focused = 12,
+    Showing = 25,
+    Visible = 30,
+    Checkable = 41
+};
 }
 
 class AtspiClient : public QObject {
@@ -49,6 +59,8 @@ public:
     QStringList actionNames(const AtspiRef &ref);
     // The action of that name (the first one when empty); false when it has none or it failed.
     bool doAction(const AtspiRef &ref, const QString &action = QString());
+    // Replaces an editable text's content, as a screen reader's edit does; false when refused.
+    bool setText(const AtspiRef &ref, const QString &text);
 
     // The first of root's descendants (breadth first, at most maxObjects visited) that matches;
     // null when none.

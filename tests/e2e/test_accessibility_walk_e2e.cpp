@@ -25,6 +25,7 @@
 #include "e2e/atspi_client.h"
 #include "e2e/catalogue_texts.h"
 #include "e2e/desktop_session.h"
+#include "support/archive_builder.h"
 #include "support/image_files.h"
 #include "support/sample_find.h"
 #include "support/test_main.h"
@@ -37,6 +38,14 @@ constexpr int kFocusMs = 1500;     // for the focus to move after a key
 constexpr int kPageSettleMs = 150;  // a page is open when its pixels keep still this long (its fade is 200 ms)
 constexpr quint32 kTabKey = 0xff09;  // X key symbols
 constexpr quint32 kEscapeKey = 0xff1b;
+constexpr quint32 kBacktabKey = 0xfe20;  // ISO_Left_Tab, Shift+Tab
+constexpr quint32 kReturnKey = 0xff0d;
+constexpr quint32 kSpaceKey = 0x20;
+constexpr quint32 kLeftKey = 0xff51;
+constexpr quint32 kRightKey = 0xff53;
+constexpr quint32 kDownKey = 0xff54;
+constexpr quint32 kPlusKey = 0x2b;
+constexpr quint32 kMinusKey = 0x2d;
 
 struct Stop {
     AtspiRef ref;
@@ -160,7 +169,7 @@ private:
     GroupProcess program_;
     QString language_;  // of the running program
     QString opened_;    // the page open in it
-    AtspiRef window_, stack_, home_, pageArea_;
+    AtspiRef app_, window_, stack_, home_, pageArea_;
     QList<AtspiRef> rail_;
     quint16 closedPort_ = 0;
     QStringList userData_;
@@ -246,6 +255,7 @@ private:
         const AtspiRef app = atspi_.applicationOf(program_.pid(), 20000);
         QVERIFY2(!app.isNull(), "the program never joined the accessibility bus");
         atspi_.followApplication(app.service);
+        app_ = app;
         QVERIFY(QTest::qWaitFor([&] { return !atspi_.children(app).isEmpty(); }, 10000));
         window_ = atspi_.children(app).first();
         for (int i = 0; i < railPages().size(); ++i) {
@@ -490,6 +500,92 @@ private:
         return rest.contains(word);
     }
 
+
+    // The program in that language with nothing pushed over its home screen's pages.
+    void useLanguage(const QString &language) {
+        if (language != language_ || !program_.isRunning())
+            startProgram(language);
+    }
+
+    bool isUnder(const AtspiRef &ref, const AtspiRef &ancestor) {
+        AtspiRef at = ref;
+        for (int depth = 0; depth < 64 && !at.isNull(); ++depth, at = atspi_.parent(at))
+            if (at == ancestor)
+                return true;
+        return false;
+    }
+
+    // The first of root's descendants with that name which takes the focus or can be pressed.
+    AtspiRef control(const AtspiRef &root, const QString &name) {
+        return atspi_.findDescendant(root, [&](const AtspiRef &r) {
+            return atspi_.name(r) == name &&
+                   (atspi_.hasState(r, AtspiState::Focusable) || !pressAction(r).isEmpty());
+        });
+    }
+
+    // Waits for the focus to rest on an object that matches.
+    bool waitForFocus(const std::function<bool(const AtspiRef &)> &match, int timeoutMs = 3000) {
+        return QTest::qWaitFor([&] { return !atspi_.focused().isNull() && match(atspi_.focused()); }, timeoutMs);
+    }
+    bool focusOn(const AtspiRef &ref) {
+        return atspi_.doAction(ref, QStringLiteral("SetFocus")) && waitForFocus([&](const AtspiRef &f) { return f == ref; });
+    }
+
+    QString described(const AtspiRef &ref) {
+        return QStringLiteral("%1 %2").arg(atspi_.roleName(ref), quoted(atspi_.name(ref)));
+    }
+
+    // Whether the object shows whole inside every one of its ancestors up to root (a scrolled
+    // view's viewport among them).
+    bool inView(const AtspiRef &ref, const AtspiRef &root) {
+        const QRect at = atspi_.extents(ref);
+        QRect area = atspi_.extents(root);
+        for (AtspiRef up = atspi_.parent(ref); !up.isNull() && up != root; up = atspi_.parent(up))
+            area &= atspi_.extents(up);
+        return !at.isEmpty() && area.contains(at);
+    }
+
+    // A window of the program that is not among `before`, with that role; null when none came.
+    AtspiRef newWindow(const QList<AtspiRef> &before, const QString &role, int timeoutMs = 5000) {
+        AtspiRef found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const AtspiRef &w : atspi_.children(app_))
+                    if (!before.contains(w) && atspi_.roleName(w) == role && atspi_.hasState(w, AtspiState::Showing)) {
+                        found = w;
+                        return true;
+                    }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    // The region's look once it keeps still, a moment after a key.
+    QImage lookAfterKey(const QRect &region) {
+        QTest::qWait(150);
+        return settledGrabs({region}, 80).first();
+    }
+
+    // '+' zooms the focused map in, '-' out again: its picture changes with each.
+    QString zoomProblem(const AtspiRef &map) {
+        const QRect region = atspi_.extents(map);
+        if (region.isEmpty())
+            return QStringLiteral("the map has no extents");
+        const QImage before = lookAfterKey(region);
+        if (!atspi_.pressKey(kPlusKey))
+            return QStringLiteral("the registry could not send +");
+        const QImage in = lookAfterKey(region);
+        if (!atspi_.pressKey(kMinusKey))
+            return QStringLiteral("the registry could not send -");
+        const QImage out = lookAfterKey(region);
+        if (in == before)
+            return QStringLiteral("+ did not zoom the map in");
+        if (out == in)
+            return QStringLiteral("- did not zoom the map out");
+        return QString();
+    }
+
 private slots:
     void initTestCase() {
         if (!missingTool_.isEmpty())
@@ -610,6 +706,375 @@ private slots:
             }
         }
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
+    }
+
+    // While the full-screen map covers the detail, Tab goes round the map and the app bar only,
+    // the map zooms by keys, and Escape gives the focus back to the button that opened it.
+    void detailFullScreenMap() {
+        useLanguage(QStringLiteral("en"));
+        QString error;
+        const AtspiRef detail = openPage(QStringLiteral("detail"), &error);
+        QVERIFY2(!detail.isNull(), qPrintable(error));
+        const AtspiRef open = control(detail, text(QStringLiteral("desktopDetailMapFullScreen")));
+        const AtspiRef edit = control(detail, text(QStringLiteral("desktopDetailEdit")));
+        QVERIFY(!open.isNull() && !edit.isNull());
+        const AtspiRef appBar = atspi_.parent(edit);
+        QVERIFY(atspi_.doAction(open, pressAction(open)));
+        const QString closeName = text(QStringLiteral("desktopDetailMapClose"));
+        QVERIFY2(waitForFocus([&](const AtspiRef &f) { return atspi_.name(f) == closeName; }),
+                 qPrintable(QStringLiteral("the focus is on ") + described(atspi_.focused())));
+        const AtspiRef closeButton = atspi_.focused();
+        const AtspiRef overlay = atspi_.parent(atspi_.parent(closeButton));
+        settledGrabs({atspi_.extents(window_)}, kPageSettleMs);
+
+        QStringList faults;
+        const QList<Stop> stops = walkCycle(detail, true, &faults);
+        QStringList covered;
+        AtspiRef map;
+        for (const Stop &s : stops) {
+            if (isUnder(s.ref, overlay)) {
+                if (s.ref != closeButton)
+                    map = s.ref;
+                if (!s.visible)
+                    faults << QStringLiteral("its focus does not show: ") + described(s.ref);
+            } else if (!isUnder(s.ref, appBar)) {
+                covered << described(s.ref);
+            }
+        }
+        if (!covered.isEmpty())
+            faults << QStringLiteral("Tab reaches what the map covers: ") + covered.join(QStringLiteral(", "));
+        if (map.isNull()) {
+            faults << QStringLiteral("the full-screen map is no Tab stop");
+        } else {
+            if (atspi_.name(map).trimmed().isEmpty())
+                faults << QStringLiteral("the full-screen map has no name");
+            if (!focusOn(map))
+                faults << QStringLiteral("the full-screen map does not take the focus");
+            else if (const QString zoom = zoomProblem(map); !zoom.isEmpty())
+                faults << QStringLiteral("full-screen map: ") + zoom;
+        }
+        QVERIFY(atspi_.pressKey(kEscapeKey));
+        if (!waitForFocus([&](const AtspiRef &f) { return f == open; }))
+            faults << QStringLiteral("after Escape the focus is on ") + described(atspi_.focused());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The small map zooms by keys while Left and Right still step between finds; Escape then
+    // puts the focus on the list's card of the find shown last.
+    void detailSmallMapAndReturn() {
+        useLanguage(QStringLiteral("en"));
+        QString error;
+        const AtspiRef detail = openPage(QStringLiteral("detail"), &error);
+        QVERIFY2(!detail.isNull(), qPrintable(error));
+        const QString location = text(QStringLiteral("desktopDetailLocation"));
+        const AtspiRef map = atspi_.findDescendant(detail, [&](const AtspiRef &r) {
+            return atspi_.name(r) == location && atspi_.hasState(r, AtspiState::Focusable);
+        });
+        QVERIFY(!map.isNull());
+        QVERIFY(focusOn(map));
+        QStringList faults;
+        if (const QString zoom = zoomProblem(map); !zoom.isEmpty())
+            faults << QStringLiteral("small map: ") + zoom;
+
+        const QString first = atspi_.name(detail);
+        QVERIFY(userData_.contains(first));
+        // The first card's find may stand at either end of the list: one way steps.
+        for (quint32 key : {kRightKey, kLeftKey}) {
+            QVERIFY(atspi_.pressKey(key));
+            if (QTest::qWaitFor([&] { return atspi_.name(detail) != first; }, 2000))
+                break;
+        }
+        const QString shown = atspi_.name(detail);
+        QVERIFY2(shown != first, "neither Left nor Right stepped to another find from the map");
+        QVERIFY(userData_.contains(shown));
+
+        const int moves = atspi_.focusMoves();
+        QVERIFY(atspi_.pressKey(kEscapeKey));
+        QVERIFY2(QTest::qWaitFor([&] { return showingChild(stack_, home_).isNull(); }, 5000),
+                 "Escape did not close the detail");
+        opened_ = QStringLiteral("finds");
+        QVERIFY(atspi_.waitForFocusMove(moves, kFocusMs));
+        settledGrabs({atspi_.extents(window_)}, kPageSettleMs);
+        if (atspi_.name(atspi_.focused()) != shown)
+            faults << QStringLiteral("back in the list the focus is on %1, not the card of %2")
+                          .arg(described(atspi_.focused()), quoted(shown));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The category drop-down says its value, its open list reports the focus; a failed save
+    // takes the focus to the first wrong field, in view, which says what is wrong.
+    void editorCategoryAndFailedSave() {
+        useLanguage(QStringLiteral("en"));
+        QString error;
+        const AtspiRef editor = openPage(QStringLiteral("editor"), &error);
+        QVERIFY2(!editor.isNull(), qPrintable(error));
+        const QString label = text(QStringLiteral("editFindCategory"));
+        const AtspiRef combo = atspi_.findDescendant(editor, [&](const AtspiRef &r) {
+            return atspi_.roleName(r) == QLatin1String("combo box") && atspi_.name(r).contains(label);
+        });
+        QVERIFY(!combo.isNull());
+        QStringList faults;
+        auto spoken = [&] { return atspi_.name(combo) + QLatin1Char(' ') + atspi_.description(combo); };
+        // The first find lies in the root category.
+        if (!QTest::qWaitFor([&] { return spoken().contains(QStringLiteral("Mince")); }, 3000))
+            faults << QStringLiteral("the drop-down says ") + quoted(spoken());
+
+        QVERIFY(focusOn(combo));
+        QVERIFY(atspi_.pressKey(kSpaceKey));
+        if (!waitForFocus([&](const AtspiRef &f) { return atspi_.name(f) == QLatin1String("Mince"); }))
+            faults << QStringLiteral("in the open list the focus is on ") + described(atspi_.focused());
+        QVERIFY(atspi_.pressKey(kDownKey));
+        if (!waitForFocus([&](const AtspiRef &f) { return atspi_.name(f) == QStringLiteral("Denáry"); }))
+            faults << QStringLiteral("after Down in the open list the focus is on ") + described(atspi_.focused());
+        QVERIFY(atspi_.pressKey(kReturnKey));
+        QVERIFY(waitForFocus([&](const AtspiRef &f) { return f == combo; }));
+        if (!QTest::qWaitFor([&] { return spoken().contains(QStringLiteral("Denáry")); }, 3000))
+            faults << QStringLiteral("after the pick the drop-down says ") + quoted(spoken());
+
+        auto field = [&](const QString &key) {
+            const QString name = text(key);
+            return atspi_.findDescendant(editor, [&](const AtspiRef &r) {
+                return atspi_.name(r) == name && atspi_.roleName(r) == QLatin1String("text");
+            });
+        };
+        const AtspiRef nameField = field(QStringLiteral("editFindName"));
+        const AtspiRef latitude = field(QStringLiteral("editFindLatitude"));
+        QVERIFY(!nameField.isNull() && !latitude.isNull());
+        QVERIFY(atspi_.setText(nameField, QString()));
+        QVERIFY(atspi_.setText(latitude, QStringLiteral("abc")));
+        // The form's own save button, at its foot.
+        const QString saveName = text(QStringLiteral("editFindSave"));
+        AtspiRef save;
+        int lowest = -1;
+        atspi_.findDescendant(editor, [&](const AtspiRef &r) {
+            if (atspi_.name(r) == saveName && atspi_.extents(r).y() > lowest) {
+                lowest = atspi_.extents(r).y();
+                save = r;
+            }
+            return false;
+        });
+        QVERIFY(!save.isNull());
+        // Tab scrolls the form down to it, as a keyboard user gets there.
+        QVERIFY(focusOn(latitude));
+        for (int i = 0; i < kMaxStops && atspi_.focused() != save; ++i) {
+            const int moves = atspi_.focusMoves();
+            QVERIFY(atspi_.pressKey(kTabKey));
+            QVERIFY(atspi_.waitForFocusMove(moves, kFocusMs));
+        }
+        QVERIFY(atspi_.focused() == save);
+        QVERIFY(atspi_.pressKey(kSpaceKey));
+        if (!waitForFocus([&](const AtspiRef &f) { return f == nameField; }))
+            faults << QStringLiteral("after the failed save the focus is on ") + described(atspi_.focused());
+        if (atspi_.description(nameField) != text(QStringLiteral("editFindNameRequired")))
+            faults << QStringLiteral("the Name field's description: ") + quoted(atspi_.description(nameField));
+        if (atspi_.description(latitude) != text(QStringLiteral("editFindLatitudeInvalid")))
+            faults << QStringLiteral("the latitude's description: ") + quoted(atspi_.description(latitude));
+        settledGrabs({atspi_.extents(window_)}, kPageSettleMs);
+        if (!inView(nameField, editor))
+            faults << QStringLiteral("the Name field is out of view");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Every option of the settings says whether it is the one in force; a language picked by
+    // keys keeps its option in view and in focus.
+    void settingsOptionsChecked() {
+        useLanguage(QStringLiteral("en"));
+        QString error;
+        const AtspiRef page = openPage(QStringLiteral("settings"), &error);
+        QVERIFY2(!page.isNull(), qPrintable(error));
+        struct Group {
+            QStringList names;
+            QString inForce;
+        };
+        const QList<Group> groups = {
+            {{QStringLiteral("Čeština"), QStringLiteral("English"), QStringLiteral("Deutsch"),
+              QStringLiteral("Français"), QStringLiteral("Polski"), QStringLiteral("Українська")},
+             QStringLiteral("English")},
+            {{text(QStringLiteral("settingsThemeSystem")), text(QStringLiteral("settingsThemeLight")),
+              text(QStringLiteral("settingsThemeDark"))},
+             text(QStringLiteral("settingsThemeSystem"))},
+            {{text(QStringLiteral("settingsColorBlue")), text(QStringLiteral("settingsColorGreen")),
+              text(QStringLiteral("settingsColorPurple")), text(QStringLiteral("settingsColorAmber")),
+              text(QStringLiteral("settingsColorTeal")), text(QStringLiteral("settingsColorRed"))},
+             text(QStringLiteral("settingsColorBlue"))},
+        };
+        QStringList faults;
+        for (const Group &g : groups) {
+            for (const QString &name : g.names) {
+                const AtspiRef option = control(page, name);
+                if (option.isNull()) {
+                    faults << quoted(name) + QStringLiteral(": not found");
+                    continue;
+                }
+                const bool checked = atspi_.hasState(option, AtspiState::Checked);
+                // Qt 6.4's bridge sends no checkable state; a radio button is checkable by its role.
+                static const QStringList checkableRoles = {QStringLiteral("radio button"), QStringLiteral("check box"),
+                                                           QStringLiteral("toggle button")};
+                if (!atspi_.hasState(option, AtspiState::Checkable) && !checkableRoles.contains(atspi_.roleName(option)))
+                    faults << quoted(name) + QStringLiteral(": not checkable");
+                if (checked != (name == g.inForce))
+                    faults << quoted(name) + (checked ? QStringLiteral(": checked") : QStringLiteral(": not checked"));
+            }
+        }
+
+        // Tab on down the page until it scrolls, then Backtab up to the last language: it stands
+        // at the top of the view.
+        const AtspiRef czech = control(page, QStringLiteral("Čeština"));
+        const AtspiRef ukrainian = control(page, QStringLiteral("Українська"));
+        QVERIFY(focusOn(czech));
+        for (int i = 0; i < kMaxStops && inView(czech, page); ++i) {
+            const int moves = atspi_.focusMoves();
+            QVERIFY(atspi_.pressKey(kTabKey));
+            QVERIFY(atspi_.waitForFocusMove(moves, kFocusMs));
+        }
+        for (int i = 0; i < kMaxStops && atspi_.focused() != ukrainian; ++i) {
+            const int moves = atspi_.focusMoves();
+            QVERIFY(atspi_.pressKey(kBacktabKey));
+            QVERIFY(atspi_.waitForFocusMove(moves, kFocusMs));
+        }
+        QVERIFY2(atspi_.focused() == ukrainian, qPrintable(described(atspi_.focused())));
+        QVERIFY(atspi_.pressKey(kSpaceKey));
+        language_ = QStringLiteral("uk");
+        if (!QTest::qWaitFor([&] { return atspi_.hasState(ukrainian, AtspiState::Checked); }, 3000))
+            faults << QStringLiteral("the picked language does not report checked");
+        settledGrabs({atspi_.extents(window_)}, kPageSettleMs);
+        if (atspi_.focused() != ukrainian)
+            faults << QStringLiteral("after the pick the focus went to ") + described(atspi_.focused());
+        if (!inView(ukrainian, page))
+            faults << QStringLiteral("after the pick the option is out of view");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A root tile says whether it is expanded; the page's dialogs are windows that take the
+    // focus.
+    void categoryTilesAndDialogs() {
+        useLanguage(QStringLiteral("en"));
+        QString error;
+        const AtspiRef page = openPage(QStringLiteral("categories"), &error);
+        QVERIFY2(!page.isNull(), qPrintable(error));
+        const AtspiRef header = control(page, QStringLiteral("Mince"));
+        const AtspiRef toggle = control(page, text(QStringLiteral("categoryCollapse")));
+        QVERIFY(!header.isNull() && !toggle.isNull());
+        QStringList faults;
+        for (const AtspiRef &r : {header, toggle}) {
+            if (!atspi_.hasState(r, AtspiState::Expandable) || !atspi_.hasState(r, AtspiState::Expanded))
+                faults << described(r) + QStringLiteral(" does not report expandable and expanded");
+        }
+        QVERIFY(atspi_.doAction(header, pressAction(header)));
+        if (!QTest::qWaitFor([&] { return !atspi_.hasState(header, AtspiState::Expanded); }, 2000) ||
+            !atspi_.hasState(header, AtspiState::Expandable))
+            faults << QStringLiteral("the collapsed tile does not report expandable and collapsed");
+        QVERIFY(atspi_.doAction(header, pressAction(header)));
+        QTest::qWait(300);
+
+        const AtspiRef add = control(page, text(QStringLiteral("categoryAdd")));
+        const AtspiRef edit = atspi_.findDescendant(page, [&](const AtspiRef &r) {
+            return atspi_.name(r) == text(QStringLiteral("categoryEdit")) && atspi_.description(r) == QLatin1String("Mince");
+        });
+        const AtspiRef remove = atspi_.findDescendant(page, [&](const AtspiRef &r) {
+            return atspi_.name(r) == text(QStringLiteral("categoryDelete")) && atspi_.description(r) == QLatin1String("Mince");
+        });
+        for (const AtspiRef &opener : {add, edit, remove}) {
+            QVERIFY(!opener.isNull());
+            const QString what = described(opener);
+            const QList<AtspiRef> before = atspi_.children(app_);
+            QVERIFY(focusOn(opener));
+            const int moves = atspi_.focusMoves();
+            QVERIFY(atspi_.pressKey(kSpaceKey));
+            const AtspiRef dialog = newWindow(before, QStringLiteral("dialog"));
+            if (dialog.isNull()) {
+                faults << what + QStringLiteral(": no dialog window in the tree");
+                // Whatever opened takes the Escape.
+                QVERIFY(atspi_.waitForFocusMove(moves, kFocusMs));
+                QVERIFY(atspi_.pressKey(kEscapeKey));
+                QTest::qWait(300);
+                continue;
+            }
+            if (!QTest::qWaitFor([&] { return atspi_.hasState(dialog, AtspiState::Active); }, 3000))
+                faults << what + QStringLiteral(": its dialog was not activated");
+            if (!waitForFocus([&](const AtspiRef &f) { return isUnder(f, dialog); }))
+                faults << what + QStringLiteral(": the focus is on ") + described(atspi_.focused());
+            QVERIFY(atspi_.pressKey(kEscapeKey));
+            QVERIFY2(QTest::qWaitFor([&] { return !atspi_.children(app_).contains(dialog); }, 3000),
+                     qPrintable(what + QStringLiteral(": Escape left its dialog open")));
+            if (!waitForFocus([&](const AtspiRef &f) { return f == opener; }))
+                faults << what + QStringLiteral(": after its dialog the focus is on ") + described(atspi_.focused());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The import's confirmation opens on a named control and goes round named controls only,
+    // Cancel before Import.
+    void importConfirmation() {
+        useLanguage(QStringLiteral("en"));
+        const QString archive = ArchiveBuilder()
+                                    .addJson(QByteArrayLiteral(
+                                        "{\"app\":\"Kelmora\",\"version\":\"2.1.0\",\"export_date\":\"2024-05-01T10:00:00\","
+                                        "\"prospections\":[],\"tracks\":[],\"finds\":[{\"nazev\":\"Kroužek\","
+                                        "\"material\":\"Bronz\",\"stav\":\"Dobrý\",\"latitude\":49.3,\"longitude\":16.7,"
+                                        "\"datum_nalezeni\":\"2024-04-01T10:00:00\"}]}"))
+                                    .write(TestEnv::home() + QStringLiteral("/export.zip"));
+        QVERIFY(QFileInfo::exists(archive));
+        QString error;
+        const AtspiRef page = openPage(QStringLiteral("import"), &error);
+        QVERIFY2(!page.isNull(), qPrintable(error));
+        const AtspiRef select = control(page, text(QStringLiteral("desktopImportSelectButton")));
+        QVERIFY(!select.isNull());
+        QList<AtspiRef> before = atspi_.children(app_);
+        QVERIFY(atspi_.doAction(select, pressAction(select)));
+        const AtspiRef files = newWindow(before, QStringLiteral("dialog"));
+        QVERIFY2(!files.isNull(), "no file dialog");
+        QVERIFY(waitForFocus([&](const AtspiRef &f) {
+            return isUnder(f, files) && atspi_.roleName(f) == QLatin1String("text");
+        }));
+        QVERIFY(atspi_.setText(atspi_.focused(), archive));
+        QVERIFY(atspi_.pressKey(kReturnKey));
+        QVERIFY2(QTest::qWaitFor([&] { return !atspi_.children(app_).contains(files); }, 3000), "the file dialog stayed");
+        const QString startName = text(QStringLiteral("desktopImportStartButton"));
+        AtspiRef start;
+        QVERIFY(QTest::qWaitFor([&] { return !(start = control(page, startName)).isNull(); }, 3000));
+        before = atspi_.children(app_);
+        QVERIFY(atspi_.doAction(start, pressAction(start)));
+        const AtspiRef dialog = newWindow(before, QStringLiteral("dialog"), 10000);
+        QVERIFY2(!dialog.isNull(), "no confirmation dialog");
+        QVERIFY2(waitForFocus([&](const AtspiRef &f) { return isUnder(f, dialog); }),
+                 qPrintable(QStringLiteral("the focus is on ") + described(atspi_.focused())));
+        settledGrabs({atspi_.extents(dialog)}, kPageSettleMs);
+        const QStringList fillers = {QStringLiteral("filler"), QStringLiteral("panel"), QStringLiteral("scroll pane")};
+        QStringList order, faults;
+        const AtspiRef first = atspi_.focused();
+        AtspiRef at = first;
+        for (int i = 0; i < 12; ++i) {
+            order << described(at);
+            if (atspi_.name(at).trimmed().isEmpty() || fillers.contains(atspi_.roleName(at)))
+                faults << QStringLiteral("an unnamed or filler stop: ") + described(at);
+            const int moves = atspi_.focusMoves();
+            QVERIFY(atspi_.pressKey(kTabKey));
+            QVERIFY(atspi_.waitForFocusMove(moves, kFocusMs));
+            at = atspi_.focused();
+            if (at == first)
+                break;
+        }
+        const QString cancel = quoted(text(QStringLiteral("importCancel")));
+        const QString confirm = quoted(text(QStringLiteral("desktopImportConfirmButton")));
+        auto indexOf = [&](const QString &name) {
+            for (int i = 0; i < order.size(); ++i)
+                if (order[i].endsWith(QLatin1Char(' ') + name))
+                    return i;
+            return -1;
+        };
+        const int c = indexOf(cancel), k = indexOf(confirm);
+        if (c < 0 || k < 0 || !(k == c + 1 || (c == order.size() - 1 && k == 0)))
+            faults << QStringLiteral("Cancel is not followed by Import");
+        QVERIFY(atspi_.pressKey(kEscapeKey));
+        QVERIFY(QTest::qWaitFor([&] { return !atspi_.children(app_).contains(dialog); }, 3000));
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(faults.join(QLatin1Char('\n')) + QStringLiteral("\nthe Tab order: ") + order.join(QStringLiteral(", "))));
+    }
+
+    void mainWindowIsAFrame() {
+        useLanguage(QStringLiteral("en"));
+        QCOMPARE(atspi_.roleName(window_), QStringLiteral("frame"));
     }
 };
 

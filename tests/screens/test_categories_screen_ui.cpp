@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -217,7 +218,8 @@ private slots:
         QVERIFY(dialog);
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("categoryNameField"));
         QVERIFY(field);
-        QCOMPARE(QApplication::focusWidget(), field);
+        // A window of its own: the window system activates it a moment after it shows.
+        QTRY_COMPARE(QApplication::focusWidget(), field);
         field->selectAll();
         field->insert(typed);  // as a paste
         QVERIFY(field->text().size() <= 100);
@@ -564,6 +566,36 @@ private slots:
         QTest::mouseClick(retry, Qt::LeftButton);
         QCOMPARE(screen_->view(), CategoriesDesktopScreen::View::Tree);
         QCOMPARE(screen_->tiles().size(), 3);
+    }
+    // To assistive tools a root's header and its toggle are expandable while it has
+    // subcategories, expanded or not; the dialogs are windows of their own, not popups.
+    void tilesReportExpansionAndDialogsAreWindows() {
+        fillTree();
+        db().insertCategory({.name = QString("Ostatní")});
+        makeScreen();
+        RootCategoryTile *mince = tile(QStringLiteral("Mince"));
+        QVERIFY(mince);
+        auto state = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w)->state(); };
+        for (QWidget *w : {static_cast<QWidget *>(mince->header()), static_cast<QWidget *>(mince->header()->expandButton())}) {
+            QVERIFY(state(w).expandable);
+            QVERIFY(state(w).expanded);
+        }
+        QTest::mouseClick(mince->header(), Qt::LeftButton, {}, QPoint(200, 20));
+        QVERIFY(state(mince->header()).expandable && !state(mince->header()).expanded && state(mince->header()).collapsed);
+        QVERIFY(!state(mince->header()->expandButton()).expanded);
+        QVERIFY(!state(tile(QStringLiteral("Ostatní"))->header()).expandable);
+
+        QTest::mouseClick(mince->header()->editButton(), Qt::LeftButton);
+        QDialog *dialog = findDialog(QStringLiteral("categoryDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowType(), Qt::Dialog);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(dialog);
+        QCOMPARE(a->role(), QAccessible::Dialog);
+        QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(app->indexOfChild(a) >= 0);
+        QTRY_VERIFY(dialog->isActiveWindow());
+        dismiss(dialog, Way::Escape);
+        QTRY_VERIFY(!findDialog(QStringLiteral("categoryDialog")));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "database/app_database.h"
 #include "database/database_provider.h"
@@ -378,6 +379,56 @@ private slots:
         key(Qt::Key_Escape);
         QCOMPARE(closedCount_, 1);
         QCOMPARE(result_, std::optional<bool>(false));
+    }
+
+    // Over the photo viewer and the full-screen map, Tab goes round the overlay and the app bar
+    // only; the maps zoom with + and - while Left and Right still step between finds.
+    void overlaysKeepTabAndMapsZoomByKeys() {
+        const qint64 a = addFind(QStringLiteral("A"));
+        const qint64 b = addFind(QStringLiteral("B"));
+        addPhoto(a, writeJpeg(QStringLiteral("o1.jpg")));
+        addPhoto(a, writeJpeg(QStringLiteral("o2.jpg")));
+        open(allFinds({a, b}), 0);
+        QWidget *bar = child("detailAppBar");
+        auto tabStaysOn = [&](QWidget *overlay) {
+            QSet<QWidget *> seen;
+            for (int i = 0; i < 12; ++i) {
+                key(Qt::Key_Tab);
+                QWidget *f = QApplication::focusWidget();
+                QVERIFY2(f && (bar->isAncestorOf(f) || overlay->isAncestorOf(f)),
+                         qPrintable(QStringLiteral("Tab reached ") + (f ? f->objectName() : QStringLiteral("nothing"))));
+                seen.insert(f);
+            }
+            QVERIFY(std::any_of(seen.cbegin(), seen.cend(), [&](QWidget *w) { return overlay->isAncestorOf(w); }));
+        };
+        QTest::mouseClick(screen_->photosPane()->tiles().first(), Qt::LeftButton);
+        QVERIFY(screen_->viewer()->isOpen());
+        screen_->viewer()->closeButton()->setFocus();
+        tabStaysOn(screen_->viewer());
+        key(Qt::Key_Escape);
+        QVERIFY(!screen_->viewer()->isOpen());
+
+        QTest::mouseClick(child("mapFullscreenButton"), Qt::LeftButton);
+        QVERIFY(screen_->isMapFullscreen());
+        tabStaysOn(child("fullscreenMapOverlay"));
+        QVERIFY(!child("detailInfoScroll")->isVisible());  // hidden under the opaque map
+        for (DetailMap *map : {screen_->fullscreenMap(), screen_->smallMap()}) {
+            if (map == screen_->smallMap()) {
+                key(Qt::Key_Escape);
+                QVERIFY(!screen_->isMapFullscreen());
+                QVERIFY(map->isVisible());
+            }
+            QTRY_COMPARE(map->controller()->zoom(), DetailMap::kZoom);
+            map->view()->setFocus();
+            key(Qt::Key_Plus, Qt::ShiftModifier);
+            QTRY_COMPARE(map->controller()->zoom(), DetailMap::kZoom + 1);
+            key(Qt::Key_Minus);
+            key(Qt::Key_Minus);
+            QTRY_COMPARE(map->controller()->zoom(), DetailMap::kZoom - 1);
+            QCOMPARE(screen_->currentIndex(), 0);
+        }
+        stepAndWait(Qt::Key_Right);
+        QCOMPARE(screen_->currentFind().id, b);
     }
 
     void viewerStepsWithoutWrappingOrLeaving() {

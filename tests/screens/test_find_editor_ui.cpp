@@ -2,6 +2,7 @@
 // a Czech interface with a Czech default locale), what a save writes and how it fails, the
 // category choice before, after and without its load, the discovery date dialog, the way back
 // (also after a photo was deleted), and the detail's edit button with its refresh.
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include "screens/desktop/find_editor/saving_button.h"
 #include "services/photo_service.h"
 #include "support/dialog_waits.h"
+#include "support/focused_keys.h"
 #include "support/sample_find.h"
 #include "support/sample_photo.h"
 #include "support/screen_host.h"
@@ -284,6 +286,47 @@ private slots:
         QVERIFY(!box(QStringLiteral("name"))->hasError());
         QCOMPARE(box(QStringLiteral("latitude"))->error(), t.editFindLatitudeInvalid());
         QCOMPARE(stored(id).name, QStringLiteral("Old"));
+    }
+
+    // Saved from the form's foot, a failed save takes the focus up to the first wrong field, in
+    // view; the next failed save to the next one.
+    void failedSaveTakesTheFocusToTheFirstWrongField() {
+        open(addFind());
+        enter(QStringLiteral("depth"), QStringLiteral("x"));
+        enter(QStringLiteral("latitude"), QStringLiteral("abc"));
+        auto *form = child<QScrollArea>(QStringLiteral("editFindFormScroll"));
+        auto *saveButton = child<QPushButton>(QStringLiteral("saveButton"));
+        QVERIFY(form && saveButton);
+        auto inView = [&](QWidget *w) {
+            const QRect r(w->mapTo(form->viewport(), QPoint(0, 0)), w->size());
+            return form->viewport()->rect().contains(r);
+        };
+        for (const QString &stem : {QStringLiteral("depth"), QStringLiteral("latitude")}) {
+            saveButton->setFocus();
+            form->ensureWidgetVisible(saveButton);
+            QVERIFY(!inView(box(QStringLiteral("name"))));  // the form is scrolled to its foot
+            press(Qt::Key_Space);
+            QVERIFY(!screen_->isSaving());
+            QCOMPARE(QApplication::focusWidget(), box(stem)->editor());
+            QVERIFY(inView(box(stem)));
+            QCOMPARE(QApplication::focusWidget()->accessibleDescription(), box(stem)->error());
+            enter(stem, QStringLiteral("12"));
+        }
+    }
+
+    // The drop-down gives its value as its description, which follows a pick.
+    void categoryFieldDescribesItsValue() {
+        const qint64 metal = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Metal")});
+        const qint64 coins = db().insertCategory(CategoriesCompanion{.name = QStringLiteral("Coins")});
+        open(addFind(FindsCompanion{.categoryId = metal}));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(categoryField());
+        QVERIFY(a);
+        QCOMPARE(a->text(QAccessible::Name), context_->l10n().editFindCategory());
+        QCOMPARE(a->text(QAccessible::Description), QStringLiteral("Metal"));
+        MenuItemButton *item = openCategoryMenu(QStringLiteral("categoryItem_%1").arg(coins));
+        QVERIFY(item);
+        QTest::mouseClick(item, Qt::LeftButton);
+        QCOMPARE(a->text(QAccessible::Description), QStringLiteral("Coins"));
     }
 
     void fieldsAreNamedByTheirLabels() {

@@ -1046,6 +1046,44 @@ private slots:
         stack.reset();
     }
 
+    // Stepped on in the detail, Escape gives the focus to the card of the find shown last.
+    void escapeAfterSteppingFocusesTheCardShownLast() {
+        TileServer tiles;
+        QVERIFY(tiles.start());
+        context_->setTileServices(MapTileServices::atAddress(tiles.address()));
+        addFinds(6);
+        auto stack = std::make_unique<PageStack>();
+        stack->resize(1100, 820);
+        context_->setPageStack(stack.get());
+        context_->setFindDetailOpener([](AppContext *c, const Find &find, const QList<Find> &list, int index,
+                                         AppContext::ResultCallback done) {
+            c->pageStack()->push(new FindDetailDesktopScreen(c, find, list, index), std::move(done));
+        });
+        screen_ = new FindsListDesktopScreen(context_);
+        QSignalSpy loaded(screen_, &FindsListDesktopScreen::findsLoaded);
+        stack->setHome(screen_);
+        stack->show();
+        QVERIFY(QTest::qWaitForWindowExposed(stack.get()));
+        QVERIFY(loaded.count() > 0 || loaded.wait(5000));
+        const QList<FindCard *> cards = screen_->visibleCards();
+        QTest::mouseClick(cards.at(1), Qt::LeftButton);
+        QCOMPARE(stack->depth(), 1);
+        auto *detail = qobject_cast<FindDetailDesktopScreen *>(stack->top());
+        QVERIFY(detail);
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    (detail->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == detail));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(detail->currentIndex(), 3);
+        const qint64 shown = detail->currentFind().id;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(stack->depth(), 0);
+        QCOMPARE(QApplication::focusWidget(), cards.at(3));
+        QCOMPARE(cards.at(3)->find().id, shown);
+        screen_ = nullptr;
+        stack.reset();
+    }
+
 };
 
 KELMORA_TEST_MAIN_WIDGETS(FindsListUiTest)

@@ -755,6 +755,24 @@ private slots:
         QVERIFY(card->fillColor() != lightFill);
         grab(QStringLiteral("import_chosen_dark.png"));
     }
+    // The confirmation opens on its Import button; Tab goes round the switch and the two
+    // buttons only, no scroll area between them.
+    void confirmationOpensOnImportAndTabsOverControlsOnly() {
+        importDirectly(writeArchive(document(finds(2))));
+        QDialog *confirm = chooseAndStart(writeArchive(document(finds(3))));
+        QVERIFY(confirm);
+        auto *importButton = confirm->findChild<QPushButton *>(QStringLiteral("confirmButton"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(importButton));
+        QStringList stops;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(stops, (QStringList{QStringLiteral("skipDupFinds"), QStringLiteral("cancelButton"),
+                                     QStringLiteral("confirmButton")}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!findDialog(QStringLiteral("importConfirmDialog")));
+    }
 };
 
 KELMORA_TEST_MAIN_WIDGETS(ImportScreenTest)

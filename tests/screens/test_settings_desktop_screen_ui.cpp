@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
@@ -132,6 +133,31 @@ private slots:
     }
 
     // A failed write keeps the old value everywhere and says so in red.
+    // Each option is a radio button to assistive tools, checked while it is the choice in force;
+    // its press action picks it.
+    void choicesReportCheckedAndPickByTheirAction_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("language") << "languageOption_de" << "languageOption_en";
+        QTest::newRow("mode") << "themeModeOption_dark" << "themeModeOption_light";
+        QTest::newRow("colour") << "colorCircle_red" << "colorCircle_blue";
+    }
+    void choicesReportCheckedAndPickByTheirAction() {
+        QFETCH(QString, option);
+        QFETCH(QString, current);
+        auto checked = [&](const QString &name) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(child(name));
+            return a && a->role() == QAccessible::RadioButton && a->state().checkable && a->state().checked;
+        };
+        QVERIFY(checked(current));
+        QVERIFY(!checked(option));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(child(option));
+        QVERIFY(a && a->actionInterface());
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(checked(option));
+        QVERIFY(!checked(current));
+    }
+
     void failedWriteKeepsTheOldChoice_data() {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("key");

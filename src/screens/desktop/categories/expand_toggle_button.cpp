@@ -5,6 +5,7 @@
 #include <QStylePainter>
 #include <QVariantAnimation>
 
+#include "screens/desktop/categories/expand_state_accessible.h"
 #include "utils/icon_font.h"
 
 namespace {
@@ -15,6 +16,7 @@ constexpr int kTurnMs = 200;
 ExpandToggleButton::ExpandToggleButton(QWidget *parent)
     : QToolButton(parent), animation_(new QVariantAnimation(this)), color_(0x75, 0x75, 0x75) {
     setObjectName(QStringLiteral("categoryExpandButton"));
+    ExpandStateAccessible::install(this);
     setProperty("variant", QStringLiteral("icon"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -29,6 +31,7 @@ ExpandToggleButton::ExpandToggleButton(QWidget *parent)
 
 void ExpandToggleButton::setExpanded(bool expanded, bool animate) {
     expanded_ = expanded;
+    ExpandStateAccessible::set(this, true, expanded);
     updateTip_();
     const qreal target = expanded ? 180.0 : 0.0;
     animation_->stop();

@@ -1,6 +1,6 @@
 #pragma once
-// The page's dialogs close with no result on Escape or on a click outside them: they are popup
-// windows over the page, centred on its window.
+// The page's dialogs close with no result on Escape or on a click outside them: frameless dialog
+// windows over the page, centred on its window, that keep its window from input while open.
 class QDialog;
 
 namespace PopupDialog {

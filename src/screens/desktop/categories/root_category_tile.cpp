@@ -6,6 +6,7 @@
 #include <QVariantAnimation>
 
 #include "l10n/app_localizations.h"
+#include "screens/desktop/categories/expand_state_accessible.h"
 #include "screens/desktop/categories/expand_toggle_button.h"
 #include "screens/desktop/categories/root_tile_header.h"
 #include "screens/desktop/categories/subcategory_row.h"
@@ -100,6 +101,7 @@ void RootCategoryTile::setData(const Category &root, const QList<Category> &chil
     syncRows_(l10n);
     header_->expandButton()->setVisible(hasChildren());
     header_->setFolderOpen(hasChildren() && expanded_);
+    ExpandStateAccessible::set(header_, hasChildren(), expanded_);
     if (hadChildren != hasChildren() || !styled_) {
         heightAnimation_->stop();
         body_->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -146,6 +148,7 @@ void RootCategoryTile::setExpanded(bool expanded, bool animate) {
     expanded_ = expanded;
     header_->expandButton()->setExpanded(expanded, animate);
     header_->setFolderOpen(hasChildren() && expanded);
+    ExpandStateAccessible::set(header_, hasChildren(), expanded);
     if (!hasChildren())
         return;
     if (!animate || !isVisible()) {

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "screens/desktop/categories/expand_state_accessible.h"
 #include "screens/desktop/categories/expand_toggle_button.h"
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/shell_colors.h"
@@ -22,6 +23,7 @@ const QColor kRed(0xF4, 0x43, 0x36);
 
 RootTileHeader::RootTileHeader(QWidget *parent) : QAbstractButton(parent) {
     setObjectName(QStringLiteral("rootTileHeader"));
+    ExpandStateAccessible::install(this);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover, true);
     auto *row = new QHBoxLayout(this);

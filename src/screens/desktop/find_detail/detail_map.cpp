@@ -1,8 +1,12 @@
 #include "screens/desktop/find_detail/detail_map.h"
 
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 #include "database/tables/prospection.h"
 #include "map/map_view.h"
@@ -17,6 +21,46 @@ namespace {
 constexpr int kButton = 40;
 const QColor kAreaFallback(0x4C, 0xAF, 0x50);
 const QColor kPinRed(0xF4, 0x43, 0x36);
+constexpr int kZoomKeyMs = 200;
+
+// '+' and '-' zoom the focused map a whole level about its centre; the arrows stay the page's.
+class ZoomKeys : public QObject {
+public:
+    ZoomKeys(MapController *controller, QObject *parent) : QObject(parent), controller_(controller) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        double step = 0;
+        switch (key->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:  // the plus key without Shift
+            step = 1;
+            break;
+        case Qt::Key_Minus:
+            step = -1;
+            break;
+        default:
+            return false;
+        }
+        // A key pressed again while the last one's glide runs steps on from where that one goes.
+        const bool gliding = sinceLast_.isValid() && sinceLast_.elapsed() < kZoomKeyMs;
+        const double from = gliding ? target_ : std::round(controller_->zoom());
+        target_ = std::clamp(from + step, MapGeometry::kMinZoom, DetailMap::kMaxZoom);
+        controller_->animateTo(controller_->center(), target_, kZoomKeyMs);
+        sinceLast_.start();
+        return true;
+    }
+
+private:
+    MapController *controller_;
+    QElapsedTimer sinceLast_;
+    double target_ = 0;
+};
 }  // namespace
 
 DetailMap::DetailMap(LatLng center, const MapTileServices &services, std::shared_ptr<TileProvider> provider,
@@ -36,6 +80,7 @@ DetailMap::DetailMap(LatLng center, const MapTileServices &services, std::shared
     // page behind it a redraw on every pan.
     view_->setAttribute(Qt::WA_OpaquePaintEvent);
     setLocation(center);
+    view_->installEventFilter(new ZoomKeys(controller_, this));
 
     button_ = new QToolButton(this);
     button_->setObjectName(QStringLiteral("mapCornerButton"));

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "database/app_database.h"
 #include "database/database_provider.h"
@@ -56,6 +57,25 @@ public:
 };
 
 bool plainKey(const QKeyEvent *e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
+
+// Tab and Backtab over an overlay: the focus goes round the controls inside `allowed` (the
+// overlay and the app bar above it) only, in the window's focus chain.
+void moveFocusWithin(QWidget *page, const QList<QWidget *> &allowed, bool next) {
+    const auto within = [&](const QWidget *w) {
+        return std::any_of(allowed.cbegin(), allowed.cend(), [w](const QWidget *a) { return a == w || a->isAncestorOf(w); });
+    };
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !page->isAncestorOf(from))
+        from = page;
+    for (QWidget *w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (within(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) &&
+            w->isEnabled()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -163,6 +183,8 @@ void FindDetailDesktopScreen::buildAppBar_(QWidget *bar) {
 void FindDetailDesktopScreen::showFind_() {
     title_->setText(currentFind_.name);
     setAccessibleName(currentFind_.name);
+    // The opener reads it when the page closes, to give the focus to the find shown last.
+    setProperty("currentFindId", currentFind_.id);
     info_->showFind(currentFind_, categoryName_);
     updateArea_();
 }
@@ -180,8 +202,10 @@ void FindDetailDesktopScreen::retranslate() {
     setTip(editButton_, t.desktopDetailEdit());
     setTip(deleteButton_, t.desktopDetailDelete());
     viewer_->setTexts(t.desktopDetailPhotoClose(), t.desktopDetailPhotoPrevious(), t.desktopDetailPhotoNext());
-    if (fullMap_)
+    if (fullMap_) {
         setTip(fullMap_->cornerButton(), t.desktopDetailMapClose());
+        fullMap_->view()->setAccessibleName(t.desktopDetailLocation());
+    }
     photosPane_->retranslate();
     info_->retranslate();
 }
@@ -197,6 +221,8 @@ void FindDetailDesktopScreen::restyle() {
     editButton_->setIcon(IconFont::icon(QStringLiteral("edit"), 24, ink));
     deleteButton_->setIcon(IconFont::icon(QStringLiteral("delete"), 24, ink));
     FocusRing::attach(this, c.primary, 0);
+    if (fullMap_)
+        FocusRing::attach(fullMap_->view(), c.primary, 0, nullptr, Qt::black);
     info_->restyle();
     photosPane_->restyle();
 }
@@ -347,6 +373,16 @@ bool FindDetailDesktopScreen::eventFilter(QObject *watched, QEvent *event) {
     if (!w || !isVisible() || (w != this && !isAncestorOf(w)))
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
+    // Over an overlay Tab stays on it: what it covers takes no focus.
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget *overlay = mapFullscreen_ && fullMapOverlay_ ? fullMapOverlay_ : fullscreenPhoto_ ? viewer_ : nullptr;
+        if (!overlay)
+            return false;
+        const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        moveFocusWithin(this, {backButton_->parentWidget(), overlay}, next);
+        return true;
+    }
     if (!plainKey(key))
         return false;
     try {
@@ -462,6 +498,9 @@ void FindDetailDesktopScreen::openMapFullscreen() {
         fullMap_->setObjectName(QStringLiteral("fullscreenMap"));
         fullMap_->cornerButton()->setObjectName(QStringLiteral("mapCloseButton"));
         setTip(fullMap_->cornerButton(), context_->l10n().desktopDetailMapClose());
+        fullMap_->view()->setAccessibleName(context_->l10n().desktopDetailLocation());
+        // On the black ground the ring has a dark halo: the map may be light or dark.
+        FocusRing::attach(fullMap_->view(), context_->colors().primary, 0, nullptr, Qt::black);
         connect(fullMap_, &DetailMap::cornerButtonClicked, this, &FindDetailDesktopScreen::closeMapFullscreen);
         l->addWidget(fullMap_);
     }
@@ -473,12 +512,20 @@ void FindDetailDesktopScreen::openMapFullscreen() {
     fullMapOverlay_->raise();
     fullMap_->centreOnLocation();
     fullMap_->cornerButton()->setFocus(Qt::OtherFocusReason);
+    // The map is opaque: what it covers is hidden, so assistive technology no longer shows it.
+    info_->hide();
+    photosPane_->hide();
+    viewer_->hide();
 }
 
 void FindDetailDesktopScreen::closeMapFullscreen() {
     if (!mapFullscreen_)
         return;
     mapFullscreen_ = false;
+    info_->show();
+    photosPane_->show();
+    if (fullscreenPhoto_)
+        viewer_->show();
     if (fullMapOverlay_)
         fullMapOverlay_->hide();
     info_->smallMap()->cornerButton()->setFocus(Qt::OtherFocusReason);

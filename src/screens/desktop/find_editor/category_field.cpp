@@ -23,13 +23,14 @@ constexpr int kMenuMaxHeight = 400;
 const QString kFolderIcon = QStringLiteral("folder");
 const QString kChildIcon = QStringLiteral("subdirectory_arrow_right");
 // A combo box is named by its value on Linux; this one says what it is ("Category") and gives
-// the chosen category as its value, and its press opens the list.
+// the chosen category as its value and its description (which the desktop's bus carries), and
+// its press opens the list.
 class CategoryFieldAccessible : public QAccessibleWidget {
 public:
     explicit CategoryFieldAccessible(CategoryField *field) : QAccessibleWidget(field, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value)
+        if (t == QAccessible::Value || (t == QAccessible::Description && field()->accessibleDescription().isEmpty()))
             return field()->currentIndex() >= 0 ? field()->currentText() : QString();
         return QAccessibleWidget::text(t);
     }
@@ -73,6 +74,12 @@ CategoryField::CategoryField(QWidget *parent) : QComboBox(parent) {
     addItem(QString());
     setCurrentIndex(0);
     connect(this, &QComboBox::activated, this, [this](int index) { emit picked(idAt(index)); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        QAccessibleValueChangeEvent value(this, currentText());
+        QAccessible::updateAccessibility(&value);
+        QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&description);
+    });
     setColors(ShellColors{});
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -323,6 +324,19 @@ bool EditFindDesktopScreen::validate_() {
     return ok;
 }
 
+void EditFindDesktopScreen::showFirstError_() {
+    // The focus goes to the first wrong field, in view; its description (the message) is read
+    // as it arrives.
+    for (OutlinedField *box : {nameBox_, materialBox_, conditionBox_, depthBox_, latitudeBox_, longitudeBox_}) {
+        if (!box->hasError())
+            continue;
+        if (auto *form = findChild<QScrollArea *>(QStringLiteral("editFindFormScroll")))
+            form->ensureWidgetVisible(box, 0, 24);
+        box->editor()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
 Find EditFindDesktopScreen::changedFind_() const {
     using namespace FindFormRules;
     // The entries have passed validate_(): every reading below succeeds.
@@ -341,8 +355,12 @@ Find EditFindDesktopScreen::changedFind_() const {
 }
 
 void EditFindDesktopScreen::saveChanges() {
-    if (saving_ || !validate_())
+    if (saving_)
         return;
+    if (!validate_()) {
+        showFirstError_();
+        return;
+    }
     setSaving_(true);
     // The write waits one turn of the event loop, so the saving state is painted first.
     QTimer::singleShot(0, this, &EditFindDesktopScreen::writeFind_);

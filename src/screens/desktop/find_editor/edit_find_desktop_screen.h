@@ -70,6 +70,8 @@ private:
     QLineEdit *lineEdit_(const QString &objectName, const QString &text);
     void loadCategories_();
     bool validate_();
+    // Takes the focus to the first field with a message and scrolls it into view.
+    void showFirstError_();
     Find changedFind_() const;
     void writeFind_();
     void setSaving_(bool saving);

@@ -13,6 +13,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "database/app_database.h"
 #include "database/database_provider.h"
@@ -33,6 +34,7 @@
 #include "widgets/desktop/home_navigator.h"
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/shell_colors.h"
+#include "widgets/desktop/slide_up_route.h"
 #include "widgets/desktop/spinner.h"
 #include "widgets/desktop/stat_card.h"
 #include "widgets/desktop/thumbnail_cache.h"
@@ -196,13 +198,29 @@ void FindsListDesktopScreen::openFind_(const Find &find) {
     if (index < 0)
         index = 0;
     QPointer<FindsListDesktopScreen> self(this);
-    context_->openFindDetail(find, list, index, [self](bool) {
+    // The pushed detail: it steps through the page, and its last find's card takes the focus back.
+    auto detail = std::make_shared<QPointer<QWidget>>();
+    context_->openFindDetail(find, list, index, [self, detail](bool) {
         // Whatever the detail answers, the page and the statistics are read again.
         if (!self)
             return;
+        if (*detail && holdsFocus(self)) {
+            bool known = false;
+            const qint64 shown = (*detail)->property("currentFindId").toLongLong(&known);
+            for (FindCard *card : self->cards_) {
+                if (!known)
+                    break;
+                if (card->find().id == shown && card->isVisibleTo(self)) {
+                    card->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+            }
+        }
         self->loadFinds_();
         self->loadStats_();
     });
+    if (PageStack *stack = context_->pageStack())
+        *detail = stack->top();
 }
 
 void FindsListDesktopScreen::toggleFavorite_(const Find &find) {

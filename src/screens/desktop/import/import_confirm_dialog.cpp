@@ -104,6 +104,9 @@ QDialog *ImportConfirmDialog::open(QWidget *parent, QObject *receiver, const App
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a Tab stop: it holds only text and the switches, which are stops of their own.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setFocusPolicy(Qt::NoFocus);
     // The list sits on the dialog's own surface, not on a field's.
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *body = new QWidget(scroll);
@@ -155,6 +158,8 @@ QDialog *ImportConfirmDialog::open(QWidget *parent, QObject *receiver, const App
                          else
                              answer(std::nullopt);
                      });
+    // It opens on its answer, a named control.
+    confirm->setFocus(Qt::OtherFocusReason);
     dialog->open();
     return dialog;
 }

@@ -1,5 +1,6 @@
 #include "screens/desktop/settings/color_circle.h"
 
+#include "screens/desktop/settings/choice_accessible.h"
 #include "widgets/desktop/label_helpers.h"
 
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@
 ColorCircle::ColorCircle(const QString &name, const QColor &color, QWidget *parent)
     : QAbstractButton(parent), name_(name), color_(color), anim_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("colorCircle_") + name);
+    ChoiceAccessible::install(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(kSide, kSide);
@@ -36,6 +38,7 @@ ColorCircle::ColorCircle(const QString &name, const QColor &color, QWidget *pare
 }
 
 void ColorCircle::setCurrent(bool current, bool animate) {
+    ChoiceAccessible::setChecked(this, current);
     if (current == current_ && anim_->state() != QAbstractAnimation::Running) {
         look_ = current ? 1.0 : 0.0;
         update();

@@ -2,6 +2,7 @@
 
 #include "widgets/desktop/label_helpers.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -183,6 +184,7 @@ HeadedCard *SettingsDesktopScreen::addSection_(QLayout *column, const QString &i
 
 void SettingsDesktopScreen::retranslate() {
     const AppLocalizations &l = context_->l10n();
+    keepFocusInView_();
     headerTitle_->setText(l.settingsTitle());
     const QString titles[4] = {l.settingsLanguage(), l.settingsTheme(), l.settingsColorTheme(), l.settingsAbout()};
     const QString subtitles[4] = {l.settingsLanguageSubtitle(), l.settingsThemeSubtitle(),
@@ -200,6 +202,18 @@ void SettingsDesktopScreen::retranslate() {
     const QString labels[3] = {l.settingsVersion(), l.settingsAppName(), l.settingsPlatform()};
     for (int i = 0; i < aboutLabels_.size(); ++i)
         aboutLabels_[i]->setText(labels[i]);
+}
+
+void SettingsDesktopScreen::keepFocusInView_() {
+    // The new texts lay the page out anew: once they have, the focused option is scrolled back
+    // into view.
+    QPointer<SettingsDesktopScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        QWidget *focused = QApplication::focusWidget();
+        auto *scroll = self ? self->findChild<QScrollArea *>(QStringLiteral("settingsScroll")) : nullptr;
+        if (scroll && focused && scroll->widget() && scroll->widget()->isAncestorOf(focused))
+            scroll->ensureWidgetVisible(focused, 0, 16);
+    });
 }
 
 void SettingsDesktopScreen::restyle() {

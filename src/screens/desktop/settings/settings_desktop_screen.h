@@ -28,6 +28,7 @@ public:
 
 private:
     void retranslate();
+    void keepFocusInView_();
     void restyle();
     HeadedCard *addSection_(QLayout *column, const QString &iconName, const QString &objectName);
     void pickLanguage_(const QString &code);

@@ -1,5 +1,6 @@
 #include "screens/desktop/settings/settings_option.h"
 
+#include "screens/desktop/settings/choice_accessible.h"
 #include "widgets/desktop/label_helpers.h"
 
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@ QColor tintFill(SettingsOption::Tint t, bool dark) {
 
 SettingsOption::SettingsOption(AppContext *context, Tint tint, QWidget *parent)
     : QAbstractButton(parent), context_(context), tint_(tint) {
+    ChoiceAccessible::install(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover, true);
@@ -78,6 +80,7 @@ void SettingsOption::setTexts(const QString &title, const QString &subtitle) {
 
 void SettingsOption::setCurrent(bool current) {
     current_ = current;
+    ChoiceAccessible::setChecked(this, current);
     check_->setVisible(current);
     restyle(context_->colors());
 }
