@@ -1,7 +1,9 @@
 #include "screens/desktop/map/map_side_panel.h"
 
 #include "l10n/app_localizations.h"
+#include "screens/desktop/map/color_dot_button.h"
 #include "screens/desktop/map/map_panel_tabs.h"
+#include "screens/desktop/map/toggle_switch.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/menu_item_button.h"
