@@ -30,7 +30,9 @@ public:
         return -1;
     }
 
-    bool isValid() const override { return index() >= 0; }
+    // Valid while its view is; an item that is no longer shown reads as invisible and empty, so
+    // a reader still holding it (the focus a moment ago) gets answers until the view lets it go.
+    bool isValid() const override { return !view_.isNull(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override {
         QWidget *w = view_ ? view_->window() : nullptr;
@@ -66,7 +68,8 @@ public:
         QAccessible::State s;
         const int i = index();
         if (i < 0) {
-            s.invalid = true;
+            s.invisible = true;
+            s.offscreen = true;
             return s;
         }
         s.focusable = true;
@@ -82,7 +85,7 @@ public:
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
     }
     QStringList actionNames() const override {
-        if (!isValid() || !view_->isEnabled())
+        if (index() < 0 || !view_->isEnabled())
             return {};
         return {pressAction(), setFocusAction()};
     }

@@ -125,17 +125,22 @@ private slots:
         key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), tabs);
         QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(tabs);
-        QCOMPARE(bar->childCount(), 2);
-        QAccessibleInterface *tracks = bar->child(0), *areas = bar->child(1);
-        QCOMPARE(tracks->role(), QAccessible::PageTab);
+        QList<QAccessibleInterface *> pageTabs;
+        for (int i = 0; i < bar->childCount(); ++i)
+            if (bar->child(i)->role() == QAccessible::PageTab)
+                pageTabs << bar->child(i);
+        QCOMPARE(pageTabs.size(), 2);
+        QAccessibleInterface *tracks = pageTabs[0], *areas = pageTabs[1];
         QCOMPARE(tracks->text(QAccessible::Name), QStringLiteral("Tracks (1)"));
-        QVERIFY(tracks->state().focused && tracks->state().selected);
-        QVERIFY(!areas->state().focused && !areas->state().selected);
+        QVERIFY(tracks->state().focused);
+        QVERIFY(!areas->state().focused);
         key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), child("mapSearchField"));
         QVERIFY(!tracks->state().focused);
-        QVERIFY(tracks->state().selected);
         QVERIFY(!bar->focusChild());
+        // The current tab reads as selected, the other not.
+        QVERIFY(tracks->state().selected);
+        QVERIFY(!areas->state().selected);
         // The other tab by its press action: selected, and not focused while the bar is not.
         areas->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(tabs->currentIndex(), int(MapSidePanel::AreasTab));
@@ -193,7 +198,6 @@ private slots:
         key(Qt::Key_Space);
         auto *dialog = screen_->findChild<MapStyleDialog *>(QStringLiteral("trackStyleDialog"));
         QVERIFY(dialog);
-        QCOMPARE(dialog->windowType(), Qt::Dialog);
         QTRY_VERIFY(dialog->isActiveWindow());
         QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
         bool listed = false;

@@ -151,6 +151,10 @@ void MapStyleDialog::showEvent(QShowEvent *event) {
 void MapStyleDialog::hideEvent(QHideEvent *event) {
     qApp->removeEventFilter(this);
     QDialog::hideEvent(event);
+    // The keyboard goes back to the page, to what had the focus there (without a window
+    // manager nothing else would give it back).
+    if (QWidget *page = parentWidget() ? parentWidget()->window() : nullptr)
+        page->activateWindow();
 }
 
 void MapStyleDialog::refresh_() {
