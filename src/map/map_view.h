@@ -215,7 +215,7 @@ public:
     // What lies under the view's own overlays (a side panel) is not stepped to.
     void setCoveredMargins(const QMargins &margins);
     void setFocusRingColor(const QColor &color);
-    // A marker's name by its index, a cluster's by its count.
+    // A marker's name by its index, a cluster's by its count; a view without them offers no items.
     void setItemNames(std::function<QString(int)> markerName, std::function<QString(int)> clusterName);
 
 signals:

@@ -41,7 +41,8 @@ const QVector<MapView::KeyItem> &MapView::keyItems() const {
         return keyItems_;
     keyItemsValid_ = true;
     keyItems_.clear();
-    if (!options_.interactive || !laidOut_ || markers_.isEmpty())
+    // Only a screen that names its markers offers them (the find detail's one marker is not).
+    if (!options_.interactive || !markerName_ || !laidOut_ || markers_.isEmpty())
         return keyItems_;
     MapCamera camera = camera_;
     camera.size = size();

@@ -48,7 +48,7 @@ struct Window {
     QPushButton *before;
     MapController controller;
     MapView *view;
-    explicit Window(MapViewOptions options = {}) {
+    explicit Window(MapViewOptions options = {}, bool named = true) {
         options.initialCenter = kCenter;
         options.initialZoom = 13;
         auto *row = new QHBoxLayout(&window);
@@ -57,8 +57,9 @@ struct Window {
         view = new MapView(options, &controller, &window);
         view->setMinimumSize(800, 600);
         row->addWidget(view, 1);
-        view->setItemNames([this](int i) { return view->markers().value(i).key; },
-                           [](int count) { return QStringLiteral("%1 together").arg(count); });
+        if (named)
+            view->setItemNames([this](int i) { return view->markers().value(i).key; },
+                               [](int count) { return QStringLiteral("%1 together").arg(count); });
         window.resize(900, 620);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -224,18 +225,30 @@ private slots:
         QVERIFY(contrastPixels(focused, unfocused) >= 2 * (box.width() + box.height()) / 4);
     }
 
-    // The find detail's small map takes no keys of its own: the arrows go on to its page.
-    void aViewThatCannotMoveHasNoItems() {
+    // A view that cannot move, or whose markers have no names (the find detail's one marker),
+    // offers no items: the arrows and Return go on to its page.
+    void aViewWithoutNamedItemsTakesNoItemKeys_data() {
+        QTest::addColumn<bool>("interactive");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("fixed") << false << true;
+        QTest::newRow("unnamed") << true << false;
+    }
+    void aViewWithoutNamedItemsTakesNoItemKeys() {
+        QFETCH(bool, interactive);
+        QFETCH(bool, named);
         MapViewOptions o;
-        o.interactive = false;
+        o.interactive = interactive;
         o.clustering = false;
-        Window w(o);
+        Window w(o, named);
         w.view->setMarkers({markerAt(QStringLiteral("one"), 0, 0)});
+        w.view->setFocus(Qt::TabFocusReason);
         QVERIFY(w.view->keyItems().isEmpty());
         QCOMPARE(QAccessible::queryAccessibleInterface(w.view)->childCount(), 0);
-        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-        QApplication::sendEvent(w.view, &right);
-        QVERIFY(!right.isAccepted());
+        for (Qt::Key k : {Qt::Key_Right, Qt::Key_Return}) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+            QApplication::sendEvent(w.view, &press);
+            QVERIFY(!press.isAccepted());
+        }
     }
 
     // New markers (another list) put the ring on the item nearest where it stood.
