@@ -24,7 +24,6 @@
 #include <QColor>
 #include <QEasingCurve>
 #include <QElapsedTimer>
-#include <QMargins>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -195,7 +194,7 @@ public:
     QVector<QPair<QPointF, int>> drawnClusters() const;
 
     // Keys (an interactive view): while it has the focus, the arrows move a focus ring between
-    // the markers and clusters shown outside the covered margins, to the nearest one that way;
+    // the markers and clusters shown outside the covered areas, to the nearest one that way;
     // Return, Enter or Space taps the one in the ring. Screen readers see them as its children.
     struct KeyItem {
         HitResult::Kind kind = HitResult::None;
@@ -212,8 +211,9 @@ public:
     // The ring's box round an item, in view coordinates.
     QRect itemRect(const KeyItem &item) const;
     QString itemName(const KeyItem &item) const;
-    // What lies under the view's own overlays (a side panel) is not stepped to.
-    void setCoveredMargins(const QMargins &margins);
+    // What lies under the screen's overlays on the view (a side panel, a card), in view
+    // coordinates, is not stepped to.
+    void setCoveredAreas(const QVector<QRect> &areas);
     void setFocusRingColor(const QColor &color);
     // A marker's name by its index, a cluster's by its count; a view without them offers no items.
     void setItemNames(std::function<QString(int)> markerName, std::function<QString(int)> clusterName);
@@ -355,7 +355,7 @@ private:
     mutable bool keyItemsValid_ = false;
     std::optional<ItemId> focusId_;
     QPointF focusUnit_;  // where the item in the ring stood, to find its successor after a change
-    QMargins covered_;
+    QVector<QRect> covered_;
     QColor ringColor_{0x41, 0x5F, 0x91};
     std::function<QString(int)> markerName_, clusterName_;
     QTimer focusSync_;

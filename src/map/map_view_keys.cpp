@@ -2,7 +2,7 @@
 
 // The view's keys for its markers and clusters, and the focus ring round the one in it. The
 // items are what a person sees: the clusters and single markers of the zoom shown (a spread
-// cluster's markers around it), outside the margins the screen's overlays cover.
+// cluster's markers around it), outside the areas the screen's overlays cover.
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -46,13 +46,15 @@ const QVector<MapView::KeyItem> &MapView::keyItems() const {
         return keyItems_;
     MapCamera camera = camera_;
     camera.size = size();
-    const QRectF area = QRectF(rect()).marginsRemoved(QMarginsF(covered_));
-    if (area.isEmpty())
-        return keyItems_;
     const QRectF viewUnit = camera.visibleUnitRect(0);
+    const QRectF area(rect());
     auto add = [&](HitResult::Kind kind, int marker, ClusterIndex::Ref ref, int count, QPointF screen) {
-        if (area.contains(screen))
-            keyItems_.push_back({kind, marker, ref, count, screen});
+        if (!area.contains(screen))
+            return;
+        for (const QRect &covered : covered_)
+            if (QRectF(covered).contains(screen))
+                return;
+        keyItems_.push_back({kind, marker, ref, count, screen});
     };
     if (!options_.clustering) {
         for (int i = 0; i < markers_.size(); ++i)
@@ -135,10 +137,10 @@ QString MapView::itemName(const KeyItem &item) const {
     return markerName_ ? markerName_(item.markerIndex) : QString();
 }
 
-void MapView::setCoveredMargins(const QMargins &margins) {
-    if (covered_ == margins)
+void MapView::setCoveredAreas(const QVector<QRect> &areas) {
+    if (covered_ == areas)
         return;
-    covered_ = margins;
+    covered_ = areas;
     keyItemsChanged();
     update();
 }
@@ -209,8 +211,8 @@ bool MapView::handleItemKey(QKeyEvent *event) {
         return false;
     const int from = focusedItem();
     if (from < 0) {
-        // The first arrow takes the item nearest the middle of what is not covered.
-        focusItem(nearest(items, QRectF(rect()).marginsRemoved(QMarginsF(covered_)).center()));
+        // The first arrow takes the item nearest the middle.
+        focusItem(nearest(items, QRectF(rect()).center()));
         return true;
     }
     // The nearest item that way: within 45 degrees of the arrow first, else anywhere on its side.
@@ -241,8 +243,7 @@ void MapView::focusInEvent(QFocusEvent *event) {
         // Coming by keys: the ring is on an item at once (the one it had, while shown).
         const QVector<KeyItem> &items = keyItems();
         if (focusedItem() < 0 && !items.isEmpty()) {
-            const QPointF middle = QRectF(rect()).marginsRemoved(QMarginsF(covered_)).center();
-            const int best = nearest(items, focusId_ ? camera_.toScreen(focusUnit_) : middle);
+            const int best = nearest(items, focusId_ ? camera_.toScreen(focusUnit_) : QRectF(rect()).center());
             focusId_ = idOf(items[best]);
             focusUnit_ = camera_.toUnit(items[best].screen);
         }

@@ -1,5 +1,5 @@
 // The map view's markers and clusters by keys, offscreen: the arrows move the focus ring to the
-// nearest item that way, never to one under the covered margins; Return taps the item in the
+// nearest item that way, never to one under the covered areas; Return taps the item in the
 // ring; the items are the view's accessible children, and the ring shows.
 #include <QAccessible>
 #include <QApplication>
@@ -125,18 +125,18 @@ private slots:
     }
 
     // A side panel over the map's left edge hides what lies under it: no key goes there.
-    void coveredMarginsAreNotSteppedTo() {
+    void coveredAreasAreNotSteppedTo() {
         MapViewOptions o;
         o.clustering = false;
         Window w(o);
         w.view->setMarkers({markerAt(QStringLiteral("shown"), -100, 0), markerAt(QStringLiteral("under"), -300, 0)});
-        w.view->setCoveredMargins(QMargins(200, 0, 0, 0));
+        w.view->setCoveredAreas({QRect(0, 0, 200, 600)});
         w.tabIn();
         QCOMPARE(w.ringed(), QStringLiteral("shown"));
         w.key(Qt::Key_Left);
         QCOMPARE(w.ringed(), QStringLiteral("shown"));
         QCOMPARE(QAccessible::queryAccessibleInterface(w.view)->childCount(), 1);
-        w.view->setCoveredMargins(QMargins());
+        w.view->setCoveredAreas({});
         w.key(Qt::Key_Left);
         QCOMPARE(w.ringed(), QStringLiteral("under"));
     }

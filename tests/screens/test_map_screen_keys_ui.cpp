@@ -230,7 +230,7 @@ private slots:
     }
 
     // Tab comes into the map with the ring on the item nearest its middle; the arrows go from
-    // item to item, each a button named by its find or its count; Return on the cluster zooms
+    // item to item, each a button named by its find or its count, none under the side panel; Return on the cluster zooms
     // into it, Return on a marker opens its card, which Tab goes to next.
     void markersAndClustersByKeys() {
         // Three finds a few metres apart (one cluster at zoom 13), one to the east, one to the south.
@@ -239,6 +239,7 @@ private slots:
         addFind(QStringLiteral("Střep"), 49.2006, 16.6001);
         addFind(QStringLiteral("Denár"), 49.2, 16.66);
         addFind(QStringLiteral("Hrot"), 49.17, 16.6);
+        addFind(QStringLiteral("Mince"), 49.2, 16.54);  // under the side panel: not stepped to
         openScreen();
         MapView *view = screen_->mapView();
         screen_->setFocus(Qt::OtherFocusReason);
@@ -250,8 +251,8 @@ private slots:
         const struct {
             Qt::Key key;
             const char *to;
-        } steps[] = {{Qt::Key_Right, "Denár"}, {Qt::Key_Left, "Cluster of 3 finds"}, {Qt::Key_Down, "Hrot"},
-                     {Qt::Key_Up, "Cluster of 3 finds"}};
+        } steps[] = {{Qt::Key_Right, "Denár"}, {Qt::Key_Left, "Cluster of 3 finds"}, {Qt::Key_Left, "Cluster of 3 finds"},
+                     {Qt::Key_Down, "Hrot"}, {Qt::Key_Up, "Cluster of 3 finds"}};
         for (const auto &s : steps) {
             key(s.key);
             QCOMPARE(ringed(), QString::fromUtf8(s.to));

@@ -130,12 +130,13 @@ void MapDesktopScreen::buildUi_() {
                         [this](int count) { return context_->l10n().mapClusterName(count); });
 
     panel_ = new MapSidePanel(context_->colors(), mapPage_);
-    panel_->installEventFilter(this);  // what it covers of the map is not stepped to by keys
+    panel_->installEventFilter(this);  // what the overlays cover of the map is not stepped to by keys
     connect(panel_, &MapSidePanel::tileStyleChosen, this, &MapDesktopScreen::setTileStyle);
     connect(panel_, &MapSidePanel::markerStyleChosen, this, &MapDesktopScreen::setMarkerStyle);
 
     card_ = new MapInfoCard(mapPage_);
     card_->hide();
+    card_->installEventFilter(this);
     connect(card_, &MapInfoCard::closeRequested, this, [this] { clearSelection_(); });
     connect(card_, &MapInfoCard::openDetailRequested, this, &MapDesktopScreen::openDetail_);
 
@@ -159,6 +160,7 @@ void MapDesktopScreen::buildUi_() {
     connect(zoomOut_, &QToolButton::clicked, this, [this] { controller_->move(controller_->center(), controller_->zoom() - 1); });
     connect(fit_, &QToolButton::clicked, this, &MapDesktopScreen::fitBounds);
     buttons_->adjustSize();
+    buttons_->installEventFilter(this);
     body_->addWidget(mapPage_);
 
     // Tab goes as the page reads: the panel at the left, the map, the card at the top right,
@@ -243,9 +245,10 @@ void MapDesktopScreen::restyle() {
 bool MapDesktopScreen::eventFilter(QObject *watched, QEvent *event) {
     if (watched == mapPage_ && event->type() == QEvent::Resize)
         placeOverlays_();
-    if (watched == panel_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-                              event->type() == QEvent::Hide))
-        view_->setCoveredMargins(QMargins(panel_->isVisible() ? panel_->width() : 0, 0, 0, 0));
+    if ((watched == panel_ || watched == card_ || watched == buttons_) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show ||
+         event->type() == QEvent::Hide))
+        updateCoveredAreas_();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -614,6 +617,15 @@ void MapDesktopScreen::refreshSelectedFind_() {
     selectedFind_ = *saved;
     card_->showFind(*saved, context_->l10n(), context_->colors());
     placeOverlays_();
+}
+
+// The overlays lie on the map page as the view does, from its top left corner.
+void MapDesktopScreen::updateCoveredAreas_() {
+    QVector<QRect> areas;
+    for (const QWidget *w : {static_cast<QWidget *>(panel_), static_cast<QWidget *>(card_), buttons_})
+        if (!w->isHidden())
+            areas << w->geometry();
+    view_->setCoveredAreas(areas);
 }
 
 QString MapDesktopScreen::markerName_(int markerIndex) const {

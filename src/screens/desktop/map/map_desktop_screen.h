@@ -99,6 +99,7 @@ private:
     void refreshSelectedFind_();
     void fitPointsBounds_(const QVector<LatLng> &positions, bool retry = true);
     QString markerName_(int markerIndex) const;
+    void updateCoveredAreas_();
     MapOverlayActions *overlay_(MapOverlayKind kind) const { return overlays_[int(kind)]; }
     std::optional<QVector<LatLng>> overlayPoints_(MapOverlayKind kind, qint64 id) const;
 
