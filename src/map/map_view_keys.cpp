@@ -211,8 +211,8 @@ bool MapView::handleItemKey(QKeyEvent *event) {
         return false;
     const int from = focusedItem();
     if (from < 0) {
-        // The first arrow takes the item nearest the middle.
-        focusItem(nearest(items, QRectF(rect()).center()));
+        // The first arrow takes the item nearest the middle, or nearest where the ring's item stood.
+        focusItem(nearest(items, focusId_ ? camera_.toScreen(focusUnit_) : QRectF(rect()).center()));
         return true;
     }
     // The nearest item that way: within 45 degrees of the arrow first, else anywhere on its side.
