@@ -1,5 +1,7 @@
 #include "map/map_view.h"
 
+#include "map/map_view_accessible.h"
+
 #include <utility>
 #include <QPainter>
 #include <algorithm>
@@ -75,6 +77,10 @@ MapView::MapView(const MapViewOptions &options, MapController *controller, QWidg
     setAttribute(Qt::WA_AcceptTouchEvents, options_.interactive);
     animTimer_.setInterval(16);
     connect(&animTimer_, &QTimer::timeout, this, &MapView::stepAnimation);
+    MapViewAccessible::install();
+    focusSync_.setSingleShot(true);
+    focusSync_.setInterval(0);
+    connect(&focusSync_, &QTimer::timeout, this, &MapView::syncFocusedItem);
     transitionTimer_.setInterval(16);
     connect(&transitionTimer_, &QTimer::timeout, this, [this] {
         update();
@@ -157,6 +163,7 @@ void MapView::cameraUpdated() {
         transitionTimer_.start();
     }
     shownLevel_ = level;
+    keyItemsChanged();
     if (controller_) {
         controller_->lastCenter_ = camera_.center;
         controller_->lastZoom_ = camera_.zoom;
@@ -341,6 +348,7 @@ void MapView::setMarkers(const QVector<MapMarker> &markers) {
         clusters_.build(positions, 80.0);
         clustersValid_ = true;
     }
+    keyItemsChanged();
     update();
 }
 
@@ -366,6 +374,9 @@ void MapView::setMarkers(MarkerData prepared) {
     clustersValid_ = options_.clustering;
     if (!options_.clustering)
         clusters_.clear();
+    if (focusId_)
+        focusId_->kind = -1;  // other markers: the ring goes to the one nearest where it was
+    keyItemsChanged();
     update();
 }
 
@@ -374,6 +385,7 @@ MapView::MarkerData MapView::takeMarkers() {
     clustersValid_ = false;
     spread_.reset();
     hits_.clear();
+    keyItemsChanged();
     update();
     return out;
 }
@@ -388,6 +400,8 @@ void MapView::markersReplaced(bool samePositions) {
     clustersValid_ = false;
     clusters_.clear();
     spread_.reset();
+    if (focusId_)
+        focusId_->kind = -1;
 }
 
 void MapView::setMarkerSelected(int index, bool selected) {
@@ -407,6 +421,7 @@ void MapView::setMarkerColor(int index, const QColor &color) {
 void MapView::setMarkerLook(MarkerLook look) {
     for (MapMarker &m : markers_)
         m.look = look;
+    keyItemsChanged();
     update();
 }
 
@@ -468,6 +483,7 @@ void MapView::paintEvent(QPaintEvent *) {
     p.restore();
     p.setRenderHint(QPainter::Antialiasing, false);
     paintMarkers(p);
+    paintFocusRing(p);
 }
 
 bool MapView::inTransition() const {
@@ -672,6 +688,7 @@ void MapView::onMarkerTap(int markerIndex) {
 void MapView::onClusterTap(ClusterIndex::Ref ref) {
     if (spread_ && spread_->ref.level == ref.level && spread_->ref.index == ref.index) {
         spread_.reset();  // second tap gathers
+        keyItemsChanged();
         update();
         return;
     }
@@ -723,6 +740,7 @@ void MapView::onClusterTap(ClusterIndex::Ref ref) {
         s.centerUnit = QPointF(node.x, node.y);
         spread_ = std::move(s);
         spreadLevel_ = level;
+        keyItemsChanged();
         update();
     };
     startAnimation(centre, maxZoom, kClusterAnimationMs, fastOutSlowIn(), spreadOut, true);

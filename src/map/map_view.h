@@ -198,6 +198,31 @@ public:
     // Screen centre of every cluster currently drawn (count > 1), for tests.
     QVector<QPair<QPointF, int>> drawnClusters() const;
 
+    // Keys (an interactive view): while it has the focus, the arrows move a focus ring between
+    // the markers and clusters shown outside the covered areas, to the nearest one that way;
+    // Return, Enter or Space taps the one in the ring. Screen readers see them as its children.
+    struct KeyItem {
+        HitResult::Kind kind = HitResult::None;
+        int markerIndex = -1;  // a marker's
+        ClusterIndex::Ref ref;  // a cluster's
+        int count = 1;
+        QPointF screen;  // view position of its centre
+    };
+    const QVector<KeyItem> &keyItems() const;
+    // Index into keyItems() of the item in the ring, -1 when none.
+    int focusedItem() const;
+    bool focusItem(int index);
+    bool activateItem(int index);
+    // The ring's box round an item, in view coordinates.
+    QRect itemRect(const KeyItem &item) const;
+    QString itemName(const KeyItem &item) const;
+    // What lies under the screen's overlays on the view (a side panel, a card), in view
+    // coordinates, is not stepped to.
+    void setCoveredAreas(const QVector<QRect> &areas);
+    void setFocusRingColor(const QColor &color);
+    // A marker's name by its index, a cluster's by its count; a view without them offers no items.
+    void setItemNames(std::function<QString(int)> markerName, std::function<QString(int)> clusterName);
+
 signals:
     void cameraChanged();
     void mapTapped(LatLng position);
@@ -212,6 +237,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -263,6 +290,19 @@ private:
     int markerLevel() const;
     static Shape makeShape(const QVector<LatLng> &points) { return shapeOf(points); }
     void markersReplaced(bool samePositions);
+    // Keys and the focus ring (map_view_keys.cpp).
+    struct ItemId {
+        int kind = 0;
+        int level = 0;
+        int index = -1;
+        bool operator==(const ItemId &) const = default;
+    };
+    static ItemId idOf(const KeyItem &item);
+    void keyItemsChanged();
+    bool handleItemKey(QKeyEvent *event);
+    void syncFocusedItem();
+    void announceFocusedItem();
+    void paintFocusRing(QPainter &p);
 
     MapViewOptions options_;
     QPointer<MapController> controller_;
@@ -315,4 +355,13 @@ private:
         qint64 t;
     };
     std::vector<Sample> samples_;
+
+    mutable QVector<KeyItem> keyItems_;
+    mutable bool keyItemsValid_ = false;
+    std::optional<ItemId> focusId_;
+    QPointF focusUnit_;  // where the item in the ring stood, to find its successor after a change
+    QVector<QRect> covered_;
+    QColor ringColor_{0x41, 0x5F, 0x91};
+    std::function<QString(int)> markerName_, clusterName_;
+    QTimer focusSync_;
 };

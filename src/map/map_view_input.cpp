@@ -132,6 +132,10 @@ void MapView::pointerRelease(QPointF pos, qint64 time) {
 }
 
 void MapView::keyPressEvent(QKeyEvent *event) {
+    if (handleItemKey(event)) {
+        event->accept();
+        return;
+    }
     if (options_.interactive && laidOut_) {
         const bool shift = event->modifiers() == Qt::ShiftModifier;
         if (shift && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTest>
@@ -46,6 +47,8 @@ constexpr quint32 kRightKey = 0xff53;
 constexpr quint32 kDownKey = 0xff54;
 constexpr quint32 kPlusKey = 0x2b;
 constexpr quint32 kMinusKey = 0x2d;
+constexpr quint32 kUpKey = 0xff52;
+constexpr int kActiveState = 1, kSelectedState = 23;  // AT-SPI state bits
 
 struct Stop {
     AtspiRef ref;
@@ -1075,6 +1078,185 @@ private slots:
     void mainWindowIsAFrame() {
         useLanguage(QStringLiteral("en"));
         QCOMPARE(atspi_.roleName(window_), QStringLiteral("frame"));
+    }
+
+    // The map's side panel by keys: its tabs report the focus only while they have it, the track
+    // row comes in the Tab cycle where it sits (after the search field, before the style menus
+    // and the zoom buttons), and its colour dot opens the style dialog as an active window whose
+    // swatches are named by their colours.
+    void mapPanelByKeys() {
+        if (language_ != QLatin1String("en") || !program_.isRunning())
+            startProgram(QStringLiteral("en"));
+        if (QTest::currentTestFailed())
+            return;
+        QString error;
+        const AtspiRef root = openPage(QStringLiteral("map"), &error);
+        QVERIFY2(!root.isNull(), qPrintable(error));
+        QStringList problems;
+        const QList<Stop> stops = walkCycle(root, false, &problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        auto stopNamed = [&](const QString &name) {
+            for (int i = 0; i < stops.size(); ++i)
+                if (stops[i].name == name)
+                    return i;
+            return -1;
+        };
+        QStringList table;
+        for (const Stop &s : stops)
+            table << s.role + QLatin1Char(' ') + quoted(s.name);
+        const QString said = table.join(QLatin1Char('\n'));
+        const int tabs = int(std::find_if(stops.begin(), stops.end(), [](const Stop &s) {
+                                 return s.role == QLatin1String("page tab list") || s.role == QLatin1String("page tab");
+                             }) - stops.begin());
+        const int search = stopNamed(text(QStringLiteral("mapSidePanelSearch")));
+        const int row = stopNamed(QStringLiteral("Cesta k poli"));
+        const int tileMenu = stopNamed(text(QStringLiteral("mapTileStyle")));
+        const int zoomIn = stopNamed(text(QStringLiteral("desktopMapZoomIn")));
+        QVERIFY2(tabs < stops.size() && search > tabs && row > search && tileMenu > row && zoomIn > tileMenu,
+                 qPrintable(said));
+
+        // The focus is back where the cycle began: no page tab may still report it.
+        QVERIFY(atspi_.focused() != stops[tabs].ref);
+        const AtspiRef bar = stops[tabs].role == QLatin1String("page tab") ? atspi_.parent(stops[tabs].ref) : stops[tabs].ref;
+        const QList<AtspiRef> pageTabs = atspi_.children(bar);
+        QCOMPARE(pageTabs.size(), 2);
+        for (const AtspiRef &tab : pageTabs) {
+            QCOMPARE(atspi_.roleName(tab), QStringLiteral("page tab"));
+            QVERIFY2(!atspi_.hasState(tab, AtspiState::Focused), qPrintable(atspi_.name(tab)));
+        }
+        QVERIFY(atspi_.hasState(pageTabs.first(), kSelectedState));
+
+        // The style dialog, opened by the dot's action.
+        const QString hint = text(QStringLiteral("mapTrackStyleHint"));
+        const AtspiRef dot = atspi_.findDescendant(
+            root, [&](const AtspiRef &r) { return atspi_.name(r) == hint && !pressAction(r).isEmpty(); });
+        QVERIFY2(!dot.isNull(), qPrintable(hint));
+        const AtspiRef app = atspi_.parent(window_);
+        const int moves = atspi_.focusMoves();
+        QVERIFY(atspi_.doAction(dot, pressAction(dot)));
+        const QString title = text(QStringLiteral("mapTrackStyleTitle"));
+        AtspiRef dialog;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const AtspiRef &w : atspi_.children(app))
+                             if (w != window_ && atspi_.name(w) == title)
+                                 dialog = w;
+                         return !dialog.isNull() && atspi_.hasState(dialog, kActiveState);
+                     },
+                     5000),
+                 "the style dialog is not an active window of the application");
+        QCOMPARE(atspi_.roleName(dialog), QStringLiteral("dialog"));
+        static const char *colours[] = {"Red",   "Pink",   "Purple",     "DeepPurple", "Indigo", "Blue",
+                                        "LightBlue", "Cyan", "Teal",    "Green",      "LightGreen", "Lime",
+                                        "Orange", "DeepOrange", "Brown", "BlueGrey"};
+        for (const char *colour : colours) {
+            const QString name = text(QStringLiteral("mapColor") + QString::fromLatin1(colour));
+            QVERIFY2(!atspi_.findDescendant(dialog, [&](const AtspiRef &r) { return atspi_.name(r) == name; }).isNull(),
+                     qPrintable(name));
+        }
+        QVERIFY(atspi_.findDescendant(dialog, [&](const AtspiRef &r) {
+                          return atspi_.name(r).startsWith(QLatin1Char('#'));
+                      }).isNull());
+        // The focus went into it, on the track's own colour.
+        QVERIFY(atspi_.waitForFocusMove(moves, kFocusMs));
+        QTRY_COMPARE(atspi_.name(atspi_.focused()), text(QStringLiteral("mapColorPink")));
+        QVERIFY(atspi_.pressKey(kEscapeKey));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QList<AtspiRef> windows = atspi_.children(app);
+                         return std::none_of(windows.begin(), windows.end(),
+                                             [&](const AtspiRef &w) { return atspi_.name(w) == title; });
+                     },
+                     5000),
+                 "Escape did not close the style dialog");
+    }
+
+    // Markers and clusters by keys: Tab into the map puts the focus on the cluster of the four
+    // finds (a named button with a ring that shows), Return zooms into it, the arrows go from find
+    // to find, and Return on one opens its card, where Tab goes next.
+    void mapMarkersByKeys() {
+        if (language_ != QLatin1String("en") || !program_.isRunning())
+            startProgram(QStringLiteral("en"));
+        if (QTest::currentTestFailed())
+            return;
+        QString error;
+        const AtspiRef root = openPage(QStringLiteral("map"), &error);
+        QVERIFY2(!root.isNull(), qPrintable(error));
+        const QString mapName = text(QStringLiteral("desktopNavMap"));
+        auto inMap = [&](const AtspiRef &r) {
+            const AtspiRef up = atspi_.parent(r);
+            return !up.isNull() && atspi_.name(up) == mapName && atspi_.roleName(up) != QLatin1String("panel");
+        };
+        bool reached = false;
+        for (int i = 0; i < kMaxStops && !reached; ++i) {
+            const int moves = atspi_.focusMoves();
+            QVERIFY(atspi_.pressKey(kTabKey));
+            QVERIFY2(atspi_.waitForFocusMove(moves, kFocusMs), "Tab moved the focus nowhere");
+            // The map itself takes the focus first, then hands it to the item in its ring.
+            reached = QTest::qWaitFor([&] { return inMap(atspi_.focused()); }, 300);
+        }
+        QVERIFY2(reached, "Tab never reached a marker or a cluster");
+        const AtspiRef cluster = atspi_.focused();
+        QCOMPARE(atspi_.name(cluster), text(QStringLiteral("mapClusterName")).replace(QStringLiteral("{count}"), QStringLiteral("4")));
+        QCOMPARE(atspi_.roleName(cluster), QStringLiteral("push button"));
+        QVERIFY(atspi_.hasState(cluster, AtspiState::Focused));
+        QVERIFY(atspi_.extents(atspi_.parent(cluster)).contains(atspi_.extents(cluster)));
+
+        // Into the cluster: the focus goes to one of its finds once the camera has settled.
+        int moves = atspi_.focusMoves();
+        QVERIFY(atspi_.pressKey(kReturnKey));
+        const QStringList finds = userData_.mid(0, 4);
+        QVERIFY2(QTest::qWaitFor([&] { return finds.contains(atspi_.name(atspi_.focused())); }, 5000),
+                 qPrintable(atspi_.name(atspi_.focused())));
+        QVERIFY(atspi_.focusMoves() > moves);
+        settledGrabs({atspi_.extents(window_)}, kPageSettleMs);
+        Stop first;
+        first.ref = atspi_.focused();
+        first.name = atspi_.name(first.ref);
+        first.extents = atspi_.extents(first.ref);
+        first.focusedLook = settledGrabs({first.extents})[0];
+        // An arrow goes to another find; the ring leaves the first (it showed by 3:1).
+        QSet<QString> visited{first.name};
+        for (quint32 arrow : {kRightKey, kUpKey, kLeftKey, kDownKey}) {
+            moves = atspi_.focusMoves();
+            QVERIFY(atspi_.pressKey(arrow));
+            if (atspi_.waitForFocusMove(moves, kFocusMs) && atspi_.focused() != first.ref) {
+                QVERIFY(inMap(atspi_.focused()));
+                QCOMPARE(atspi_.roleName(atspi_.focused()), QStringLiteral("push button"));
+                visited.insert(atspi_.name(atspi_.focused()));
+            }
+        }
+        QVERIFY2(visited.size() >= 3, qPrintable(QStringList(visited.values()).join(QStringLiteral(", "))));
+        if (atspi_.focused() == first.ref) {
+            moves = atspi_.focusMoves();
+            QVERIFY(atspi_.pressKey(kRightKey));
+            QVERIFY(atspi_.waitForFocusMove(moves, kFocusMs));
+        }
+        judgeVisibility(first, atspi_.extents(first.ref), settledGrabs({atspi_.extents(first.ref)})[0]);
+        if (!first.visible)
+            saveLooks(first, QStringLiteral("walk_map_marker.png"));
+        QVERIFY2(first.visible, "the ring round the marker does not show");
+
+        // Return opens the card of the find in the ring; Tab goes into the card.
+        const QString chosen = atspi_.name(atspi_.focused());
+        QVERIFY(atspi_.pressKey(kReturnKey));
+        const QString open = text(QStringLiteral("desktopMapOpenDetail"));
+        AtspiRef openButton;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         openButton = atspi_.findDescendant(root, [&](const AtspiRef &r) {
+                             return atspi_.name(r) == open && atspi_.hasState(r, AtspiState::Showing);
+                         });
+                         return !openButton.isNull();
+                     },
+                     5000),
+                 "Return on a marker showed no card");
+        const AtspiRef card = atspi_.parent(openButton);
+        QVERIFY(!atspi_.findDescendant(card, [&](const AtspiRef &r) { return atspi_.name(r) == chosen; }).isNull());
+        moves = atspi_.focusMoves();
+        QVERIFY(atspi_.pressKey(kTabKey));
+        QVERIFY(atspi_.waitForFocusMove(moves, kFocusMs));
+        QVERIFY2(atspi_.parent(atspi_.focused()) == card, qPrintable(atspi_.name(atspi_.focused())));
     }
 };
 

@@ -41,10 +41,10 @@ private slots:
     void shape()
     {
         const auto &messages = appLocalizationsMessages();
-        QCOMPARE(messages.size(), 402);
+        QCOMPARE(messages.size(), 419);
         const auto withArguments =
             std::count_if(messages.begin(), messages.end(), [](const auto &m) { return !m.arguments.isEmpty(); });
-        QCOMPARE(withArguments, 49);
+        QCOMPARE(withArguments, 50);
     }
 
     void languagesAgree_data()

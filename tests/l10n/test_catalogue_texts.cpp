@@ -376,6 +376,23 @@ const FixedText kFixedTexts[] = {
     {"en", "mapStyleColor", QStringLiteral("Colour")},
     {"en", "mapStyleLineWidth", QStringLiteral("Line width")},
     {"en", "mapStyleClose", QStringLiteral("Close")},
+    {"en", "mapColorRed", QStringLiteral("Red")},
+    {"en", "mapColorPink", QStringLiteral("Pink")},
+    {"en", "mapColorPurple", QStringLiteral("Purple")},
+    {"en", "mapColorDeepPurple", QStringLiteral("Deep purple")},
+    {"en", "mapColorIndigo", QStringLiteral("Indigo")},
+    {"en", "mapColorBlue", QStringLiteral("Blue")},
+    {"en", "mapColorLightBlue", QStringLiteral("Light blue")},
+    {"en", "mapColorCyan", QStringLiteral("Cyan")},
+    {"en", "mapColorTeal", QStringLiteral("Teal")},
+    {"en", "mapColorGreen", QStringLiteral("Green")},
+    {"en", "mapColorLightGreen", QStringLiteral("Light green")},
+    {"en", "mapColorLime", QStringLiteral("Lime")},
+    {"en", "mapColorOrange", QStringLiteral("Orange")},
+    {"en", "mapColorDeepOrange", QStringLiteral("Deep orange")},
+    {"en", "mapColorBrown", QStringLiteral("Brown")},
+    {"en", "mapColorBlueGrey", QStringLiteral("Blue grey")},
+    {"en", "mapClusterName", QStringLiteral("Cluster of 12 finds")},
     {"en", "statsArea", QStringLiteral("Area")},
     {"en", "statsAvgDepth", QStringLiteral("Average depth")},
     {"en", "statsByYear", QStringLiteral("Finds by Year")},
@@ -770,7 +787,7 @@ private slots:
         QStringList keys;
         for (const AppLocalizationsMessage &m : appLocalizationsMessages())
             keys << m.key;
-        QCOMPARE(keys.size(), 402);
+        QCOMPARE(keys.size(), 419);
         QCOMPARE(keys, english);
     }
 };

@@ -513,7 +513,7 @@ private slots:
         for (const char *text : {"#2196F3", "#4CAF50", "#795548"}) {
             SwatchButton *swatch = nullptr;
             for (SwatchButton *s : dialog->swatches())
-                if (s->accessibleName() == QLatin1String(text))
+                if (s->colorText() == QLatin1String(text))
                     swatch = s;
             QVERIFY(swatch);
             QTest::mouseClick(swatch, Qt::LeftButton);

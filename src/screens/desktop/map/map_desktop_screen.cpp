@@ -126,13 +126,17 @@ void MapDesktopScreen::buildUi_() {
     view_->setTileLayer(TileLayer::forStyle(tileStyle_, services_), tileProvider_);
     connect(view_, &MapView::markerTapped, this, &MapDesktopScreen::onMarkerTapped_);
     connect(view_, &MapView::mapTapped, this, [this] { clearSelection_(); });
+    view_->setItemNames([this](int marker) { return markerName_(marker); },
+                        [this](int count) { return context_->l10n().mapClusterName(count); });
 
     panel_ = new MapSidePanel(context_->colors(), mapPage_);
+    panel_->installEventFilter(this);  // what the overlays cover of the map is not stepped to by keys
     connect(panel_, &MapSidePanel::tileStyleChosen, this, &MapDesktopScreen::setTileStyle);
     connect(panel_, &MapSidePanel::markerStyleChosen, this, &MapDesktopScreen::setMarkerStyle);
 
     card_ = new MapInfoCard(mapPage_);
     card_->hide();
+    card_->installEventFilter(this);
     connect(card_, &MapInfoCard::closeRequested, this, [this] { clearSelection_(); });
     connect(card_, &MapInfoCard::openDetailRequested, this, &MapDesktopScreen::openDetail_);
 
@@ -156,7 +160,18 @@ void MapDesktopScreen::buildUi_() {
     connect(zoomOut_, &QToolButton::clicked, this, [this] { controller_->move(controller_->center(), controller_->zoom() - 1); });
     connect(fit_, &QToolButton::clicked, this, &MapDesktopScreen::fitBounds);
     buttons_->adjustSize();
+    buttons_->installEventFilter(this);
     body_->addWidget(mapPage_);
+
+    // Tab goes as the page reads: the panel at the left, the map, the card at the top right,
+    // the zoom buttons under it.
+    QList<QWidget *> chain{panel_->lastInTabOrder(), view_};
+    for (const char *name : {"mapInfoCloseButton", "mapOpenDetailButton"})
+        if (auto *w = card_->findChild<QWidget *>(QString::fromLatin1(name)))
+            chain << w;
+    chain << zoomIn_ << zoomOut_ << fit_;
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
 }
 
 // Tracks and areas: one set of actions per kind, driven by the panel's rows.
@@ -214,6 +229,7 @@ void MapDesktopScreen::restyle() {
     stateView_->setColors(c);
     panel_->setColors(c);
     FocusRing::attach(view_, c.primary, 0);
+    view_->setFocusRingColor(c.primary);
     for (auto [button, icon] : {std::pair{zoomIn_, "add"}, std::pair{zoomOut_, "remove"}, std::pair{fit_, "center_focus_strong"}})
         button->setIcon(IconFont::icon(QString::fromLatin1(icon), 24, c.onPrimaryContainer));
     // One sheet for the three, and none set again unchanged: each setting restyles the buttons.
@@ -229,6 +245,10 @@ void MapDesktopScreen::restyle() {
 bool MapDesktopScreen::eventFilter(QObject *watched, QEvent *event) {
     if (watched == mapPage_ && event->type() == QEvent::Resize)
         placeOverlays_();
+    if ((watched == panel_ || watched == card_ || watched == buttons_) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show ||
+         event->type() == QEvent::Hide))
+        updateCoveredAreas_();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -597,6 +617,35 @@ void MapDesktopScreen::refreshSelectedFind_() {
     selectedFind_ = *saved;
     card_->showFind(*saved, context_->l10n(), context_->colors());
     placeOverlays_();
+}
+
+// The overlays lie on the map page as the view does, from its top left corner.
+void MapDesktopScreen::updateCoveredAreas_() {
+    QVector<QRect> areas;
+    for (const QWidget *w : {static_cast<QWidget *>(panel_), static_cast<QWidget *>(card_), buttons_})
+        if (!w->isHidden())
+            areas << w->geometry();
+    view_->setCoveredAreas(areas);
+}
+
+QString MapDesktopScreen::markerName_(int markerIndex) const {
+    const QVector<MapMarker> &markers = view_->markers();
+    if (markerIndex < 0 || markerIndex >= markers.size())
+        return {};
+    const std::optional<qint64> id = MapMarkerKeys::findId(markers[markerIndex].key);
+    if (!id)
+        return {};
+    if (const auto edited = editedFinds_.constFind(*id); edited != editedFinds_.constEnd())
+        return edited->name;
+    if (const auto row = rowOfId_.constFind(*id); row != rowOfId_.constEnd() && *row >= 0 && *row < finds_.size())
+        return finds_[*row].name;
+    // Markers of a list the provider held before the screen's own load.
+    const QList<Find> &list = context_->findsProvider()->finds();
+    if (installed_)
+        if (const auto row = installed_->rowOfId.constFind(*id);
+            row != installed_->rowOfId.constEnd() && *row >= 0 && *row < list.size() && list[*row].id == *id)
+            return list[*row].name;
+    return {};
 }
 
 // ---- camera ----

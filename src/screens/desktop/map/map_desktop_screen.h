@@ -98,6 +98,8 @@ private:
     void openDetail_();
     void refreshSelectedFind_();
     void fitPointsBounds_(const QVector<LatLng> &positions, bool retry = true);
+    QString markerName_(int markerIndex) const;
+    void updateCoveredAreas_();
     MapOverlayActions *overlay_(MapOverlayKind kind) const { return overlays_[int(kind)]; }
     std::optional<QVector<LatLng>> overlayPoints_(MapOverlayKind kind, qint64 id) const;
 

@@ -198,9 +198,7 @@ void MapOverlayActions::showStyle(qint64 id) {
                 source_.setWidth(db, id, width, std::move(lease), reloadFailed_(reloadWhat));
             });
         });
-    dialog->adjustSize();
-    dialog->move(screen_->mapToGlobal(screen_->rect().center()) - QPoint(dialog->width() / 2, dialog->height() / 2));
-    dialog->open();
+    dialog->popUp(screen_);
 }
 
 void MapOverlayActions::confirmDelete(qint64 id) {

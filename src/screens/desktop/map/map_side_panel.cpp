@@ -1,7 +1,9 @@
 #include "screens/desktop/map/map_side_panel.h"
 
 #include "l10n/app_localizations.h"
+#include "screens/desktop/map/color_dot_button.h"
 #include "screens/desktop/map/map_panel_tabs.h"
+#include "screens/desktop/map/toggle_switch.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/menu_item_button.h"
@@ -381,6 +383,7 @@ void MapSidePanel::refillList_(MapOverlayKind kind) {
         if (needle.isEmpty() || item.name.toLower().contains(needle))
             shown << &item;
     // Rows are kept and refilled; only a longer list makes new ones.
+    bool newRows = false;
     while (l.rows.size() < shown.size()) {
         auto *row = new MapListRow(l.body);
         if (colors_)
@@ -391,7 +394,10 @@ void MapSidePanel::refillList_(MapOverlayKind kind) {
         connect(row, &MapListRow::deleteRequested, this, [this, kind](qint64 id) { emit deleteRequested(kind, id); });
         connect(row, &MapListRow::flyRequested, this, [this, kind](qint64 id) { emit flyRequested(kind, id); });
         l.rows << row;
+        newRows = true;
     }
+    if (newRows)
+        orderTabs_();
     const std::optional<MapOverlayTexts> texts =
         l10n_ ? std::optional<MapOverlayTexts>(std::in_place, kind, *l10n_) : std::nullopt;
     for (int i = 0; i < l.rows.size(); ++i) {
@@ -409,6 +415,18 @@ void MapSidePanel::refillList_(MapOverlayKind kind) {
     l.empty->setVisible(shown.isEmpty());
     if (shown.isEmpty() && texts)
         l.empty->setText(!query_.isEmpty() ? QStringLiteral("\u2014") : texts->emptyList());
+}
+
+QWidget *MapSidePanel::lastInTabOrder() const { return expandButton_; }
+
+void MapSidePanel::orderTabs_() {
+    QList<QWidget *> chain{search_};
+    for (const List &l : lists_)
+        for (MapListRow *r : l.rows)
+            chain << r << r->dot() << r->visibilitySwitch() << r->deleteButton();
+    chain << tileButton_ << markerButton_ << expandButton_;
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
 }
 
 void MapSidePanel::setTileStyle(MapTileStyle style) {

@@ -50,6 +50,8 @@ public:
     QList<MapListRow *> rows(Tab tab) const;
     QLabel *emptyLabel(Tab tab) const { return lists_[tab].empty; }
     QTabBar *tabBar() const { return tabs_; }
+    // The panel's last stop in Tab order (what follows the panel is placed after it).
+    QWidget *lastInTabOrder() const;
     QMenu *tileMenu() const { return tileMenu_; }
     QMenu *markerMenu() const { return markerMenu_; }
 
@@ -71,6 +73,8 @@ private:
         QList<MapListItem> items;
     };
     void refillList_(MapOverlayKind kind);
+    // Rows are made as lists grow: each goes into the Tab order where it sits.
+    void orderTabs_();
     void updateTabTexts_();
     void updateStyleButtons_();
     QWidget *makeList_(MapOverlayKind kind);

@@ -7,16 +7,36 @@
 #include "widgets/desktop/flow_layout.h"
 #include "widgets/desktop/shell_colors.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 const QStringList &MapStyleDialog::paletteTexts() {
     static const QStringList texts{"#F44336", "#E91E63", "#9C27B0", "#673AB7", "#3F51B5", "#2196F3",
                                    "#03A9F4", "#00BCD4", "#009688", "#4CAF50", "#8BC34A", "#CDDC39",
                                    "#FF9800", "#FF5722", "#795548", "#607D8B"};
     return texts;
+}
+
+QString MapStyleDialog::paletteName(const AppLocalizations &l10n, int index) {
+    using Name = QString (AppLocalizations::*)() const;
+    static const Name names[] = {
+        &AppLocalizations::mapColorRed,        &AppLocalizations::mapColorPink,
+        &AppLocalizations::mapColorPurple,     &AppLocalizations::mapColorDeepPurple,
+        &AppLocalizations::mapColorIndigo,     &AppLocalizations::mapColorBlue,
+        &AppLocalizations::mapColorLightBlue,  &AppLocalizations::mapColorCyan,
+        &AppLocalizations::mapColorTeal,       &AppLocalizations::mapColorGreen,
+        &AppLocalizations::mapColorLightGreen, &AppLocalizations::mapColorLime,
+        &AppLocalizations::mapColorOrange,     &AppLocalizations::mapColorDeepOrange,
+        &AppLocalizations::mapColorBrown,      &AppLocalizations::mapColorBlueGrey};
+    static_assert(std::size(names) == 16);
+    if (index < 0 || index >= int(std::size(names)))
+        return {};
+    return (l10n.*names[index])();
 }
 
 const QList<double> &MapStyleDialog::lineWidths() {
@@ -27,7 +47,7 @@ const QList<double> &MapStyleDialog::lineWidths() {
 MapStyleDialog::MapStyleDialog(const QString &title, const QString &colorText, std::optional<double> width,
                                const QColor &fallback, const ShellColors &colors, const AppLocalizations &l10n,
                                QWidget *parent)
-    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       selectedColor_(colorText),
       selectedWidth_(width),
       fallback_(fallback),
@@ -53,8 +73,11 @@ MapStyleDialog::MapStyleDialog(const QString &title, const QString &colorText, s
     addLabel(l10n.mapStyleColor());
     auto *swatchBox = new QWidget(this);
     auto *flow = new FlowLayout(swatchBox, 0, 0);
-    for (const QString &text : paletteTexts()) {
+    for (int i = 0; i < paletteTexts().size(); ++i) {
+        const QString text = paletteTexts()[i];
         auto *swatch = new SwatchButton(text, ColorText::read(text, fallback_), swatchBox);
+        swatch->setName(paletteName(l10n, i));
+        swatch->setFocusColor(colors.primary);
         flow->addWidget(swatch);
         swatches_.append(swatch);
         connect(swatch, &QAbstractButton::clicked, this, [this, text] {
@@ -91,6 +114,47 @@ MapStyleDialog::MapStyleDialog(const QString &title, const QString &colorText, s
     actions->addWidget(close);
     column->addLayout(actions);
     refresh_();
+}
+
+void MapStyleDialog::popUp(QWidget *over) {
+    adjustSize();
+    if (QWidget *host = over ? over : parentWidget())
+        move(host->mapToGlobal(host->rect().center()) - QPoint(width() / 2, height() / 2));
+    show();
+    raise();
+    activateWindow();
+    SwatchButton *first = swatches_.isEmpty() ? nullptr : swatches_.first();
+    for (SwatchButton *s : std::as_const(swatches_))
+        if (s->isSelected())
+            first = s;
+    if (first)
+        first->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// As a popup does: a press anywhere outside closes the dialog and goes no further.
+bool MapStyleDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() != this) {
+            close();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MapStyleDialog::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void MapStyleDialog::hideEvent(QHideEvent *event) {
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+    // The keyboard goes back to the page, to what had the focus there (without a window
+    // manager nothing else would give it back).
+    if (QWidget *page = parentWidget() ? parentWidget()->window() : nullptr)
+        page->activateWindow();
 }
 
 void MapStyleDialog::refresh_() {

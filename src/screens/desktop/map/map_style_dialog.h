@@ -1,7 +1,8 @@
 #pragma once
 // The style dialog of a track (palette and line widths) or the colour dialog of an area (palette
 // only). There is no cancel: each tap is handed on at once and saved by the caller; its close
-// button, Escape or a click outside closes it.
+// button, Escape or a click outside closes it. It is a window of its own (screen readers list
+// it and hear it activated), not a popup; popUp() shows it and gives it the keyboard.
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -25,6 +26,13 @@ public:
                    const QColor &fallback, const ShellColors &colors, const AppLocalizations &l10n,
                    QWidget *parent = nullptr);
 
+    // The palette colour's name in the interface's language ("Red" for "#F44336").
+    static QString paletteName(const AppLocalizations &l10n, int index);
+
+    // Shows it centred on `over` (its parent when null), active, with the focus on the chosen
+    // swatch (the first when none is).
+    void popUp(QWidget *over = nullptr);
+
     QString selectedColor() const { return selectedColor_; }
     std::optional<double> selectedWidth() const { return selectedWidth_; }
     QList<SwatchButton *> swatches() const { return swatches_; }
@@ -33,6 +41,11 @@ public:
 signals:
     void colorChosen(const QString &colorText);
     void widthChosen(double width);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void refresh_();

@@ -1,15 +1,25 @@
 #include "screens/desktop/map/swatch_button.h"
 
+#include "widgets/desktop/focus_ring.h"
+
 #include <QPainter>
 
 SwatchButton::SwatchButton(const QString &colorText, const QColor &color, QWidget *parent)
     : QAbstractButton(parent), colorText_(colorText), color_(color) {
     setText(colorText);
-    setAccessibleName(colorText);
-    setToolTip(colorText);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
+}
+
+void SwatchButton::setName(const QString &name) {
+    setAccessibleName(name);
+    setToolTip(name);
+}
+
+void SwatchButton::setFocusColor(const QColor &color) {
+    focus_ = color;
+    update();
 }
 
 void SwatchButton::setSelected(bool on) {
@@ -35,9 +45,6 @@ void SwatchButton::paintEvent(QPaintEvent *) {
     p.setBrush(color_);
     p.setPen(selected_ ? QPen(Qt::white, 2.5) : QPen(Qt::transparent, 2.5));
     p.drawEllipse(circle.adjusted(1.25, 1.25, -1.25, -1.25));
-    if (hasFocus()) {
-        p.setPen(QPen(palette().text().color(), 1.0, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
+    if (hasFocus())
+        FocusRing::paint(p, QRectF(rect()), focus_, width() / 2.0);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// One colour of the style dialogs' palette: a 28 px circle named by its colour text ("#2196F3");
-// the selected one has a white border and a glow of its own colour.
+// One colour of the style dialogs' palette: a 28 px circle named by its colour's name in the
+// interface's language ("Blue"), which is also its tooltip; the selected one has a white border
+// and a glow of its own colour.
 #include <QAbstractButton>
 #include <QColor>
 
@@ -9,6 +10,9 @@ class SwatchButton : public QAbstractButton {
 public:
     SwatchButton(const QString &colorText, const QColor &color, QWidget *parent = nullptr);
     QString colorText() const { return colorText_; }
+    // Accessible name and tooltip.
+    void setName(const QString &name);
+    void setFocusColor(const QColor &color);
     void setSelected(bool on);
     bool isSelected() const { return selected_; }
     QSize sizeHint() const override { return {34, 34}; }
@@ -19,5 +23,6 @@ protected:
 private:
     QString colorText_;
     QColor color_;
+    QColor focus_{0x41, 0x5F, 0x91};
     bool selected_ = false;
 };

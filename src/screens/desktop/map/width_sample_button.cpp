@@ -1,5 +1,7 @@
 #include "screens/desktop/map/width_sample_button.h"
 
+#include "widgets/desktop/focus_ring.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -47,9 +49,7 @@ void WidthSampleButton::paintEvent(QPaintEvent *) {
     p.setPen(Qt::NoPen);
     p.setBrush(bar_);
     p.drawRoundedRect(QRectF(8, (height() - h) / 2, width() - 16, h), std::min(4.0, h / 2), std::min(4.0, h / 2));
-    if (hasFocus()) {
-        p.setPen(QPen(primary_, 1.0, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 4, 4);
-    }
+    // Inside the border, so it shows on the selected sample too.
+    if (hasFocus())
+        FocusRing::paint(p, QRectF(rect()).adjusted(3, 3, -3, -3), primary_, 4);
 }
