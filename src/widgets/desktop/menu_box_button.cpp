@@ -11,7 +11,7 @@
 MenuBoxButton::MenuBoxButton(const QString &iconName, QWidget *parent) : QAbstractButton(parent), iconName_(iconName) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setFont(pixelFont(font(), 14));
+    setFont(TypeScale::font(font(), 14));
 }
 
 void MenuBoxButton::setHighlighted(bool on) {

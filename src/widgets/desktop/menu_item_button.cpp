@@ -67,7 +67,7 @@ void MenuItemButton::setLook(const QString &iconName, const QColor &iconColor, c
     iconName_ = iconName;
     iconColor_ = iconColor;
     setText(text);
-    font_ = pixelFont(font(), pixelSize, weight);
+    font_ = TypeScale::font(font(), pixelSize, weight);
     font_.setItalic(italic_);
     textColor_ = textColor;
     const bool markChanged = marked_ != checked;

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "utils/type_scale.h"
 #include "widgets/desktop/shell_icons.h"
 
 RailDestination::RailDestination(const QString &icon, const QString &selectedIcon, QWidget *parent)
@@ -81,7 +82,7 @@ void RailDestination::paintEvent(QPaintEvent *) {
     const QPixmap pm = ShellIcons::pixmap(on ? selectedIcon_ : icon_, 24, on ? colors_.onIndicator : colors_.muted);
     p.drawPixmap(QPointF(pill.center().x() - 12, pill.center().y() - 12), pm);
     QFont f = font();
-    f.setPixelSize(12);
+    f.setPointSizeF(TypeScale::points(12));
     f.setWeight(on ? QFont::DemiBold : QFont::Medium);
     p.setFont(f);
     p.setPen(on ? colors_.label : colors_.muted);
@@ -116,7 +117,7 @@ void RailLogo::paintEvent(QPaintEvent *) {
     }
     p.drawPixmap(QPointF(width() / 2.0 - 14, 6), ShellIcons::pixmap(QStringLiteral("explore"), 28, colors_.primary));
     QFont f = font();
-    f.setPixelSize(10);
+    f.setPointSizeF(TypeScale::points(10));
     f.setBold(true);
     p.setFont(f);
     p.setPen(colors_.primary);
@@ -173,7 +174,7 @@ NavigationRail::NavigationRail(const QList<Destination> &destinations, QWidget *
 void NavigationRail::setLabels(const QStringList &labels) {
     // At least 80 wide, wider when a label needs it (German "Einstellungen").
     QFont f = font();
-    f.setPixelSize(12);
+    f.setPointSizeF(TypeScale::points(12));
     f.setWeight(QFont::DemiBold);
     const QFontMetrics fm(f);
     int widest = 0;

@@ -189,7 +189,7 @@ QPushButton *DatabaseAdminScreen::button_(QWidget *parent, const QString &object
     b->setObjectName(objectName);
     b->setAutoDefault(false);
     b->setMinimumHeight(40);
-    b->setFont(pixelFont(b->font(), 14, QFont::Medium));
+    b->setFont(TypeScale::font(b->font(), 14, QFont::Medium));
     if (variant)
         setVariant(b, variant);
     return b;

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "screens/desktop/map/map_panel_tabs.h"
 #include "utils/icon_font.h"
+#include "utils/type_scale.h"
 #include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/menu_item_button.h"
 #include "widgets/desktop/shell_colors.h"
@@ -315,7 +316,7 @@ void MapSidePanel::applySheet_(const ShellColors &colors) {
         "#mapListBody { background: transparent; }"
         "QScrollArea { background: transparent; }"
         "#mapPanelLine { color: %5; }"
-        "#mapFindsCountLabel { font-weight: bold; font-size: 14px; color: %2; }"
+        "#mapFindsCountLabel { font-weight: bold; font-size: %7; color: %2; }"
         "#mapSearchField { border: 1px solid %3; border-radius: 8px; padding: 4px 6px; }"
         "#mapSearchField:focus { border: 2px solid %6; padding: 3px 5px; }"
         "#mapPanelExpandButton { background: %4; border: none; border-radius: 8px; }"
@@ -326,7 +327,8 @@ void MapSidePanel::applySheet_(const ShellColors &colors) {
         .arg(QStringLiteral("rgba(%1,%2,%3,0.95)").arg(surface.red()).arg(surface.green()).arg(surface.blue()),
              colors.onSurface.name(),
              QStringLiteral("rgba(%1,%2,%3,0.5)").arg(border.red()).arg(border.green()).arg(border.blue()),
-             colors.primaryContainer.name(), lineColor.name(), colors.primary.name());
+             colors.primaryContainer.name(), lineColor.name(), colors.primary.name())
+        .arg(TypeScale::css(14));
     if (sheet != styleSheet())
         setStyleSheet(sheet);
 }
@@ -345,7 +347,7 @@ void MapSidePanel::setColors(const ShellColors &colors) {
     tileIcon_->setPixmap(IconFont::pixmap(QStringLiteral("layers"), 18, colors.onSurfaceVariant, devicePixelRatioF()));
     markerIcon_->setPixmap(IconFont::pixmap(QStringLiteral("location_on"), 18, colors.onSurfaceVariant, devicePixelRatioF()));
     for (List &l : lists_) {
-        l.empty->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; padding: 24px;").arg(colors.greyText().name()));
+        l.empty->setStyleSheet(QStringLiteral("color: %1; font-size: %2; padding: 24px;").arg(colors.greyText().name(), TypeScale::css(13)));
         for (MapListRow *r : l.rows)
             r->setColors(colors);
     }

@@ -1,6 +1,7 @@
 #include "screens/desktop/statistics/bar_chart.h"
 
 #include "screens/desktop/statistics/card_stop_accessible.h"
+#include "utils/type_scale.h"
 
 #include <QAccessible>
 #include <QPainter>
@@ -21,8 +22,8 @@ QAccessibleInterface *chartAccessible(const QString &className, QObject *object)
     return nullptr;
 }
 
-QFont pixelSized(QFont f, int px) {
-    f.setPixelSize(px);
+QFont scaledFont(QFont f, int px) {
+    f.setPointSizeF(TypeScale::points(px));
     return f;
 }
 }  // namespace
@@ -84,7 +85,7 @@ int BarChart::reservedBottom_() const {
 int BarChart::reservedLeft_() const {
     const int nominal = variant_ == Variant::Simple ? 36 : 40;
     // Large counts get the room their labels need instead of being clipped.
-    const QFontMetrics fm(pixelSized(font(), kValueFontPx));
+    const QFontMetrics fm(scaledFont(font(), kValueFontPx));
     return std::max(nominal, fm.horizontalAdvance(QString::number(maxY())) + 8);
 }
 
@@ -141,7 +142,7 @@ void BarChart::paintEvent(QPaintEvent *) {
     const qint64 top = maxY();
     const qint64 step = gridStep();
 
-    const QFont valueFont = pixelSized(font(), kValueFontPx);
+    const QFont valueFont = scaledFont(font(), kValueFontPx);
     p.setFont(valueFont);
     for (qint64 v = 0; v <= top; v += step) {
         const qreal y = std::round(plot.bottom() - plot.height() * qreal(v) / qreal(top)) + 0.5;
@@ -170,7 +171,7 @@ void BarChart::paintEvent(QPaintEvent *) {
         p.fillPath(path, bars_[i].color);
     }
 
-    const QFont labelFont = pixelSized(font(), kLabelFontPx);
+    const QFont labelFont = scaledFont(font(), kLabelFontPx);
     p.setFont(labelFont);
     p.setPen(labelText_);
     const QFontMetrics fm(labelFont);
