@@ -1,6 +1,7 @@
 #include "widgets/desktop/menu_box_button.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "utils/icon_font.h"
 #include "widgets/desktop/focus_ring.h"
@@ -36,7 +37,7 @@ QSize MenuBoxButton::sizeHint() const {
     QFont f = font();
     f.setBold(true);  // room for the highlighted (bold) text
     const QFontMetrics fm(f);
-    return {12 + 20 + 8 + fm.horizontalAdvance(text()) + 4 + 20 + 8, 44};
+    return {12 + 20 + 8 + fm.horizontalAdvance(text()) + 4 + 20 + 8, std::max(44, fm.height() + 20)};
 }
 
 void MenuBoxButton::paintEvent(QPaintEvent *) {

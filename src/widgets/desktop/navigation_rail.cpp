@@ -5,9 +5,17 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "utils/type_scale.h"
 #include "widgets/desktop/shell_icons.h"
+
+namespace {
+// The height of a label's line at the font DPI: labels sit under the icon and grow downwards.
+int lineHeight(const QFont &base, int px, QFont::Weight weight) {
+    return QFontMetrics(TypeScale::font(base, px, weight)).height();
+}
+}  // namespace
 
 RailDestination::RailDestination(const QString &icon, const QString &selectedIcon, QWidget *parent)
     : QAbstractButton(parent), icon_(icon), selectedIcon_(selectedIcon) {
@@ -59,6 +67,8 @@ void RailDestination::keyPressEvent(QKeyEvent *event) {
     event->accept();
 }
 
+QSize RailDestination::sizeHint() const { return {80, std::max(64, 40 + lineHeight(font(), 12, QFont::DemiBold) + 2)}; }
+
 void RailDestination::setColors(const RailColors &colors) {
     colors_ = colors;
     update();
@@ -86,7 +96,7 @@ void RailDestination::paintEvent(QPaintEvent *) {
     f.setWeight(on ? QFont::DemiBold : QFont::Medium);
     p.setFont(f);
     p.setPen(on ? colors_.label : colors_.muted);
-    p.drawText(QRectF(2, 40, width() - 4, 20), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+    p.drawText(QRectF(2, 40, width() - 4, height() - 40), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                QFontMetrics(f).elidedText(text(), Qt::ElideRight, width() - 4));
     if (hasFocus())
         paintRailFocusRing(p, QRectF(rect()), colors_.primary);
@@ -99,6 +109,8 @@ RailLogo::RailLogo(QWidget *parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover, true);
 }
+
+QSize RailLogo::sizeHint() const { return {72, std::max(56, 38 + lineHeight(font(), 10, QFont::Bold) + 2)}; }
 
 void RailLogo::setColors(const RailColors &colors) {
     colors_ = colors;
@@ -121,7 +133,7 @@ void RailLogo::paintEvent(QPaintEvent *) {
     f.setBold(true);
     p.setFont(f);
     p.setPen(colors_.primary);
-    p.drawText(QRectF(0, 38, width(), 12), Qt::AlignHCenter | Qt::AlignTop, text());
+    p.drawText(QRectF(0, 38, width(), height() - 38), Qt::AlignHCenter | Qt::AlignTop, text());
     if (hasFocus())
         paintRailFocusRing(p, QRectF(rect()), colors_.primary);
 }
