@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolButton>
@@ -184,15 +185,28 @@ int measureRun(const QString &outFile, const QStringList &languages) {
         if (!QTest::qWaitForWindowExposed(app.window()))
             return 3;
         QJsonObject pages;
-        const auto take = [&](const QString &page, const QWidget *root, QWidget *shot) {
+        const auto shot = [&](const QString &page, QWidget *w) {
+            w->grab().save(TestEnv::artifactPath(QStringLiteral("font_scale_%1_%2_%3.png").arg(dpi).arg(language, page)));
+        };
+        const auto take = [&](const QString &page, const QWidget *root, QWidget *picture) {
             pages[page] = measure(root);
-            shot->grab().save(TestEnv::artifactPath(QStringLiteral("font_scale_%1_%2_%3.png").arg(dpi).arg(language, page)));
+            shot(page, picture);
         };
         for (int i = 0; i < kRailPages; ++i) {
             app.home()->navigateToTab(i);
             delete app.window()->findChild<QWidget *>(QStringLiteral("pageFade"));  // skip the fade
             settle(i == 0 ? 400 : 150);  // the first page also waits for the catalogue's load
             take(QStringLiteral("page%1").arg(i), app.window(), app.window());
+            // Long pages: also the pictures of their middle and end.
+            if (auto *scroll = app.home()->currentPage()->findChild<QScrollArea *>()) {
+                QScrollBar *bar = scroll->verticalScrollBar();
+                for (int part = 1; part <= 2 && bar->maximum() > 0; ++part) {
+                    bar->setValue(bar->maximum() * part / 2);
+                    settle(0);
+                    shot(QStringLiteral("page%1_%2").arg(i).arg(part), app.window());
+                }
+                bar->setValue(0);
+            }
         }
         app.home()->showContextHelp();
         settle(50);

@@ -149,6 +149,9 @@ MapSidePanel::MapSidePanel(const ShellColors &colors, QWidget *parent) : QFrame(
     tabs_->addTab(QString());
     tabs_->addTab(QString());
     tabs_->setExpanding(true);
+    // At a large font size the two tabs share the panel's width, their texts shortened.
+    tabs_->setElideMode(Qt::ElideRight);
+    tabs_->setUsesScrollButtons(false);
     tabs_->setDrawBase(false);
     column->addWidget(tabs_);
 
