@@ -1,6 +1,8 @@
 #include "utils/type_scale.h"
 
 #include <QGuiApplication>
+#include <QPaintDevice>
+#include <algorithm>
 
 namespace TypeScale {
 
@@ -10,6 +12,10 @@ qreal bodyPoints() {
 }
 
 qreal points(qreal px) { return bodyPoints() * px / kBodyPx; }
+
+qreal growth(const QPaintDevice *device) {
+    return std::max(1.0, device->logicalDpiY() / 96.0 * bodyPoints() / (kBodyPx * 0.75));
+}
 
 QString css(qreal px) { return QString::number(points(px), 'g', 6) + QStringLiteral("pt"); }
 

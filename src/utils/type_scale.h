@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QString>
 
+class QPaintDevice;
+
 namespace TypeScale {
 
 // The body size the scale is relative to, in pixels at 96 DPI.
@@ -17,6 +19,9 @@ constexpr int kBodyPx = 14;
 qreal bodyPoints();
 // The point size of a text px pixels high at 96 DPI beside the body.
 qreal points(qreal px);
+// How many times larger text on the device is than at 96 DPI beside the theme's body, never
+// less than 1: for room that painted text takes, kept at its 96 DPI size otherwise.
+qreal growth(const QPaintDevice *device);
 // The same size as a style sheet value ("9.75pt").
 QString css(qreal px);
 // base at that size and weight.

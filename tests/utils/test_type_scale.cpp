@@ -53,6 +53,31 @@ private slots:
         }
         QGuiApplication::setFont(saved);
     }
+    // Room for painted text grows with the device's DPI and the body size, never below 1.
+    void growth_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<qreal>("bodyPoints");
+        QTest::addColumn<qreal>("growth");
+        QTest::newRow("96 DPI") << 96 << 10.5 << 1.0;
+        QTest::newRow("144 DPI") << 144 << 10.5 << 1.5;
+        QTest::newRow("larger body") << 96 << 21.0 << 2.0;
+        QTest::newRow("both") << 144 << 21.0 << 3.0;
+        QTest::newRow("smaller") << 72 << 10.5 << 1.0;
+    }
+    void growth() {
+        QFETCH(int, dpi);
+        QFETCH(qreal, bodyPoints);
+        QFETCH(qreal, growth);
+        QImage device(4, 4, QImage::Format_RGB32);
+        device.setDotsPerMeterY(qRound(dpi / 0.0254));
+        const QFont saved = QGuiApplication::font();
+        QFont app = saved;
+        app.setPointSizeF(bodyPoints);
+        QGuiApplication::setFont(app);
+        const qreal got = TypeScale::growth(&device);
+        QGuiApplication::setFont(saved);
+        QCOMPARE(got, growth);
+    }
 };
 
 KELMORA_TEST_MAIN_GUI(TestTypeScale)

@@ -74,12 +74,14 @@ int BarChart::barWidth_() const {
 }
 
 int BarChart::reservedBottom_() const {
+    int nominal = 36;
     switch (variant_) {
-    case Variant::Timeline: return 22;
-    case Variant::Category: return 40;
-    case Variant::Simple: return 36;
+    case Variant::Timeline: nominal = 22; break;
+    case Variant::Category: nominal = 40; break;
+    case Variant::Simple: nominal = 36; break;
     }
-    return 36;
+    // The labels' line under the axis grows with the font DPI.
+    return qRound(nominal * TypeScale::growth(this));
 }
 
 int BarChart::reservedLeft_() const {
@@ -98,7 +100,7 @@ qint64 BarChart::maxY() const {
 
 QRectF BarChart::plotRect() const {
     // Half a label's height at the top keeps the top value label inside the widget.
-    const qreal top = kValueFontPx / 2.0 + 1;
+    const qreal top = (kValueFontPx / 2.0 + 1) * TypeScale::growth(this);
     return QRectF(reservedLeft_(), top, std::max(0, width() - reservedLeft_()),
                   std::max<qreal>(0, height() - reservedBottom_() - top));
 }
