@@ -100,7 +100,7 @@ void fillStyleMenu(QMenu *menu, const QWidget *button, const QList<StyleRow> &ro
 MapSidePanel::MapSidePanel(const ShellColors &colors, QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("mapSidePanel"));
     applySheet_(colors);
-    setFixedWidth(kOpenWidth);
+    setFixedWidth(openWidth_());
     setAutoFillBackground(false);
     widthAnimation_ = new QVariantAnimation(this);
     widthAnimation_->setDuration(250);
@@ -115,7 +115,7 @@ MapSidePanel::MapSidePanel(const ShellColors &colors, QWidget *parent) : QFrame(
 
     // -- open --
     auto *openPage = new QWidget(modes_);
-    openPage->setMinimumWidth(kOpenWidth);  // clipped, not squeezed, while the width animates
+    openPage->setMinimumWidth(openWidth_());  // clipped, not squeezed, while the width animates
     auto *column = new QVBoxLayout(openPage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -248,6 +248,9 @@ QWidget *MapSidePanel::makeList_(MapOverlayKind kind) {
     return l.scroll;
 }
 
+// Wider as text grows, so the tabs and rows keep their texts.
+int MapSidePanel::openWidth_() const { return qRound(kOpenWidth * TypeScale::growth(this)); }
+
 void MapSidePanel::setOpen(bool open, bool animated) {
     if (open_ == open)
         return;
@@ -255,7 +258,7 @@ void MapSidePanel::setOpen(bool open, bool animated) {
     if (open)
         modes_->setCurrentIndex(0);
     widthAnimation_->stop();
-    const int target = open ? kOpenWidth : kClosedWidth;
+    const int target = open ? openWidth_() : kClosedWidth;
     auto finish = [this] { modes_->setCurrentIndex(open_ ? 0 : 1); };
     if (!animated) {
         setFixedWidth(target);
