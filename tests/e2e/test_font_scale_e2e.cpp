@@ -42,12 +42,19 @@ namespace {
 
 constexpr int kRailPages = 9;
 
-// A small catalogue: finds with photos, notes and a category, so the lists, the gallery, the
-// statistics and the detail have text to show.
+// A small catalogue: finds with photos, notes and a category, an area and a track, so the lists,
+// the map's panel, the gallery, the statistics and the detail have text to show.
 void seedCatalogue() {
     AppDatabase db;
     const qint64 coins = db.insertCategory(CategoriesCompanion{.name = QStringLiteral("Mince")});
     db.insertCategory(CategoriesCompanion{.name = QStringLiteral("Denáry"), .parentId = coins});
+    db.insertProspection(ProspectionsCompanion{
+        .name = QStringLiteral("Severní pole"),
+        .pointsJson = QStringLiteral(R"([{"lat":49.20,"lon":16.60},{"lat":49.21,"lon":16.60},{"lat":49.21,"lon":16.62}])"),
+        .pointCount = qint64(3), .color = QStringLiteral("#3F51B5")});
+    db.insertTrack({.name = QStringLiteral("Cesta k poli"), .filename = QStringLiteral("cesta.gpx"), .localPath = QString(),
+                    .pointsJson = QStringLiteral(R"([{"lat":49.19,"lon":16.59},{"lat":49.205,"lon":16.61}])"),
+                    .pointCount = qint64(2), .color = QStringLiteral("#E91E63"), .strokeWidth = 3.0, .isVisible = true});
     const char *names[] = {"Spona", "Denár", "Střep", "Přezka"};
     for (int i = 0; i < 4; ++i) {
         FindsCompanion c = sampleFind(QString::fromUtf8(names[i]), 49.201 + i * 0.002, 16.605 + i * 0.003,
