@@ -204,6 +204,17 @@ int measureRun(const QString &outFile, const QStringList &languages) {
             delete app.window()->findChild<QWidget *>(QStringLiteral("pageFade"));  // skip the fade
             settle(i == 0 ? 400 : 150);  // the first page also waits for the catalogue's load
             take(QStringLiteral("page%1").arg(i), app.window(), app.window());
+            if (auto *add = app.home()->currentPage()->findChild<QAbstractButton *>(QStringLiteral("categoriesAdd"))) {
+                // The category dialog, as its Add button opens it.
+                add->click();
+                settle(100);
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible()) {
+                        take(QStringLiteral("categoryDialog"), dialog, dialog);
+                        dialog->reject();
+                    }
+                settle(50);
+            }
             // Long pages: also the pictures of their middle and end.
             if (auto *scroll = app.home()->currentPage()->findChild<QScrollArea *>()) {
                 QScrollBar *bar = scroll->verticalScrollBar();
