@@ -36,6 +36,7 @@
 #include "support/tile_server.h"
 #include "utils/icon_font.h"
 #include "widgets/desktop/app_context.h"
+#include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/slide_up_route.h"
 
 namespace {
@@ -204,6 +205,13 @@ int measureRun(const QString &outFile, const QStringList &languages) {
             delete app.window()->findChild<QWidget *>(QStringLiteral("pageFade"));  // skip the fade
             settle(i == 0 ? 400 : 150);  // the first page also waits for the catalogue's load
             take(QStringLiteral("page%1").arg(i), app.window(), app.window());
+            if (i == 4) {
+                // The message bar over the page, as a changed setting shows it.
+                app.context()->messageBar()->success(app.context()->l10n().settingsThemeChanged(), 5000);
+                settle(50);
+                take(QStringLiteral("messageBar"), app.context()->messageBar(), app.window());
+                app.context()->messageBar()->dismiss();
+            }
             if (auto *add = app.home()->currentPage()->findChild<QAbstractButton *>(QStringLiteral("categoriesAdd"))) {
                 // The category dialog, as its Add button opens it.
                 add->click();
