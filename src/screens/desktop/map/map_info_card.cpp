@@ -17,7 +17,7 @@
 
 MapInfoCard::MapInfoCard(QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("mapInfoCard"));
-    setFixedWidth(300);
+    setFixedWidth(qRound(300 * TypeScale::growth(this)));  // wider as text grows
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 4);
