@@ -28,6 +28,7 @@
 #include "l10n/app_localizations.h"
 #include "map/tile_provider.h"
 #include "screens/desktop/home/context_help_dialog.h"
+#include "screens/desktop/map/map_info_card.h"
 #include "screens/desktop/home/home_desktop_screen.h"
 #include "support/image_files.h"
 #include "support/memory_preferences_store.h"
@@ -205,6 +206,20 @@ int measureRun(const QString &outFile, const QStringList &languages) {
             delete app.window()->findChild<QWidget *>(QStringLiteral("pageFade"));  // skip the fade
             settle(i == 0 ? 400 : 150);  // the first page also waits for the catalogue's load
             take(QStringLiteral("page%1").arg(i), app.window(), app.window());
+            if (auto *card = app.home()->currentPage()->findChild<MapInfoCard *>()) {
+                // The map's card of a find, where a marker's click puts it.
+                const QList<Find> all = app.context()->databaseProvider()->database()->getFindsForMap();
+                if (all.isEmpty())
+                    return 4;
+                card->showFind(all.first(), app.context()->l10n(), app.context()->colors());
+                card->show();
+                card->adjustSize();
+                card->move(card->parentWidget()->width() - 16 - card->width(), 16);
+                card->raise();
+                settle(50);
+                take(QStringLiteral("mapInfoCard"), card, app.window());
+                card->hide();
+            }
             if (i == 4) {
                 // The message bar over the page, as a changed setting shows it.
                 app.context()->messageBar()->success(app.context()->l10n().settingsThemeChanged(), 5000);
