@@ -265,6 +265,11 @@ int measureRun(const QString &outFile, const QStringList &languages) {
                 return false;
             settle(300);
             take(page, stack->top(), app.window());
+            if (auto *scroll = stack->top()->findChild<QScrollArea *>()) {
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                settle(0);
+                shot(page + QStringLiteral("_end"), app.window());
+            }
             return true;
         };
         app.context()->openFindDetail(finds.first(), finds, 0);
