@@ -9,12 +9,15 @@
 #include <QStandardPaths>
 
 #include "utils/icon_font.h"
+#include "utils/type_scale.h"
 
 namespace {
 
 // Material state layers: the content colour over the container at these opacities.
 constexpr double kDisabledContent = 0.38;
 constexpr double kDisabledContainer = 0.12;
+// The body text: 14 px at 96 DPI, in points so that the desktop's font DPI scales it.
+constexpr qreal kBodyPoints = 10.5;
 
 QString rgba(const QColor &c, double opacity = 1.0) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -207,21 +210,36 @@ QSplitter::handle { background-color: {outlineVariant}; }
 QSplitter::handle:horizontal { width: 1px; }
 QSplitter::handle:vertical { height: 1px; }
 
-QLabel[role="headline"] { font-size: 24px; color: {onSurface}; }
-QLabel[role="title"] { font-size: 22px; color: {onSurface}; }
+QLabel[role="headline"] { font-size: {pt:24}; color: {onSurface}; }
+QLabel[role="title"] { font-size: {pt:22}; color: {onSurface}; }
 QLabel[role="secondary"] { color: {onSurfaceVariant}; }
 QLabel[role="error"] { color: {error}; }
 QFrame[role="divider"] { background-color: {outlineVariant}; border: none; min-height: 1px; max-height: 1px; }
 QFrame[role="surface"] { background-color: {surfaceContainerLow}; border: none; border-radius: 12px; }
 )QSS";
 
-QString expand(const ColorScheme &scheme) {
+// "{pt:N}": the size of a text N px high at 96 DPI beside the body, in points from the body's.
+QString expandSizes(QString text, qreal bodyPoints) {
+    static const QRegularExpression size(QStringLiteral(R"(\{pt:([0-9.]+)\})"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = size.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        out += QString::number(bodyPoints * m.captured(1).toDouble() / TypeScale::kBodyPx, 'g', 6) + QStringLiteral("pt");
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+QString expand(const ColorScheme &scheme, qreal bodyPoints) {
     QHash<QString, QColor> colours;
     for (const ColorScheme::Role &role : ColorScheme::roles())
         colours.insert(QString::fromLatin1(role.name), scheme.*role.member);
     static const QRegularExpression image(QStringLiteral(R"(\{img:(\w+):(\w+)\})"));
     static const QRegularExpression token(QStringLiteral(R"(\{(\w+)(?:\+(\w+))?(?:@([0-9.]+))?\})"));
-    QString text = QString::fromUtf8(kStyleSheet);
+    QString text = expandSizes(QString::fromUtf8(kStyleSheet), bodyPoints);
     QHash<QString, QString> images;
     for (auto it = image.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -293,9 +311,9 @@ QPalette paletteOf(const ColorScheme &s) {
 AppTheme AppTheme::build(const ColorScheme &scheme) {
     AppTheme theme;
     theme.palette = paletteOf(scheme);
-    theme.styleSheet = expand(scheme);
     theme.font = QFont(QStringLiteral("Roboto"));
-    theme.font.setPixelSize(14);
+    theme.font.setPointSizeF(kBodyPoints);
+    theme.styleSheet = expand(scheme, kBodyPoints);
     theme.font.setStyleStrategy(QFont::PreferAntialias);
     return theme;
 }

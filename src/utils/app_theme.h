@@ -20,7 +20,7 @@
 //                           "danger"   destructive action (error / onError)
 //   QToolButton  "variant": "icon"     round, transparent icon button with a hover layer
 //   QProgressBar "variant": "linear"   thin 4 px Material progress line (no text)
-//   QLabel       "role":    "headline" 24 px; "title" 22 px; "secondary" onSurfaceVariant;
+//   QLabel       "role":    "headline" 18 pt; "title" 16.5 pt; "secondary" onSurfaceVariant;
 //                           "error" the error colour
 //   QFrame       "role":    "divider"  a 1 px outlineVariant line (use as a horizontal line)
 //                           "surface"  a plain frame in surfaceContainerLow with radius 12
@@ -37,7 +37,7 @@
 struct AppTheme {
     QPalette palette;
     QString styleSheet;
-    QFont font;  // Roboto 14 px (loaded by registerAppFonts)
+    QFont font;  // Roboto 10.5 pt, 14 px at 96 DPI (loaded by registerAppFonts)
 
     // Dynamic property names the style sheet reacts to.
     static constexpr const char *kVariantProperty = "variant";

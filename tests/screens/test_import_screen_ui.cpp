@@ -694,7 +694,7 @@ private slots:
         const QModelIndex longest = view->model()->index(500, 0);
         const QString longText = longest.data(ImportWarningsModel::TextRole).toString();
         QVERIFY(longText.endsWith(QString::fromUtf8(" Ž")));
-        QVERIFY(view->visualRect(longest).width() > QFontMetrics(pixelFont(view->font(), 13)).horizontalAdvance(longText));
+        QVERIFY(view->visualRect(longest).width() > QFontMetrics(TypeScale::font(view->font(), 13)).horizontalAdvance(longText));
         QVERIFY(view->horizontalScrollBar()->maximum() > 0);
 
         // The keyboard scrolls it: the list has the focus, End goes to the last line.

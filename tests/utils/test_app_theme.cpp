@@ -47,6 +47,12 @@ private slots:
         QVERIFY(!rule(R"(QToolButton[variant="icon"])").isEmpty());
         QVERIFY(rule("QToolTip").contains(scheme.inverseSurface.name()));
         QVERIFY(rule("QHeaderView::section").contains(scheme.surfaceContainerHighest.name()));
+        // Text sizes are points on the body's scale (24 and 22 px at 96 DPI), none in pixels, so
+        // the desktop's font DPI scales them.
+        QVERIFY(rule(R"(QLabel[role="headline"])").contains("font-size: 18pt;"));
+        QVERIFY(rule(R"(QLabel[role="title"])").contains("font-size: 16.5pt;"));
+        const QRegularExpression pixelText(R"(font-size:\s*[0-9.]+px)");
+        QVERIFY2(!pixelText.match(sheet).hasMatch(), qPrintable(pixelText.match(sheet).captured()));
         // State layers are written as rgba() with an alpha byte.
         const QColor p = scheme.primary;
         QVERIFY(sheet.contains(QString("rgba(%1, %2, %3, 20)").arg(p.red()).arg(p.green()).arg(p.blue())));
@@ -65,7 +71,7 @@ private slots:
         QVERIFY(darkTheme.palette.color(QPalette::Disabled, QPalette::Text).alphaF() < 0.5);
         QVERIFY(lightTheme.styleSheet != darkTheme.styleSheet);
         QCOMPARE(lightTheme.font.family(), QString("Roboto"));
-        QCOMPARE(lightTheme.font.pixelSize(), 14);
+        QCOMPARE(lightTheme.font.pointSizeF(), 10.5);  // 14 px at 96 DPI
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 
 #include "utils/contrast.h"
+#include "utils/type_scale.h"
 
 namespace {
 constexpr int kPadX = 12;
@@ -22,7 +23,7 @@ QColor mix(const QColor &a, const QColor &b, double t) {
 
 QFont pillFont(const QFont &base, bool bold) {
     QFont f = base;
-    f.setPixelSize(13);
+    f.setPointSizeF(TypeScale::points(13));
     f.setBold(bold);
     return f;
 }

@@ -52,7 +52,7 @@
 #include "widgets/desktop/spinner.h"
 
 FindChip::FindChip(QWidget *parent) : QWidget(parent) {
-    setFont(pixelFont(font(), 12));
+    setFont(TypeScale::font(font(), 12));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     measure_();
 }

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "utils/icon_font.h"
+#include "utils/type_scale.h"
 
 namespace {
 constexpr int kLeadIcon = 16;
@@ -17,7 +18,7 @@ FindLinkButton::FindLinkButton(QWidget *parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     QFont f = font();
-    f.setPixelSize(14);
+    f.setPointSizeF(TypeScale::points(14));
     f.setUnderline(true);
     setFont(f);
 }

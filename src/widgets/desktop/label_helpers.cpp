@@ -6,13 +6,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-QFont pixelFont(const QFont &base, int px, QFont::Weight weight) {
-    QFont f = base;
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    return f;
-}
-
 void setTextColor(QWidget *w, const QColor &color) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, color);
@@ -24,7 +17,7 @@ void setTextColor(QWidget *w, const QColor &color) {
 QLabel *plainLabel(QWidget *parent, int px, QFont::Weight weight) {
     auto *l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
-    l->setFont(pixelFont(l->font(), px, weight));
+    l->setFont(TypeScale::font(l->font(), px, weight));
     return l;
 }
 

@@ -2,15 +2,16 @@
 // Small helpers the screens share for their plain-text labels.
 #include <QFont>
 
+#include "utils/type_scale.h"
+
 class QColor;
 class QLabel;
 class QWidget;
 
-// base with a pixel size and weight.
-QFont pixelFont(const QFont &base, int px, QFont::Weight weight = QFont::Normal);
 // Sets the text colour of a label or button (window, text and button text roles).
 void setTextColor(QWidget *w, const QColor &color);
-// A Qt::PlainText label with a pixel font, so user text is never read as markup.
+// A Qt::PlainText label, so user text is never read as markup, its font px on the type scale
+// (TypeScale::font).
 QLabel *plainLabel(QWidget *parent, int px, QFont::Weight weight = QFont::Normal);
 
 class QVBoxLayout;

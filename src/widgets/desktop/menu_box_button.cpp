@@ -1,6 +1,7 @@
 #include "widgets/desktop/menu_box_button.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "utils/icon_font.h"
 #include "widgets/desktop/focus_ring.h"
@@ -11,7 +12,7 @@
 MenuBoxButton::MenuBoxButton(const QString &iconName, QWidget *parent) : QAbstractButton(parent), iconName_(iconName) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setFont(pixelFont(font(), 14));
+    setFont(TypeScale::font(font(), 14));
 }
 
 void MenuBoxButton::setHighlighted(bool on) {
@@ -36,7 +37,7 @@ QSize MenuBoxButton::sizeHint() const {
     QFont f = font();
     f.setBold(true);  // room for the highlighted (bold) text
     const QFontMetrics fm(f);
-    return {12 + 20 + 8 + fm.horizontalAdvance(text()) + 4 + 20 + 8, 44};
+    return {12 + 20 + 8 + fm.horizontalAdvance(text()) + 4 + 20 + 8, std::max(44, fm.height() + 20)};
 }
 
 void MenuBoxButton::paintEvent(QPaintEvent *) {

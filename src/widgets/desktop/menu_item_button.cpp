@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "utils/icon_font.h"
 #include "widgets/desktop/label_helpers.h"
@@ -67,7 +68,7 @@ void MenuItemButton::setLook(const QString &iconName, const QColor &iconColor, c
     iconName_ = iconName;
     iconColor_ = iconColor;
     setText(text);
-    font_ = pixelFont(font(), pixelSize, weight);
+    font_ = TypeScale::font(font(), pixelSize, weight);
     font_.setItalic(italic_);
     textColor_ = textColor;
     const bool markChanged = marked_ != checked;
@@ -99,7 +100,7 @@ void MenuItemButton::setItalic(bool italic) {
 
 QSize MenuItemButton::sizeHint() const {
     const QFontMetrics fm(font_);
-    return {16 + indent_ + 20 + 12 + fm.horizontalAdvance(text()) + 16 + 20 + 16, 40};
+    return {16 + indent_ + 20 + 12 + fm.horizontalAdvance(text()) + 16 + 20 + 16, std::max(40, fm.height() + 12)};
 }
 
 void MenuItemButton::enterEvent(QEnterEvent *event) {

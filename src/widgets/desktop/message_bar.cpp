@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "utils/type_scale.h"
 #include "widgets/desktop/accessible_role.h"
 
 MessageBar::MessageBar(QWidget *host) : QFrame(host), label_(new QLabel(this)) {
@@ -41,8 +42,8 @@ void MessageBar::showMessage(const QString &text, Kind kind, int durationMs) {
     setAccessibleDescription(text);
     // Own style sheet wins over the window's, whatever the theme.
     setStyleSheet(QStringLiteral("QFrame#messageBar { background: %1; border-radius: 4px; }"
-                                 "QLabel#messageBarText { color: white; font-size: 14px; background: transparent; }")
-                      .arg(colorOf(kind).name()));
+                                 "QLabel#messageBarText { color: white; font-size: %2; background: transparent; }")
+                      .arg(colorOf(kind).name(), TypeScale::css(14)));
     place_();
     show();
     raise();

@@ -5,8 +5,17 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "utils/type_scale.h"
 #include "widgets/desktop/shell_icons.h"
+
+namespace {
+// The height of a label's line at the font DPI: labels sit under the icon and grow downwards.
+int lineHeight(const QFont &base, int px, QFont::Weight weight) {
+    return QFontMetrics(TypeScale::font(base, px, weight)).height();
+}
+}  // namespace
 
 RailDestination::RailDestination(const QString &icon, const QString &selectedIcon, QWidget *parent)
     : QAbstractButton(parent), icon_(icon), selectedIcon_(selectedIcon) {
@@ -58,6 +67,8 @@ void RailDestination::keyPressEvent(QKeyEvent *event) {
     event->accept();
 }
 
+QSize RailDestination::sizeHint() const { return {80, std::max(64, 40 + lineHeight(font(), 12, QFont::DemiBold) + 2)}; }
+
 void RailDestination::setColors(const RailColors &colors) {
     colors_ = colors;
     update();
@@ -81,11 +92,11 @@ void RailDestination::paintEvent(QPaintEvent *) {
     const QPixmap pm = ShellIcons::pixmap(on ? selectedIcon_ : icon_, 24, on ? colors_.onIndicator : colors_.muted);
     p.drawPixmap(QPointF(pill.center().x() - 12, pill.center().y() - 12), pm);
     QFont f = font();
-    f.setPixelSize(12);
+    f.setPointSizeF(TypeScale::points(12));
     f.setWeight(on ? QFont::DemiBold : QFont::Medium);
     p.setFont(f);
     p.setPen(on ? colors_.label : colors_.muted);
-    p.drawText(QRectF(2, 40, width() - 4, 20), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+    p.drawText(QRectF(2, 40, width() - 4, height() - 40), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                QFontMetrics(f).elidedText(text(), Qt::ElideRight, width() - 4));
     if (hasFocus())
         paintRailFocusRing(p, QRectF(rect()), colors_.primary);
@@ -98,6 +109,8 @@ RailLogo::RailLogo(QWidget *parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover, true);
 }
+
+QSize RailLogo::sizeHint() const { return {72, std::max(56, 38 + lineHeight(font(), 10, QFont::Bold) + 2)}; }
 
 void RailLogo::setColors(const RailColors &colors) {
     colors_ = colors;
@@ -116,11 +129,11 @@ void RailLogo::paintEvent(QPaintEvent *) {
     }
     p.drawPixmap(QPointF(width() / 2.0 - 14, 6), ShellIcons::pixmap(QStringLiteral("explore"), 28, colors_.primary));
     QFont f = font();
-    f.setPixelSize(10);
+    f.setPointSizeF(TypeScale::points(10));
     f.setBold(true);
     p.setFont(f);
     p.setPen(colors_.primary);
-    p.drawText(QRectF(0, 38, width(), 12), Qt::AlignHCenter | Qt::AlignTop, text());
+    p.drawText(QRectF(0, 38, width(), height() - 38), Qt::AlignHCenter | Qt::AlignTop, text());
     if (hasFocus())
         paintRailFocusRing(p, QRectF(rect()), colors_.primary);
 }
@@ -173,7 +186,7 @@ NavigationRail::NavigationRail(const QList<Destination> &destinations, QWidget *
 void NavigationRail::setLabels(const QStringList &labels) {
     // At least 80 wide, wider when a label needs it (German "Einstellungen").
     QFont f = font();
-    f.setPixelSize(12);
+    f.setPointSizeF(TypeScale::points(12));
     f.setWeight(QFont::DemiBold);
     const QFontMetrics fm(f);
     int widest = 0;

@@ -27,7 +27,7 @@ class RailDestination : public QAbstractButton {
 public:
     RailDestination(const QString &icon, const QString &selectedIcon, QWidget *parent = nullptr);
     void setColors(const RailColors &colors);
-    QSize sizeHint() const override { return {80, 64}; }
+    QSize sizeHint() const override;
 
 signals:
     // Up/Down (or Left/Right) by one, Home/End to the ends: the rail moves the focus.
@@ -49,7 +49,7 @@ class RailLogo : public QAbstractButton {
 public:
     explicit RailLogo(QWidget *parent = nullptr);
     void setColors(const RailColors &colors);
-    QSize sizeHint() const override { return {72, 56}; }
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -51,7 +51,7 @@
 #include "widgets/desktop/spinner.h"
 
 NotesLabel::NotesLabel(QWidget *parent) : QWidget(parent) {
-    setFont(pixelFont(font(), 14));
+    setFont(TypeScale::font(font(), 14));
     QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);

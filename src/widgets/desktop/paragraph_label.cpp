@@ -5,6 +5,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "utils/type_scale.h"
+
 ParagraphLabel::ParagraphLabel(QWidget *parent, int pixelSize, double lineHeight)
     : QWidget(parent), pixelSize_(pixelSize), lineHeight_(lineHeight) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -24,7 +26,7 @@ void ParagraphLabel::setColor(const QColor &color) {
 
 void ParagraphLabel::rebuild_() {
     QFont f = font();
-    f.setPixelSize(pixelSize_);
+    f.setPointSizeF(TypeScale::points(pixelSize_));
     doc_.setDefaultFont(f);
     doc_.setPlainText(text_);
     QTextCursor c(&doc_);

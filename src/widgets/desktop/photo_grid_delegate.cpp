@@ -10,6 +10,7 @@
 
 #include "database/tables/photo.h"
 #include "utils/icon_font.h"
+#include "utils/type_scale.h"
 #include "widgets/desktop/card_shadow.h"
 #include "widgets/desktop/photo_grid_model.h"
 #include "widgets/desktop/photo_type_badge.h"
@@ -18,7 +19,7 @@ namespace {
 
 QFont sized(int px, bool bold) {
     QFont f;
-    f.setPixelSize(px);
+    f.setPointSizeF(TypeScale::points(px));
     f.setBold(bold);
     return f;
 }

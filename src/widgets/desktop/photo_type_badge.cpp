@@ -10,6 +10,7 @@
 
 #include "l10n/app_localizations.h"
 #include "utils/icon_font.h"
+#include "utils/type_scale.h"
 
 namespace {
 constexpr double kPadX = 6;
@@ -37,7 +38,7 @@ QString PhotoTypeBadge::labelFor(const std::optional<QString> &type, const AppLo
 
 QFont PhotoTypeBadge::badgeFont() {
     QFont font;
-    font.setPixelSize(10);
+    font.setPointSizeF(TypeScale::points(10));
     font.setBold(true);
     return font;
 }

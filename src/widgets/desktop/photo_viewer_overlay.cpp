@@ -18,6 +18,7 @@
 
 #include "utils/icon_font.h"
 #include "utils/image_decode.h"
+#include "utils/type_scale.h"
 #include "widgets/desktop/accessible_role.h"
 #include "widgets/desktop/find_link_button.h"
 #include "widgets/desktop/focus_ring.h"
@@ -106,11 +107,11 @@ PhotoViewerOverlay::PhotoViewerOverlay(QWidget *parent) : QWidget(parent), relay
     fileName_ = new QLabel(caption_);
     fileName_->setObjectName(QStringLiteral("photoViewerFileName"));
     fileName_->setTextFormat(Qt::PlainText);
-    fileName_->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 16px; background: transparent;"));
+    fileName_->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: %1; background: transparent;").arg(TypeScale::css(16)));
     pathText_ = new QLabel(caption_);
     pathText_->setObjectName(QStringLiteral("photoViewerPath"));
     pathText_->setTextFormat(Qt::PlainText);
-    pathText_->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: 12px; background: transparent;"));
+    pathText_->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: %1; background: transparent;").arg(TypeScale::css(12)));
     pathText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     link_ = new FindLinkButton(caption_);
     link_->setObjectName(QStringLiteral("photoViewerFindLink"));

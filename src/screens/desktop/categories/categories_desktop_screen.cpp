@@ -65,7 +65,7 @@ CategoriesDesktopScreen::CategoriesDesktopScreen(AppContext *context, QWidget *p
     state_ = new CenteredStateView(stack_);
     state_->setObjectName(QStringLiteral("categoriesStateView"));
     state_->setEmptyIconSize(80);
-    state_->titleLabel()->setFont(pixelFont(state_->titleLabel()->font(), 20, QFont::Bold));
+    state_->titleLabel()->setFont(TypeScale::font(state_->titleLabel()->font(), 20, QFont::Bold));
     state_->messageLabel()->setObjectName(QStringLiteral("categoriesErrorText"));
     stack_->addWidget(state_);
     connect(state_, &CenteredStateView::buttonClicked, this, [this] {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "utils/type_scale.h"
 #include "widgets/desktop/dialogs.h"
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/shell_colors.h"
@@ -36,7 +37,7 @@ void paintButton(QPushButton *button, const QColor &color) {
 QDialog *orphanedFiles(QWidget *parent, const QString &title, const QString &countLine, const QStringList &paths,
                        const QString &cancelText, const QString &confirmText, const ShellColors &colors) {
     DialogParts parts = makeDialog(parent, QStringLiteral("deleteOrphanedFilesDialog"), title);
-    parts.dialog->setFixedSize(500, 400);
+    parts.dialog->setFixedSize(QSize(500, 400) * TypeScale::growth(parts.dialog));  // larger as text grows
     QLabel *line = plainLabel(parts.dialog, 14, QFont::Bold);
     line->setObjectName(QStringLiteral("dialogMessage"));
     line->setWordWrap(true);

@@ -21,6 +21,7 @@
 #include "screens/desktop/database_admin/duplicate_group_card.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/busy_focus.h"
+#include "widgets/desktop/flow_layout.h"
 #include "widgets/desktop/label_helpers.h"
 #include "widgets/desktop/message_bar.h"
 #include "widgets/desktop/shell_icons.h"
@@ -58,6 +59,7 @@ DatabaseAdminScreen::DatabaseAdminScreen(AppContext *context, QWidget *parent) :
     titleIcon_->setFixedSize(32, 32);
     title_ = plainLabel(columnWidget, 22, QFont::Bold);
     title_->setObjectName(QStringLiteral("dbAdminTitle"));
+    title_->setWordWrap(true);  // at a large font size a long title takes two lines
     head->addWidget(titleIcon_);
     head->addWidget(title_);
     head->addStretch(1);
@@ -113,14 +115,13 @@ DatabaseAdminScreen::DatabaseAdminScreen(AppContext *context, QWidget *parent) :
     orphanExamples_ = wrapped(orphanCard_, 13, QStringLiteral("orphanedFilesExamples"));
     for (QLabel *label : {orphanDesc_, orphanFound_, orphanExamples_})
         l->addWidget(label);
-    auto *fileButtons = new QHBoxLayout();
-    fileButtons->setSpacing(8);
+    // The buttons go on as many rows as their texts need at the font size.
+    auto *fileButtons = new FlowLayout(nullptr, 8, 8);
     scanButton_ = button_(orphanCard_, QStringLiteral("scanOrphanedFilesButton"), "tonal");
     deleteFilesButton_ = button_(orphanCard_, QStringLiteral("deleteOrphanedFilesButton"), nullptr);
     AdminDialogs::paintButton(deleteFilesButton_, AdminDialogs::kOrange);
     fileButtons->addWidget(scanButton_);
     fileButtons->addWidget(deleteFilesButton_);
-    fileButtons->addStretch(1);
     l->addLayout(fileButtons);
     connect(scanButton_, &QPushButton::clicked, this, &DatabaseAdminScreen::loadOrphanedPhotoFiles);
     connect(deleteFilesButton_, &QPushButton::clicked, this, &DatabaseAdminScreen::deleteOrphanedPhotoFiles);
@@ -130,13 +131,11 @@ DatabaseAdminScreen::DatabaseAdminScreen(AppContext *context, QWidget *parent) :
     backupHeading_ = heading_(l, backupCard_, QStringLiteral("backupHeading"));
     backupDesc_ = wrapped(backupCard_, 13, QStringLiteral("backupDescription"));
     l->addWidget(backupDesc_);
-    auto *backupButtons = new QHBoxLayout();
-    backupButtons->setSpacing(8);
+    auto *backupButtons = new FlowLayout(nullptr, 8, 8);
     createBackupButton_ = button_(backupCard_, QStringLiteral("createBackupButton"), "filled");
     restoreBackupButton_ = button_(backupCard_, QStringLiteral("restoreBackupButton"), "tonal");
     backupButtons->addWidget(createBackupButton_);
     backupButtons->addWidget(restoreBackupButton_);
-    backupButtons->addStretch(1);
     l->addLayout(backupButtons);
     connect(createBackupButton_, &QPushButton::clicked, this, &DatabaseAdminScreen::startBackup);
     connect(restoreBackupButton_, &QPushButton::clicked, this, &DatabaseAdminScreen::startRestore);
@@ -189,7 +188,7 @@ QPushButton *DatabaseAdminScreen::button_(QWidget *parent, const QString &object
     b->setObjectName(objectName);
     b->setAutoDefault(false);
     b->setMinimumHeight(40);
-    b->setFont(pixelFont(b->font(), 14, QFont::Medium));
+    b->setFont(TypeScale::font(b->font(), 14, QFont::Medium));
     if (variant)
         setVariant(b, variant);
     return b;

@@ -123,7 +123,7 @@ void DuplicateGroupCard::addRow_(const DuplicateFindDetail &detail, const AppLoc
     // QRadioButton shows its text as plain text: a name is never read as markup.
     row.radio = new QRadioButton(AdminDialogs::literal(detail.find.name), row.widget);
     row.radio->setObjectName(QStringLiteral("keepRadio"));
-    row.radio->setFont(pixelFont(row.radio->font(), 14));
+    row.radio->setFont(TypeScale::font(row.radio->font(), 14));
     setTextColor(row.radio, colors_.onSurface);
     nameRow->addWidget(row.radio);
     row.keep = plainLabel(row.widget, 11, QFont::Bold);

@@ -16,6 +16,7 @@
 #include "screens/desktop/find_detail/notes_box.h"
 #include "screens/desktop/find_detail/section_header.h"
 #include "utils/icon_font.h"
+#include "utils/type_scale.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/flow_layout.h"
 #include "widgets/desktop/focus_ring.h"
@@ -128,7 +129,7 @@ DetailInfoColumn::DetailInfoColumn(AppContext *context, const Find &find, QWidge
     coordinates_->setObjectName(QStringLiteral("coordinatesText"));
     coordinates_->setTextFormat(Qt::PlainText);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(14);
+    mono.setPointSizeF(TypeScale::points(14));
     coordinates_->setFont(mono);
     coordinates_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     coordsRow->addWidget(coordinates_, 1);

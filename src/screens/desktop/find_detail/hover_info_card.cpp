@@ -13,8 +13,8 @@ namespace {
 constexpr int kPad = 14;
 constexpr int kIcon = 18;
 constexpr int kRadius = 12;
-QFont labelFont(const QFont &base) { return pixelFont(base, 12, QFont::DemiBold); }
-QFont valueFont(const QFont &base) { return pixelFont(base, 16, QFont::Bold); }
+QFont labelFont(const QFont &base) { return TypeScale::font(base, 12, QFont::DemiBold); }
+QFont valueFont(const QFont &base) { return TypeScale::font(base, 16, QFont::Bold); }
 QColor mix(const QColor &a, const QColor &b, double t) {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                             a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);

@@ -31,7 +31,7 @@ void NotesBox::setTextColor(const QColor &color) {
 }
 
 void NotesBox::relayout_() {
-    doc_.setDefaultFont(pixelFont(font(), 15));
+    doc_.setDefaultFont(TypeScale::font(font(), 15));
     doc_.setPlainText(text_);
     QTextCursor cursor(&doc_);
     cursor.select(QTextCursor::Document);

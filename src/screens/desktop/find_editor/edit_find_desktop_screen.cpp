@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "database/app_database.h"
 #include "database/database_provider.h"
@@ -243,6 +244,9 @@ void EditFindDesktopScreen::restyle() {
     titleSave_->setIcon(IconFont::icon(QStringLiteral("save"), 20, c.primary));
     titleSave_->setStyleSheet(QStringLiteral("QToolButton{color:%1;font-weight:500;padding:6px 12px;}")
                                   .arg(c.primary.name()));
+    // As high as its texts at the font DPI, never below its 96 DPI height.
+    title_->parentWidget()->setFixedHeight(
+        std::max(kTitleBarHeight, std::max(title_->sizeHint().height(), titleSave_->sizeHint().height()) + 16));
     FocusRing::attach(titleSave_, c.primary, 8);
     for (OutlinedField *field : {nameBox_, materialBox_, conditionBox_, categoryBox_, depthBox_, dateBox_,
                                  localityBox_, latitudeBox_, longitudeBox_, notesBox_})

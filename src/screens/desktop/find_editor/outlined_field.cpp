@@ -131,7 +131,7 @@ void OutlinedField::applyEditorLook_() {
                                    .arg(padding, ink));
 }
 
-QFont OutlinedField::labelFont_() const { return pixelFont(font(), kLabelPx); }
+QFont OutlinedField::labelFont_() const { return TypeScale::font(font(), kLabelPx); }
 
 QRectF OutlinedField::outlineRect_() const {
     const QRect box = box_->geometry();

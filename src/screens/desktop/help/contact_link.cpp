@@ -1,5 +1,6 @@
 #include "screens/desktop/help/contact_link.h"
 
+#include "utils/type_scale.h"
 #include "widgets/desktop/label_helpers.h"
 
 #include <QDesktopServices>
@@ -51,7 +52,7 @@ void ContactLink::paintEvent(QPaintEvent *) {
         FocusRing::paint(p, QRectF(rect()), c.primary, 8);
     p.drawPixmap(8, (height() - 20) / 2, ShellIcons::pixmap(icon_, 20, c.primary));
     QFont f = font();
-    f.setPixelSize(14);
+    f.setPointSizeF(TypeScale::points(14));
     p.setFont(f);
     const QString prefix = label_ + QStringLiteral(": ");
     const int x = 8 + 20 + 12;

@@ -1,5 +1,6 @@
 #include "screens/desktop/help/help_desktop_screen.h"
 
+#include "utils/type_scale.h"
 #include "widgets/desktop/label_helpers.h"
 
 #include <QDesktopServices>
@@ -149,7 +150,7 @@ QWidget *HelpDesktopScreen::buildShortcutTable_(QWidget *parent) {
     }
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
-    mono.setPixelSize(13);
+    mono.setPointSizeF(TypeScale::points(13));
     mono.setWeight(QFont::DemiBold);
     for (int i = 0; i < int(std::size(kShortcuts)); ++i) {
         auto *key = new QLabel(QString::fromUtf8(kShortcuts[i].key), table);

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QPainter>
 
+#include "utils/type_scale.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/navigation_rail.h"
 #include "widgets/desktop/shell_icons.h"
@@ -54,7 +55,7 @@ TileHeading::TileHeading(AppContext *context, QWidget *parent) : QAbstractButton
     setAttribute(Qt::WA_Hover, true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QFont f = font();
-    f.setPixelSize(15);
+    f.setPointSizeF(TypeScale::points(15));
     f.setWeight(QFont::DemiBold);
     setFont(f);
 }

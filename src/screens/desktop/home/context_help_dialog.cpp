@@ -16,6 +16,7 @@
 
 #include "l10n/app_localizations.h"
 #include "utils/implementation_settings.h"
+#include "utils/type_scale.h"
 #include "widgets/desktop/app_context.h"
 #include "widgets/desktop/home_navigator.h"
 #include "widgets/desktop/navigation_rail.h"
@@ -39,7 +40,7 @@ ContextHelpDialog::ContextHelpDialog(AppContext *context, const QString &text, Q
     title->setObjectName(QStringLiteral("contextHelpTitle"));
     title->setTextFormat(Qt::PlainText);
     QFont tf = title->font();
-    tf.setPixelSize(24);
+    tf.setPointSizeF(TypeScale::points(24));
     title->setFont(tf);
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);

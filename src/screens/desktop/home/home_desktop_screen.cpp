@@ -1,4 +1,5 @@
 #include "screens/desktop/home/home_desktop_screen.h"
+#include "utils/type_scale.h"
 #include "widgets/desktop/widget_helpers.h"
 
 #include <QApplication>
@@ -92,7 +93,7 @@ HomeDesktopScreen::HomeDesktopScreen(AppContext *context, QWidget *parent)
     titleLabel_->setObjectName(QStringLiteral("pageTitle"));
     titleLabel_->setTextFormat(Qt::PlainText);
     QFont tf = titleLabel_->font();
-    tf.setPixelSize(22);
+    tf.setPointSizeF(TypeScale::points(22));
     tf.setBold(true);
     titleLabel_->setFont(tf);
     helpButton_ = new QToolButton(header_);

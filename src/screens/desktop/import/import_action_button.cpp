@@ -37,7 +37,7 @@ ImportActionButton::ImportActionButton(QWidget *parent) : QPushButton(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumHeight(44);
     setIconSize(QSize(20, 20));
-    setFont(pixelFont(font(), 14, QFont::Medium));
+    setFont(TypeScale::font(font(), 14, QFont::Medium));
     spinner_ = new Spinner(this, 18);
     spinner_->resize(18, 18);
     spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -66,7 +66,7 @@ void ImportConfirmDialog::addSkipBox(const QString &objectName, bool SkipChoices
     auto *box = new QCheckBox(l_.importSkipDuplicates(), body_);
     box->setObjectName(objectName);
     box->setChecked(true);
-    box->setFont(pixelFont(box->font(), 12));
+    box->setFont(TypeScale::font(box->font(), 12));
     setTextColor(box, grey_);
     QObject::connect(box, &QCheckBox::toggled, dialog_, [choices = choices_, field](bool on) { (*choices).*field = on; });
     auto *indent = new QHBoxLayout();

@@ -116,7 +116,7 @@ ImportDesktopScreen::ImportDesktopScreen(AppContext *context, QWidget *parent)
     selectZipButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     selectZipButton_->setMinimumHeight(44);
     selectZipButton_->setIconSize(QSize(20, 20));
-    selectZipButton_->setFont(pixelFont(selectZipButton_->font(), 14, QFont::Medium));
+    selectZipButton_->setFont(TypeScale::font(selectZipButton_->font(), 14, QFont::Medium));
     setVariant(selectZipButton_, "tonal");
     connect(selectZipButton_, &QPushButton::clicked, this, &ImportDesktopScreen::selectZipFile_);
     column->addWidget(selectZipButton_);
@@ -185,7 +185,7 @@ ImportDesktopScreen::ImportDesktopScreen(AppContext *context, QWidget *parent)
     selectGpxButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     selectGpxButton_->setMinimumHeight(44);
     selectGpxButton_->setIconSize(QSize(20, 20));
-    selectGpxButton_->setFont(pixelFont(selectGpxButton_->font(), 14, QFont::Medium));
+    selectGpxButton_->setFont(TypeScale::font(selectGpxButton_->font(), 14, QFont::Medium));
     setVariant(selectGpxButton_, "tonal");
     connect(selectGpxButton_, &QPushButton::clicked, this, &ImportDesktopScreen::selectGpxFile_);
     column->addWidget(selectGpxButton_);

@@ -9,7 +9,7 @@
 
 ImportWarningsList::ImportWarningsList(const QStringList &warnings, const QString &moreText, QWidget *parent)
     : QListView(parent), model_(new ImportWarningsModel(warnings, moreText, this)),
-      delegate_(new ImportWarningDelegate(pixelFont(font(), 13, QFont::Bold), pixelFont(font(), 13), this)) {
+      delegate_(new ImportWarningDelegate(TypeScale::font(font(), 13, QFont::Bold), TypeScale::font(font(), 13), this)) {
     setObjectName(QStringLiteral("warningsList"));
     setModel(model_);
     setItemDelegate(delegate_);

@@ -4,6 +4,7 @@
 #include "screens/desktop/map/elided_label.h"
 #include "utils/icon_font.h"
 #include "utils/position_text.h"
+#include "utils/type_scale.h"
 #include "widgets/desktop/shell_colors.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -16,7 +17,7 @@
 
 MapInfoCard::MapInfoCard(QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("mapInfoCard"));
-    setFixedWidth(300);
+    setFixedWidth(qRound(300 * TypeScale::growth(this)));  // wider as text grows
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 4);
@@ -75,11 +76,12 @@ MapInfoCard::InfoRow &MapInfoCard::row_(int i) {
 void MapInfoCard::showFind(const Find &find, const AppLocalizations &t, const ShellColors &c) {
     find_ = find;
     setStyleSheet(QStringLiteral("#mapInfoCard { background: %1; border-radius: 12px; }"
-                                 "#mapInfoName { font-size: 18px; font-weight: bold; color: %2; }"
+                                 "#mapInfoName { font-size: %5; font-weight: bold; color: %2; }"
                                  "#mapInfoCard QLabel { color: %2; }"
                                  "#mapOpenDetailButton { background: %3; color: %4; border: none; border-radius: 18px;"
                                  " padding: 8px 16px; font-weight: 500; }")
-                      .arg(c.sectionCard().name(), c.onSurface.name(), c.primary.name(), c.onPrimary.name()));
+                      .arg(c.sectionCard().name(), c.onSurface.name(), c.primary.name(), c.onPrimary.name())
+                      .arg(TypeScale::css(18)));
     divider_->setStyleSheet(QStringLiteral("color: %1;").arg(c.outlineVariant.name()));
     name_->setText(find.name);
     close_->setIcon(IconFont::icon(QStringLiteral("close"), 20, c.onSurfaceVariant));
@@ -104,8 +106,8 @@ void MapInfoCard::showFind(const Find &find, const AppLocalizations &t, const Sh
         InfoRow &r = row_(i);
         r.icon->setPixmap(IconFont::pixmap(lines[i].icon, 16, c.onSurfaceVariant, devicePixelRatioF()));
         r.label->setText(lines[i].label + QStringLiteral(": "));
-        r.label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 500;"));
-        r.value->setStyleSheet(QStringLiteral("font-size: 13px;"));
+        r.label->setStyleSheet(QStringLiteral("font-size: %1; font-weight: 500;").arg(TypeScale::css(13)));
+        r.value->setStyleSheet(QStringLiteral("font-size: %1;").arg(TypeScale::css(13)));
         r.value->setFullText(lines[i].value);
         r.fullValue = lines[i].value;
         r.value->setToolTip(lines[i].value);

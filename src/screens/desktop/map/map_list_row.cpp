@@ -4,6 +4,7 @@
 #include "screens/desktop/map/elided_label.h"
 #include "screens/desktop/map/toggle_switch.h"
 #include "utils/icon_font.h"
+#include "utils/type_scale.h"
 #include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/shell_colors.h"
 
@@ -27,7 +28,7 @@ MapListRow::MapListRow(QWidget *parent) : QFrame(parent) {
     texts->setSpacing(0);
     name_ = new ElidedLabel(this);
     name_->setObjectName(QStringLiteral("mapListRowName"));
-    name_->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    name_->setStyleSheet(QStringLiteral("font-size: %1;").arg(TypeScale::css(13)));
     name_->setMinimumWidth(20);
     points_ = new QLabel(this);
     points_->setTextFormat(Qt::PlainText);
@@ -64,8 +65,8 @@ void MapListRow::setItem(const MapListItem &item, const QString &dotHint) {
 }
 
 void MapListRow::setColors(const ShellColors &colors) {
-    points_->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(colors.greyText().name()));
-    name_->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(colors.onSurface.name()));
+    points_->setStyleSheet(QStringLiteral("font-size: %1; color: %2;").arg(TypeScale::css(11), colors.greyText().name()));
+    name_->setStyleSheet(QStringLiteral("font-size: %1; color: %2;").arg(TypeScale::css(13), colors.onSurface.name()));
     switch_->setColors(colors.primary, colors.outlineVariant, Qt::white, colors.surface);
     hover_ = colors.onSurface;
     hover_.setAlphaF(0.06);

@@ -5,6 +5,7 @@
 #include "screens/desktop/map/map_panel_tabs.h"
 #include "screens/desktop/map/toggle_switch.h"
 #include "utils/icon_font.h"
+#include "utils/type_scale.h"
 #include "widgets/desktop/focus_ring.h"
 #include "widgets/desktop/menu_item_button.h"
 #include "widgets/desktop/shell_colors.h"
@@ -101,7 +102,7 @@ void fillStyleMenu(QMenu *menu, const QWidget *button, const QList<StyleRow> &ro
 MapSidePanel::MapSidePanel(const ShellColors &colors, QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("mapSidePanel"));
     applySheet_(colors);
-    setFixedWidth(kOpenWidth);
+    setFixedWidth(openWidth_());
     setAutoFillBackground(false);
     widthAnimation_ = new QVariantAnimation(this);
     widthAnimation_->setDuration(250);
@@ -116,7 +117,7 @@ MapSidePanel::MapSidePanel(const ShellColors &colors, QWidget *parent) : QFrame(
 
     // -- open --
     auto *openPage = new QWidget(modes_);
-    openPage->setMinimumWidth(kOpenWidth);  // clipped, not squeezed, while the width animates
+    openPage->setMinimumWidth(openWidth_());  // clipped, not squeezed, while the width animates
     auto *column = new QVBoxLayout(openPage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -150,6 +151,9 @@ MapSidePanel::MapSidePanel(const ShellColors &colors, QWidget *parent) : QFrame(
     tabs_->addTab(QString());
     tabs_->addTab(QString());
     tabs_->setExpanding(true);
+    // At a large font size the two tabs share the panel's width, their texts shortened.
+    tabs_->setElideMode(Qt::ElideRight);
+    tabs_->setUsesScrollButtons(false);
     tabs_->setDrawBase(false);
     column->addWidget(tabs_);
 
@@ -246,6 +250,9 @@ QWidget *MapSidePanel::makeList_(MapOverlayKind kind) {
     return l.scroll;
 }
 
+// Wider as text grows, so the tabs and rows keep their texts.
+int MapSidePanel::openWidth_() const { return qRound(kOpenWidth * TypeScale::growth(this)); }
+
 void MapSidePanel::setOpen(bool open, bool animated) {
     if (open_ == open)
         return;
@@ -253,7 +260,7 @@ void MapSidePanel::setOpen(bool open, bool animated) {
     if (open)
         modes_->setCurrentIndex(0);
     widthAnimation_->stop();
-    const int target = open ? kOpenWidth : kClosedWidth;
+    const int target = open ? openWidth_() : kClosedWidth;
     auto finish = [this] { modes_->setCurrentIndex(open_ ? 0 : 1); };
     if (!animated) {
         setFixedWidth(target);
@@ -317,7 +324,7 @@ void MapSidePanel::applySheet_(const ShellColors &colors) {
         "#mapListBody { background: transparent; }"
         "QScrollArea { background: transparent; }"
         "#mapPanelLine { color: %5; }"
-        "#mapFindsCountLabel { font-weight: bold; font-size: 14px; color: %2; }"
+        "#mapFindsCountLabel { font-weight: bold; font-size: %7; color: %2; }"
         "#mapSearchField { border: 1px solid %3; border-radius: 8px; padding: 4px 6px; }"
         "#mapSearchField:focus { border: 2px solid %6; padding: 3px 5px; }"
         "#mapPanelExpandButton { background: %4; border: none; border-radius: 8px; }"
@@ -328,7 +335,8 @@ void MapSidePanel::applySheet_(const ShellColors &colors) {
         .arg(QStringLiteral("rgba(%1,%2,%3,0.95)").arg(surface.red()).arg(surface.green()).arg(surface.blue()),
              colors.onSurface.name(),
              QStringLiteral("rgba(%1,%2,%3,0.5)").arg(border.red()).arg(border.green()).arg(border.blue()),
-             colors.primaryContainer.name(), lineColor.name(), colors.primary.name());
+             colors.primaryContainer.name(), lineColor.name(), colors.primary.name())
+        .arg(TypeScale::css(14));
     if (sheet != styleSheet())
         setStyleSheet(sheet);
 }
@@ -347,7 +355,7 @@ void MapSidePanel::setColors(const ShellColors &colors) {
     tileIcon_->setPixmap(IconFont::pixmap(QStringLiteral("layers"), 18, colors.onSurfaceVariant, devicePixelRatioF()));
     markerIcon_->setPixmap(IconFont::pixmap(QStringLiteral("location_on"), 18, colors.onSurfaceVariant, devicePixelRatioF()));
     for (List &l : lists_) {
-        l.empty->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; padding: 24px;").arg(colors.greyText().name()));
+        l.empty->setStyleSheet(QStringLiteral("color: %1; font-size: %2; padding: 24px;").arg(colors.greyText().name(), TypeScale::css(13)));
         for (MapListRow *r : l.rows)
             r->setColors(colors);
     }

@@ -64,6 +64,8 @@ signals:
     void markerStyleChosen(MarkerStyle style);
 
 private:
+    int openWidth_() const;
+
     struct List {
         QScrollArea *scroll = nullptr;
         QWidget *body = nullptr;

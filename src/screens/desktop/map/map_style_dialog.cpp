@@ -4,6 +4,7 @@
 #include "screens/desktop/map/swatch_button.h"
 #include "screens/desktop/map/width_sample_button.h"
 #include "utils/color_text.h"
+#include "utils/type_scale.h"
 #include "widgets/desktop/flow_layout.h"
 #include "widgets/desktop/shell_colors.h"
 
@@ -61,13 +62,13 @@ MapStyleDialog::MapStyleDialog(const QString &title, const QString &colorText, s
     column->setSpacing(10);
     auto *heading = new QLabel(title, this);
     heading->setTextFormat(Qt::PlainText);
-    heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 500;"));
+    heading->setStyleSheet(QStringLiteral("font-size: %1; font-weight: 500;").arg(TypeScale::css(20)));
     column->addWidget(heading);
 
     auto addLabel = [&](const QString &text) {
         auto *label = new QLabel(text, this);
         label->setTextFormat(Qt::PlainText);
-        label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 500;"));
+        label->setStyleSheet(QStringLiteral("font-size: %1; font-weight: 500;").arg(TypeScale::css(13)));
         column->addWidget(label);
     };
     addLabel(l10n.mapStyleColor());

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "l10n/app_localizations.h"
 #include "providers/locale_provider.h"
@@ -96,7 +97,15 @@ void SettingsOption::restyle(const ShellColors &c) {
     update();
 }
 
-QSize SettingsOption::sizeHint() const { return {300, subtitle_->isHidden() ? 56 : 68}; }
+QSize SettingsOption::sizeHint() const {
+    if (subtitle_->isHidden())
+        return {300, std::max(56, titleHeight_(24) + 32)};
+    return {300, std::max(68, titleHeight_(22) + subtitleHeight_() + 26)};
+}
+
+// The lines grow with the font DPI, never below their 96 DPI heights.
+int SettingsOption::titleHeight_(int least) const { return std::max(least, title_->fontMetrics().height()); }
+int SettingsOption::subtitleHeight_() const { return std::max(20, subtitle_->fontMetrics().height()); }
 
 void SettingsOption::resizeEvent(QResizeEvent *) {
     int x = 16;
@@ -107,10 +116,10 @@ void SettingsOption::resizeEvent(QResizeEvent *) {
     }
     const int right = width() - 16 - 24 - 12;
     if (!subtitle_->isHidden()) {
-        title_->setGeometry(x, height() / 2 - 22, right - x, 22);
-        subtitle_->setGeometry(x, height() / 2 + 1, right - x, 20);
+        title_->setGeometry(x, height() / 2 - titleHeight_(22), right - x, titleHeight_(22));
+        subtitle_->setGeometry(x, height() / 2 + 1, right - x, subtitleHeight_());
     } else {
-        title_->setGeometry(x, (height() - 24) / 2, right - x, 24);
+        title_->setGeometry(x, (height() - titleHeight_(24)) / 2, right - x, titleHeight_(24));
     }
     check_->move(width() - 16 - 24, (height() - 24) / 2);
 }

@@ -25,6 +25,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    int titleHeight_(int least) const;
+    int subtitleHeight_() const;
+
     AppContext *context_;
     Tint tint_;
     bool current_ = false;

@@ -1,6 +1,7 @@
 #include "screens/desktop/statistics/bar_chart.h"
 
 #include "screens/desktop/statistics/card_stop_accessible.h"
+#include "utils/type_scale.h"
 
 #include <QAccessible>
 #include <QPainter>
@@ -21,8 +22,8 @@ QAccessibleInterface *chartAccessible(const QString &className, QObject *object)
     return nullptr;
 }
 
-QFont pixelSized(QFont f, int px) {
-    f.setPixelSize(px);
+QFont scaledFont(QFont f, int px) {
+    f.setPointSizeF(TypeScale::points(px));
     return f;
 }
 }  // namespace
@@ -73,18 +74,20 @@ int BarChart::barWidth_() const {
 }
 
 int BarChart::reservedBottom_() const {
+    int nominal = 36;
     switch (variant_) {
-    case Variant::Timeline: return 22;
-    case Variant::Category: return 40;
-    case Variant::Simple: return 36;
+    case Variant::Timeline: nominal = 22; break;
+    case Variant::Category: nominal = 40; break;
+    case Variant::Simple: nominal = 36; break;
     }
-    return 36;
+    // The labels' line under the axis grows with the font DPI.
+    return qRound(nominal * TypeScale::growth(this));
 }
 
 int BarChart::reservedLeft_() const {
     const int nominal = variant_ == Variant::Simple ? 36 : 40;
     // Large counts get the room their labels need instead of being clipped.
-    const QFontMetrics fm(pixelSized(font(), kValueFontPx));
+    const QFontMetrics fm(scaledFont(font(), kValueFontPx));
     return std::max(nominal, fm.horizontalAdvance(QString::number(maxY())) + 8);
 }
 
@@ -97,7 +100,7 @@ qint64 BarChart::maxY() const {
 
 QRectF BarChart::plotRect() const {
     // Half a label's height at the top keeps the top value label inside the widget.
-    const qreal top = kValueFontPx / 2.0 + 1;
+    const qreal top = (kValueFontPx / 2.0 + 1) * TypeScale::growth(this);
     return QRectF(reservedLeft_(), top, std::max(0, width() - reservedLeft_()),
                   std::max<qreal>(0, height() - reservedBottom_() - top));
 }
@@ -141,7 +144,7 @@ void BarChart::paintEvent(QPaintEvent *) {
     const qint64 top = maxY();
     const qint64 step = gridStep();
 
-    const QFont valueFont = pixelSized(font(), kValueFontPx);
+    const QFont valueFont = scaledFont(font(), kValueFontPx);
     p.setFont(valueFont);
     for (qint64 v = 0; v <= top; v += step) {
         const qreal y = std::round(plot.bottom() - plot.height() * qreal(v) / qreal(top)) + 0.5;
@@ -170,7 +173,7 @@ void BarChart::paintEvent(QPaintEvent *) {
         p.fillPath(path, bars_[i].color);
     }
 
-    const QFont labelFont = pixelSized(font(), kLabelFontPx);
+    const QFont labelFont = scaledFont(font(), kLabelFontPx);
     p.setFont(labelFont);
     p.setPen(labelText_);
     const QFontMetrics fm(labelFont);

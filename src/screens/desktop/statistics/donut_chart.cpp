@@ -3,6 +3,7 @@
 #include "screens/desktop/statistics/card_stop_accessible.h"
 
 #include "screens/desktop/statistics/statistics_figures.h"
+#include "utils/type_scale.h"
 
 #include <QAccessible>
 #include <QPaintEvent>
@@ -74,7 +75,7 @@ QString DonutChart::entriesText() const {
 
 QFont DonutChart::shareFont_() const {
     QFont f = font();
-    f.setPixelSize(kShareFontPx);
+    f.setPointSizeF(TypeScale::points(kShareFontPx));
     f.setBold(true);
     return f;
 }
@@ -191,7 +192,7 @@ QString DonutLegend::lineText_(const DonutEntry &e) const {
 
 QSize DonutLegend::sizeHint() const {
     QFont f = font();
-    f.setPixelSize(kLegendFontPx);
+    f.setPointSizeF(TypeScale::points(kLegendFontPx));
     const QFontMetrics fm(f);
     int w = 80;
     for (const DonutEntry &e : entries_)
@@ -203,7 +204,7 @@ void DonutLegend::paintEvent(QPaintEvent *event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QFont f = font();
-    f.setPixelSize(kLegendFontPx);
+    f.setPointSizeF(TypeScale::points(kLegendFontPx));
     p.setFont(f);
     const QFontMetrics fm(f);
     // Only the lines in the exposed part (a long legend scrolls).
