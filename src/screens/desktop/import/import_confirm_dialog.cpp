@@ -158,6 +158,9 @@ QDialog *ImportConfirmDialog::open(QWidget *parent, QObject *receiver, const App
                          else
                              answer(std::nullopt);
                      });
+    // The page's window takes the keys back once the dialog has gone, window manager or none.
+    if (QWidget *host = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr)
+        QObject::connect(dialog, &QDialog::finished, host, [host] { host->activateWindow(); });
     // It opens on its answer, a named control.
     confirm->setFocus(Qt::OtherFocusReason);
     dialog->open();
