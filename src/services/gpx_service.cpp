@@ -1,11 +1,13 @@
 #include "services/gpx_service.h"
 
 #include "services/archive_values.h"
+#include "services/mobile_archive.h"
 #include "database/app_database.h"
 #include "utils/errors.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cmath>
 
@@ -92,10 +94,18 @@ private:
         }
         m_carry = piece.mid(cut);
         piece.truncate(cut);
-        QString text = ArchiveValues::decodeUtf8(piece);
-        if (m_first) {
-            text = withoutBom(std::move(text));
-            m_first = false;
+        ArchiveValues::checkUtf8(piece);
+        // Decoded as it stands: a U+FEFF that begins a piece is text like any other.
+        QString text = m_decoder.decode(piece);
+        // The whole text's reading drops one byte-order mark when decoding and one more when
+        // handed to the reader; only the document's start has them.
+        while (m_leadingMarks > 0 && !text.isEmpty()) {
+            if (text.front() != QChar(0xFEFF)) {
+                m_leadingMarks = 0;
+                break;
+            }
+            text.remove(0, 1);
+            --m_leadingMarks;
         }
         return text;
     }
@@ -103,21 +113,27 @@ private:
     QXmlStreamReader m_xml;
     GpxService::ByteSource m_source;
     QByteArray m_carry;
+    // Each piece is complete UTF-8; the decoder keeps every U+FEFF it meets.
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom};
+    int m_leadingMarks = 2;
     bool m_done = false;
-    bool m_first = true;
     bool m_rootEnded = false;
 };
 
 struct ParsedTrack {
     bool hasName = false;
+    bool nameCut = false;
     QString name;
     QVector<GeoPoint> points;
     std::optional<qint64> firstTime, lastTime;
 };
 
-// All text beneath the current element, which the reader stands on; ends on its end tag.
-QString elementText(XmlFeed &feed) {
+// All text beneath the current element, which the reader stands on; ends on its end tag. Keeps
+// the first maxChars characters (a surrogate pair stays whole) and passes over the rest, so a
+// text of any length costs no more; cut tells whether there was more.
+QString elementText(XmlFeed &feed, qsizetype maxChars, bool &cut) {
     QString text;
+    cut = false;
     int depth = 1;
     while (depth > 0) {
         const auto token = feed.next();
@@ -125,9 +141,18 @@ QString elementText(XmlFeed &feed) {
             ++depth;
         else if (token == QXmlStreamReader::EndElement)
             --depth;
-        else if (token == QXmlStreamReader::Characters)
-            text += feed.xml().text();
-        else if (token == QXmlStreamReader::EndDocument)
+        else if (token == QXmlStreamReader::Characters) {
+            const QStringView piece = feed.xml().text();
+            if (cut || piece.isEmpty())
+                continue;
+            qsizetype take = std::min(piece.size(), maxChars - text.size());
+            if (take < piece.size()) {
+                cut = true;
+                if (take > 0 && piece[take - 1].isHighSurrogate())
+                    --take;
+            }
+            text += piece.left(take);
+        } else if (token == QXmlStreamReader::EndDocument)
             break;
     }
     return text;
@@ -147,12 +172,14 @@ ParsedTrack readTrack(XmlFeed &feed) {
             const QStringView qn = xml.qualifiedName();
             if (depth == 1 && !t.hasName && qn == QLatin1String("name")) {
                 t.hasName = true;
-                t.name = elementText(feed);
+                t.name = elementText(feed, GpxService::kMaxNameChars, t.nameCut);
                 continue;  // the end tag is consumed
             }
             if (pointDepth >= 0 && depth == pointDepth && qn == QLatin1String("time")) {
                 // The times of the first and the last point tell two recordings of one route apart.
-                const auto dt = ArchiveValues::parseDateTime(elementText(feed).trimmed());
+                bool cut = false;
+                const QString text = elementText(feed, GpxService::kMaxNameChars, cut);
+                const auto dt = cut ? std::nullopt : ArchiveValues::parseDateTime(text.trimmed());
                 const std::optional<qint64> secs = dt ? std::optional<qint64>(ArchiveValues::unixSeconds(*dt)) : std::nullopt;
                 if (t.points.size() == 1)
                     t.firstTime = secs;
@@ -161,8 +188,8 @@ ParsedTrack readTrack(XmlFeed &feed) {
             }
             if (qn == QLatin1String("trkpt")) {
                 const auto attrs = xml.attributes();
-                const auto lat = GpxService::parseCoordinate(attrs.value(QLatin1String("lat")));
-                const auto lon = GpxService::parseCoordinate(attrs.value(QLatin1String("lon")));
+                const auto lat = GpxService::parseCoordinate(attrs.value(QLatin1String("lat")), GpxService::kLatBound);
+                const auto lon = GpxService::parseCoordinate(attrs.value(QLatin1String("lon")), GpxService::kLonBound);
                 if (attrs.hasAttribute(QLatin1String("lat")) && attrs.hasAttribute(QLatin1String("lon")) && lat && lon) {
                     t.points.push_back({*lat, *lon});
                     t.lastTime.reset();
@@ -197,20 +224,38 @@ GpxTrackData toTrackData(ParsedTrack &&t, QString name) {
     out.points = std::move(t.points);
     out.firstTime = t.firstTime;
     out.lastTime = t.lastTime;
+    out.nameCut = t.hasName && t.nameCut;
     return out;
 }
 
-QString readUtf8File(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw GeneralException(QStringLiteral("Cannot open file, path = '%1' (%2)").arg(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    return ArchiveValues::decodeUtf8(bytes);
-}
+// A file's bytes in pieces of 1 MiB, at most GpxService::kMaxFileBytes in all.
+class FilePieces {
+public:
+    explicit FilePieces(const QString &path) : m_file(path), m_path(path) {
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw GeneralException(QStringLiteral("Cannot open file, path = '%1' (%2)").arg(path, m_file.errorString()));
+    }
+    QByteArray next() {
+        QByteArray piece(1 << 20, Qt::Uninitialized);
+        const qint64 got = m_file.read(piece.data(), piece.size());
+        if (got < 0)
+            throw GeneralException(QStringLiteral("Cannot read file, path = '%1' (%2)").arg(m_path, m_file.errorString()));
+        piece.truncate(got);
+        m_total += got;
+        if (m_total > GpxService::kMaxFileBytes)
+            throw EntryTooLarge(QStringLiteral("File %1 is larger than %2 bytes").arg(m_path).arg(GpxService::kMaxFileBytes));
+        return piece;
+    }
+
+private:
+    QFile m_file;
+    QString m_path;
+    qint64 m_total = 0;
+};
 
 }  // namespace
 
-std::optional<double> GpxService::parseCoordinate(QStringView text) {
+std::optional<double> GpxService::parseCoordinate(QStringView text, double bound) {
     const QStringView t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
@@ -239,7 +284,7 @@ std::optional<double> GpxService::parseCoordinate(QStringView text) {
         return std::nullopt;
     bool ok = false;
     const double v = t.toString().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    if (!ok || !std::isfinite(v) || std::fabs(v) > bound)
         return std::nullopt;
     return v;
 }
@@ -293,9 +338,10 @@ std::optional<GpxTrackData> GpxService::firstTrack_(const QString &content, cons
 }
 
 GpxTrackData GpxService::parseGpxFile(const QString &path) const {
-    const QString content = readUtf8File(path);
+    FilePieces pieces(path);
+    XmlFeed feed([&pieces] { return pieces.next(); });
     bool sawTrack = false;
-    auto track = firstTrack_(content, path, sawTrack);
+    auto track = firstTrackOf(feed, path, sawTrack);
     if (!sawTrack)
         throw FormatException(QStringLiteral("GPX file does not contain a <trk> element"));
     if (!track)
@@ -324,8 +370,9 @@ QVector<GpxTrackData> GpxService::parseAllGpxTracks(const ByteSource &source) co
     return allTracksOf(feed);
 }
 
-QVariantMap GpxService::getGpxInfo(const QString &path) const {
-    const GpxTrackData t = parseGpxFile(path);
+QVariantMap GpxService::getGpxInfo(const QString &path) const { return infoOf(parseGpxFile(path)); }
+
+QVariantMap GpxService::infoOf(const GpxTrackData &t) {
     QVariantMap m;
     m.insert(QStringLiteral("name"), t.name);
     m.insert(QStringLiteral("pointCount"), static_cast<int>(t.points.size()));
@@ -333,7 +380,10 @@ QVariantMap GpxService::getGpxInfo(const QString &path) const {
 }
 
 qint64 GpxService::importGpxFile(const QString &path, AppDatabase &db) const {
-    const GpxTrackData track = parseGpxFile(path);
+    return importGpxTrack(parseGpxFile(path), path, db);
+}
+
+qint64 GpxService::importGpxTrack(const GpxTrackData &track, const QString &path, AppDatabase &db) {
     TracksCompanion c;
     c.name = track.name;
     QString normalized = path;
