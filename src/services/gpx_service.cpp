@@ -228,10 +228,10 @@ GpxTrackData toTrackData(ParsedTrack &&t, QString name) {
     return out;
 }
 
-// A file's bytes in pieces of 1 MiB, at most GpxService::kMaxFileBytes in all.
+// A file's bytes in pieces of 1 MiB, at most maxBytes in all.
 class FilePieces {
 public:
-    explicit FilePieces(const QString &path) : m_file(path), m_path(path) {
+    FilePieces(const QString &path, qint64 maxBytes) : m_file(path), m_path(path), m_maxBytes(maxBytes) {
         if (!m_file.open(QIODevice::ReadOnly))
             throw GeneralException(QStringLiteral("Cannot open file, path = '%1' (%2)").arg(path, m_file.errorString()));
     }
@@ -242,14 +242,15 @@ public:
             throw GeneralException(QStringLiteral("Cannot read file, path = '%1' (%2)").arg(m_path, m_file.errorString()));
         piece.truncate(got);
         m_total += got;
-        if (m_total > GpxService::kMaxFileBytes)
-            throw EntryTooLarge(QStringLiteral("File %1 is larger than %2 bytes").arg(m_path).arg(GpxService::kMaxFileBytes));
+        if (m_total > m_maxBytes)
+            throw EntryTooLarge(QStringLiteral("File %1 is larger than %2 bytes").arg(m_path).arg(m_maxBytes));
         return piece;
     }
 
 private:
     QFile m_file;
     QString m_path;
+    qint64 m_maxBytes;
     qint64 m_total = 0;
 };
 
@@ -337,8 +338,8 @@ std::optional<GpxTrackData> GpxService::firstTrack_(const QString &content, cons
     return firstTrackOf(feed, fileName, sawTrack);
 }
 
-GpxTrackData GpxService::parseGpxFile(const QString &path) const {
-    FilePieces pieces(path);
+GpxTrackData GpxService::parseGpxFile(const QString &path, qint64 maxBytes) const {
+    FilePieces pieces(path, maxBytes);
     XmlFeed feed([&pieces] { return pieces.next(); });
     bool sawTrack = false;
     auto track = firstTrackOf(feed, path, sawTrack);

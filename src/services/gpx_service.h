@@ -40,10 +40,10 @@ public:
     // Hands out a text's bytes piece by piece; an empty piece ends it. May throw.
     using ByteSource = std::function<QByteArray()>;
 
-    // First track with at least one readable point of a file (UTF-8), read in pieces of at
-    // most kMaxFileBytes in all. Throws on read, size, UTF-8 or XML errors and FormatException
+    // First track with at least one readable point of a file (UTF-8), read in pieces, at most
+    // maxBytes in all. Throws on read, size, UTF-8 or XML errors and FormatException
     // "GPX file does not contain a <trk> element" / "... any track points" (no track has a point).
-    GpxTrackData parseGpxFile(const QString &path) const;
+    GpxTrackData parseGpxFile(const QString &path, qint64 maxBytes = kMaxFileBytes) const;
     // The same on a text; nullopt without a track with a point. Throws on malformed XML.
     std::optional<GpxTrackData> parseGpxContent(const QString &content, const QString &fileName) const;
     // Every track with at least one point, names trimmed (empty without a name element).
