@@ -130,8 +130,9 @@ private slots:
         }
 
         QCOMPARE(c.count("tracks"), points > 0 ? 1 : 0);
-        QCOMPARE(warnings.size(), nameCut ? 1 : 0);
-        if (nameCut)
+        // A picked file's cut name is told by its preview (above); an archive's by a warning.
+        QCOMPARE(warnings.size(), nameCut && reader != PickedFile ? 1 : 0);
+        if (!warnings.isEmpty())
             QVERIFY2(warnings.first().contains(QStringLiteral("cut")), qPrintable(warnings.first()));
         if (points == 0)
             return;
