@@ -1,7 +1,8 @@
 // GPX at size: (a) a picked GPX file of 5,000,000 points, read as the import page previews it and
 // then written as its import does, against one of 500,000 points (linear is 10), with the peak
 // resident memory of the whole process; (b) the preview plus import of an archive of 200,000
-// small GPX entries against one of 20,000 (linear is 10).
+// small GPX entries against one of 20,000 (linear is 10; past 100,000 tracks the entries are
+// passed over unread).
 #include "database/app_database.h"
 #include "services/gpx_service.h"
 #include "services/import_service_desktop.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <zip.h>
 
@@ -93,7 +95,9 @@ QString writeEntriesArchive(const QString &path, int entries) {
     return path;
 }
 
-double previewAndImportArchive(const QString &dbPath, const QString &archive, int tracks) {
+// The entries past GpxService::kMaxTracks are left out with one warning.
+double previewAndImportArchive(const QString &dbPath, const QString &archive, int entries) {
+    const int tracks = std::min(entries, GpxService::kMaxTracks);
     AppDatabase db(dbPath);
     db.countFinds();
     PhotoService photos(db);
@@ -103,7 +107,7 @@ double previewAndImportArchive(const QString &dbPath, const QString &archive, in
     const ZipInfo info = service.getZipInfo(archive);
     const ImportResult r = service.importZipFile(archive, true, true, true);
     const double ms = timer.nsecsElapsed() / 1e6;
-    if (info.tracksCount != tracks || !r.success ||
+    if (info.tracksCount != tracks || !r.success || r.warningCount() != (entries > tracks ? 1 : 0) ||
         db.querySql(QStringLiteral("SELECT COUNT(*) AS n FROM tracks")).first().readInt(QStringLiteral("n")) != tracks)
         fail(QStringLiteral("the import of %1 failed: %2").arg(archive, r.message.value_or(QString())));
     return ms;

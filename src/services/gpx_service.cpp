@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -187,10 +188,17 @@ ParsedTrack readTrack(XmlFeed &feed) {
                 continue;
             }
             if (qn == QLatin1String("trkpt")) {
-                const auto attrs = xml.attributes();
-                const auto lat = GpxService::parseCoordinate(attrs.value(QLatin1String("lat")), GpxService::kLatBound);
-                const auto lon = GpxService::parseCoordinate(attrs.value(QLatin1String("lon")), GpxService::kLonBound);
-                if (attrs.hasAttribute(QLatin1String("lat")) && attrs.hasAttribute(QLatin1String("lon")) && lat && lon) {
+                // One pass over the attributes: a track holds millions of points.
+                const QXmlStreamAttributes attrs = xml.attributes();
+                std::optional<double> lat, lon;
+                for (const QXmlStreamAttribute &a : attrs) {
+                    const QStringView an = a.qualifiedName();
+                    if (an == QLatin1String("lat"))
+                        lat = GpxService::parseCoordinate(a.value(), GpxService::kLatBound);
+                    else if (an == QLatin1String("lon"))
+                        lon = GpxService::parseCoordinate(a.value(), GpxService::kLonBound);
+                }
+                if (lat && lon) {
                     t.points.push_back({*lat, *lon});
                     t.lastTime.reset();
                     pointDepth = depth + 1;
@@ -283,9 +291,25 @@ std::optional<double> GpxService::parseCoordinate(QStringView text, double bound
     }
     if (i != t.size())
         return std::nullopt;
-    bool ok = false;
-    const double v = t.toString().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > bound)
+    double v = 0;
+    // The checked text is ASCII: read from a copy on the stack, without an allocation.
+    char buffer[64];
+    const qsizetype from = t[0] == QLatin1Char('+') ? 1 : 0;
+    const qsizetype n = t.size() - from;
+    bool parsed = false;
+    if (n <= qsizetype(sizeof buffer)) {
+        for (qsizetype k = 0; k < n; ++k)
+            buffer[k] = static_cast<char>(t[from + k].unicode());
+        const auto r = std::from_chars(buffer, buffer + n, v);
+        parsed = r.ec == std::errc() && r.ptr == buffer + n;
+    }
+    if (!parsed) {
+        bool ok = false;
+        v = t.toString().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (!std::isfinite(v) || std::fabs(v) > bound)
         return std::nullopt;
     return v;
 }
