@@ -123,7 +123,9 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietLog);
 
-    {
+    // "entries" as the argument runs the second case alone.
+    const bool entriesOnly = argc > 1 && qstrcmp(argv[1], "entries") == 0;
+    if (!entriesOnly) {
         const QString small = writeTrackFile(home.filePath(QStringLiteral("walk-500k.gpx")), 500000);
         const QString large = writeTrackFile(home.filePath(QStringLiteral("walk-5m.gpx")), 5000000);
         const double base = previewAndImportFile(home.filePath(QStringLiteral("walk-500k.db")), small, 500000);
