@@ -131,7 +131,8 @@ qint64 ImportRun::insertAndIndex(const NewTrack &t, const QVector<GeoPoint> &poi
 // cost a commit per batch, not one each. Each step handles its own errors.
 template <typename Step>
 void ImportRun::inBatches(qsizetype n, Step &&step) {
-    for (qsizetype i = 0; i < n;)
+    qsizetype i = 0;
+    while (i < n)
         db.transaction([&] {
             for (int k = 0; k < 1000 && i < n; ++k, ++i)
                 step(i);
