@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -25,6 +26,9 @@ void quietLog(QtMsgType type, const QMessageLogContext &, const QString &msg) {
     if (type != QtDebugMsg)
         fprintf(stderr, "%s\n", qPrintable(msg));
 }
+
+// Dirty pages left by writing the inputs are not charged to the timed step.
+void settle() { ::sync(); }
 
 [[noreturn]] void fail(const QString &why) {
     fprintf(stderr, "bench_import_gpx: %s\n", qPrintable(why));
@@ -128,7 +132,9 @@ int main(int argc, char **argv) {
     if (!entriesOnly) {
         const QString small = writeTrackFile(home.filePath(QStringLiteral("walk-500k.gpx")), 500000);
         const QString large = writeTrackFile(home.filePath(QStringLiteral("walk-5m.gpx")), 5000000);
+        settle();
         const double base = previewAndImportFile(home.filePath(QStringLiteral("walk-500k.db")), small, 500000);
+        settle();
         BenchMemory::resetPeak();
         const double ours = previewAndImportFile(home.filePath(QStringLiteral("walk-5m.db")), large, 5000000);
         const double peakMiB = BenchMemory::peakMb();
@@ -143,7 +149,9 @@ int main(int argc, char **argv) {
 
     const QString small = writeEntriesArchive(home.filePath(QStringLiteral("entries-20k.zip")), 20000);
     const QString large = writeEntriesArchive(home.filePath(QStringLiteral("entries-200k.zip")), 200000);
+    settle();
     const double base = previewAndImportArchive(home.filePath(QStringLiteral("entries-20k.db")), small, 20000);
+    settle();
     const double ours = previewAndImportArchive(home.filePath(QStringLiteral("entries-200k.db")), large, 200000);
     printf("bench import-gpx-entries-200k: ratio %.2f (ours %.0f ms, baseline %.0f ms for 20,000 entries)\n", ours / base,
            ours, base);
