@@ -146,13 +146,14 @@ QString elementText(XmlFeed &feed, qsizetype maxChars, bool &cut) {
             const QStringView piece = feed.xml().text();
             if (cut || piece.isEmpty())
                 continue;
-            qsizetype take = std::min(piece.size(), maxChars - text.size());
+            const qsizetype take = std::min(piece.size(), maxChars - text.size());
+            text += piece.left(take);
             if (take < piece.size()) {
                 cut = true;
-                if (take > 0 && piece[take - 1].isHighSurrogate())
-                    --take;
+                // A pair cut in two loses its first half too, in whichever piece that came.
+                if (!text.isEmpty() && text.back().isHighSurrogate())
+                    text.chop(1);
             }
-            text += piece.left(take);
         } else if (token == QXmlStreamReader::EndDocument)
             break;
     }

@@ -76,6 +76,14 @@ private slots:
             {"name of 1,001 characters", named(n1000 + QLatin1Char('x')), 2, n1000, true, -1, -1},
             {"name cut before a surrogate pair", named(QString(999, QLatin1Char('n')) + QStringLiteral("🌍")), 2,
              QString(999, QLatin1Char('n')), true, -1, -1},
+            {"name cut between a pair split over two pieces of text",
+             GpxBuilder()
+                 .raw(QStringLiteral("<trk><name>%1<![CDATA[\U0001F30D]]>x</name><trkseg><trkpt lat=\"49\" lon=\"16\"/>"
+                                     "<trkpt lat=\"49.1\" lon=\"16\"/></trkseg></trk>")
+                          .arg(QString(999, QLatin1Char('n'))))
+                 .text(),
+             2,
+             QString(999, QLatin1Char('n')), true, -1, -1},
             {"name of three million characters", named(QString(3000000, QLatin1Char('n'))), 2, n1000, true, -1, -1},
             {"last point without a time", timed(timedPoint(49, 16, t0) + timedPoint(49.1, 16.1, t1) + untimed), 3,
              QStringLiteral("Timed"), false, hour(0), -1},
