@@ -137,8 +137,11 @@ public:
         fromResult_.push_back(ms - resultAt_);
         QDialog *warnings = shownDialog(QStringLiteral("importWarningsDialog"));
         auto *list = warnings ? warnings->findChild<ImportWarningsList *>(QStringLiteral("warningsList")) : nullptr;
-        if (!list || list->model()->rowCount() != expectedWarnings)
-            fail("the dialog does not list every warning");
+        // The import keeps the first ImportWarnings::kKept; one closing row counts the others.
+        const int kept = std::min(expectedWarnings, ImportWarnings::kKept);
+        const int rows = kept + (expectedWarnings > kept ? 1 : 0);
+        if (!list || list->model()->rowCount() != rows)
+            fail("the dialog does not list the kept warnings and the count of the others");
         warnings->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
         if (!spinUntil([screen] { return !screen->isImporting(); }))
             fail("the page stays busy");

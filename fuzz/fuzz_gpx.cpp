@@ -16,7 +16,7 @@ bool sameTracks(const QVector<GpxTrackData> &a, const QVector<GpxTrackData> &b) 
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (a[i].name != b[i].name || a[i].firstTime != b[i].firstTime || a[i].lastTime != b[i].lastTime ||
-            a[i].points != b[i].points)
+            a[i].nameCut != b[i].nameCut || a[i].points != b[i].points)
             return false;
     }
     return true;
@@ -53,11 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             FuzzSandbox::fail(QStringLiteral("the text and its pieces read differently (%1 / %2 tracks)")
                                   .arg(whole ? QString::number(whole->size()) : QStringLiteral("error"),
                                        streamed ? QString::number(streamed->size()) : QStringLiteral("error")));
-        FUZZ_EXPECT_ERRORS("parseGpxContent", gpx.parseGpxContent(*text, QStringLiteral("fuzz.gpx")));
     }
 
     FuzzSandbox::resetCatalogue();
     const QString path = FuzzSandbox::writeInput(QStringLiteral("fuzz_track.gpx"), input);
+    // The file, read in pieces of its own, gives the text's first track.
+    std::optional<GpxTrackData> fromFile;
+    FUZZ_EXPECT_ERRORS("parseGpxFile", fromFile = gpx.parseGpxFile(path));
+    if (text) {
+        std::optional<GpxTrackData> fromText;
+        FUZZ_EXPECT_ERRORS("parseGpxContent", fromText = gpx.parseGpxContent(*text, path));
+        if (fromFile && (!fromText || !sameTracks({*fromFile}, {*fromText})))
+            FuzzSandbox::fail(QStringLiteral("the file and its text give different first tracks"));
+    }
     {
         AppDatabase db(FuzzSandbox::databaseFile());
         FUZZ_EXPECT_ERRORS("importGpxFile", gpx.importGpxFile(path, db));

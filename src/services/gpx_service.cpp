@@ -1,12 +1,15 @@
 #include "services/gpx_service.h"
 
 #include "services/archive_values.h"
+#include "services/mobile_archive.h"
 #include "database/app_database.h"
 #include "utils/errors.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -92,10 +95,18 @@ private:
         }
         m_carry = piece.mid(cut);
         piece.truncate(cut);
-        QString text = ArchiveValues::decodeUtf8(piece);
-        if (m_first) {
-            text = withoutBom(std::move(text));
-            m_first = false;
+        ArchiveValues::checkUtf8(piece);
+        // Decoded as it stands: a U+FEFF that begins a piece is text like any other.
+        QString text = m_decoder.decode(piece);
+        // The whole text's reading drops one byte-order mark when decoding and one more when
+        // handed to the reader; only the document's start has them.
+        while (m_leadingMarks > 0 && !text.isEmpty()) {
+            if (text.front() != QChar(0xFEFF)) {
+                m_leadingMarks = 0;
+                break;
+            }
+            text.remove(0, 1);
+            --m_leadingMarks;
         }
         return text;
     }
@@ -103,21 +114,27 @@ private:
     QXmlStreamReader m_xml;
     GpxService::ByteSource m_source;
     QByteArray m_carry;
+    // Each piece is complete UTF-8; the decoder keeps every U+FEFF it meets.
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom};
+    int m_leadingMarks = 2;
     bool m_done = false;
-    bool m_first = true;
     bool m_rootEnded = false;
 };
 
 struct ParsedTrack {
     bool hasName = false;
+    bool nameCut = false;
     QString name;
     QVector<GeoPoint> points;
     std::optional<qint64> firstTime, lastTime;
 };
 
-// All text beneath the current element, which the reader stands on; ends on its end tag.
-QString elementText(XmlFeed &feed) {
+// All text beneath the current element, which the reader stands on; ends on its end tag. Keeps
+// the first maxChars characters (a surrogate pair stays whole) and passes over the rest, so a
+// text of any length costs no more; cut tells whether there was more.
+QString elementText(XmlFeed &feed, qsizetype maxChars, bool &cut) {
     QString text;
+    cut = false;
     int depth = 1;
     while (depth > 0) {
         const auto token = feed.next();
@@ -125,9 +142,19 @@ QString elementText(XmlFeed &feed) {
             ++depth;
         else if (token == QXmlStreamReader::EndElement)
             --depth;
-        else if (token == QXmlStreamReader::Characters)
-            text += feed.xml().text();
-        else if (token == QXmlStreamReader::EndDocument)
+        else if (token == QXmlStreamReader::Characters) {
+            const QStringView piece = feed.xml().text();
+            if (cut || piece.isEmpty())
+                continue;
+            const qsizetype take = std::min(piece.size(), maxChars - text.size());
+            text += piece.left(take);
+            if (take < piece.size()) {
+                cut = true;
+                // A pair cut in two loses its first half too, in whichever piece that came.
+                if (!text.isEmpty() && text.back().isHighSurrogate())
+                    text.chop(1);
+            }
+        } else if (token == QXmlStreamReader::EndDocument)
             break;
     }
     return text;
@@ -147,12 +174,14 @@ ParsedTrack readTrack(XmlFeed &feed) {
             const QStringView qn = xml.qualifiedName();
             if (depth == 1 && !t.hasName && qn == QLatin1String("name")) {
                 t.hasName = true;
-                t.name = elementText(feed);
+                t.name = elementText(feed, GpxService::kMaxNameChars, t.nameCut);
                 continue;  // the end tag is consumed
             }
             if (pointDepth >= 0 && depth == pointDepth && qn == QLatin1String("time")) {
                 // The times of the first and the last point tell two recordings of one route apart.
-                const auto dt = ArchiveValues::parseDateTime(elementText(feed).trimmed());
+                bool cut = false;
+                const QString text = elementText(feed, GpxService::kMaxNameChars, cut);
+                const auto dt = cut ? std::nullopt : ArchiveValues::parseDateTime(text.trimmed());
                 const std::optional<qint64> secs = dt ? std::optional<qint64>(ArchiveValues::unixSeconds(*dt)) : std::nullopt;
                 if (t.points.size() == 1)
                     t.firstTime = secs;
@@ -160,10 +189,17 @@ ParsedTrack readTrack(XmlFeed &feed) {
                 continue;
             }
             if (qn == QLatin1String("trkpt")) {
-                const auto attrs = xml.attributes();
-                const auto lat = GpxService::parseCoordinate(attrs.value(QLatin1String("lat")));
-                const auto lon = GpxService::parseCoordinate(attrs.value(QLatin1String("lon")));
-                if (attrs.hasAttribute(QLatin1String("lat")) && attrs.hasAttribute(QLatin1String("lon")) && lat && lon) {
+                // One pass over the attributes: a track holds millions of points.
+                const QXmlStreamAttributes attrs = xml.attributes();
+                std::optional<double> lat, lon;
+                for (const QXmlStreamAttribute &a : attrs) {
+                    const QStringView an = a.qualifiedName();
+                    if (an == QLatin1String("lat"))
+                        lat = GpxService::parseCoordinate(a.value(), GpxService::kLatBound);
+                    else if (an == QLatin1String("lon"))
+                        lon = GpxService::parseCoordinate(a.value(), GpxService::kLonBound);
+                }
+                if (lat && lon) {
                     t.points.push_back({*lat, *lon});
                     t.lastTime.reset();
                     pointDepth = depth + 1;
@@ -197,20 +233,39 @@ GpxTrackData toTrackData(ParsedTrack &&t, QString name) {
     out.points = std::move(t.points);
     out.firstTime = t.firstTime;
     out.lastTime = t.lastTime;
+    out.nameCut = t.hasName && t.nameCut;
     return out;
 }
 
-QString readUtf8File(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw GeneralException(QStringLiteral("Cannot open file, path = '%1' (%2)").arg(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    return ArchiveValues::decodeUtf8(bytes);
-}
+// A file's bytes in pieces of 1 MiB, at most maxBytes in all.
+class FilePieces {
+public:
+    FilePieces(const QString &path, qint64 maxBytes) : m_file(path), m_path(path), m_maxBytes(maxBytes) {
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw GeneralException(QStringLiteral("Cannot open file, path = '%1' (%2)").arg(path, m_file.errorString()));
+    }
+    QByteArray next() {
+        QByteArray piece(1 << 20, Qt::Uninitialized);
+        const qint64 got = m_file.read(piece.data(), piece.size());
+        if (got < 0)
+            throw GeneralException(QStringLiteral("Cannot read file, path = '%1' (%2)").arg(m_path, m_file.errorString()));
+        piece.truncate(got);
+        m_total += got;
+        if (m_total > m_maxBytes)
+            throw EntryTooLarge(QStringLiteral("File %1 is larger than %2 bytes").arg(m_path).arg(m_maxBytes));
+        return piece;
+    }
+
+private:
+    QFile m_file;
+    QString m_path;
+    qint64 m_maxBytes;
+    qint64 m_total = 0;
+};
 
 }  // namespace
 
-std::optional<double> GpxService::parseCoordinate(QStringView text) {
+std::optional<double> GpxService::parseCoordinate(QStringView text, double bound) {
     const QStringView t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
@@ -237,9 +292,25 @@ std::optional<double> GpxService::parseCoordinate(QStringView text) {
     }
     if (i != t.size())
         return std::nullopt;
-    bool ok = false;
-    const double v = t.toString().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    // The checked text is ASCII: read from a copy on the stack, without an allocation.
+    char buffer[64];
+    const qsizetype from = t[0] == QLatin1Char('+') ? 1 : 0;
+    const qsizetype n = t.size() - from;
+    bool parsed = false;
+    if (n <= qsizetype(sizeof buffer)) {
+        for (qsizetype k = 0; k < n; ++k)
+            buffer[k] = static_cast<char>(t[from + k].unicode());
+        const auto r = std::from_chars(buffer, buffer + n, v);
+        parsed = r.ec == std::errc() && r.ptr == buffer + n;
+    }
+    if (!parsed) {
+        bool ok = false;
+        v = t.toString().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (!std::isfinite(v) || std::fabs(v) > bound)
         return std::nullopt;
     return v;
 }
@@ -292,10 +363,11 @@ std::optional<GpxTrackData> GpxService::firstTrack_(const QString &content, cons
     return firstTrackOf(feed, fileName, sawTrack);
 }
 
-GpxTrackData GpxService::parseGpxFile(const QString &path) const {
-    const QString content = readUtf8File(path);
+GpxTrackData GpxService::parseGpxFile(const QString &path, qint64 maxBytes) const {
+    FilePieces pieces(path, maxBytes);
+    XmlFeed feed([&pieces] { return pieces.next(); });
     bool sawTrack = false;
-    auto track = firstTrack_(content, path, sawTrack);
+    auto track = firstTrackOf(feed, path, sawTrack);
     if (!sawTrack)
         throw FormatException(QStringLiteral("GPX file does not contain a <trk> element"));
     if (!track)
@@ -324,8 +396,9 @@ QVector<GpxTrackData> GpxService::parseAllGpxTracks(const ByteSource &source) co
     return allTracksOf(feed);
 }
 
-QVariantMap GpxService::getGpxInfo(const QString &path) const {
-    const GpxTrackData t = parseGpxFile(path);
+QVariantMap GpxService::getGpxInfo(const QString &path) const { return infoOf(parseGpxFile(path)); }
+
+QVariantMap GpxService::infoOf(const GpxTrackData &t) {
     QVariantMap m;
     m.insert(QStringLiteral("name"), t.name);
     m.insert(QStringLiteral("pointCount"), static_cast<int>(t.points.size()));
@@ -333,7 +406,10 @@ QVariantMap GpxService::getGpxInfo(const QString &path) const {
 }
 
 qint64 GpxService::importGpxFile(const QString &path, AppDatabase &db) const {
-    const GpxTrackData track = parseGpxFile(path);
+    return importGpxTrack(parseGpxFile(path), path, db);
+}
+
+qint64 GpxService::importGpxTrack(const GpxTrackData &track, const QString &path, AppDatabase &db) {
     TracksCompanion c;
     c.name = track.name;
     QString normalized = path;

@@ -131,7 +131,8 @@ qint64 ImportRun::insertAndIndex(const NewTrack &t, const QVector<GeoPoint> &poi
 // cost a commit per batch, not one each. Each step handles its own errors.
 template <typename Step>
 void ImportRun::inBatches(qsizetype n, Step &&step) {
-    for (qsizetype i = 0; i < n;)
+    qsizetype i = 0;
+    while (i < n)
         db.transaction([&] {
             for (int k = 0; k < 1000 && i < n; ++k, ++i)
                 step(i);
@@ -142,9 +143,15 @@ void ImportRun::importTracks() {
     using ImportMatching::TrackShape;
     const QSet<QString> areaNameSet = prospectionNameSet(doc);
     GpxTable table;
+    // Tracks read from GPX, data.gpx's and the other entries' together, up to GpxService::kMaxTracks.
+    qsizetype gpxTracks = 0;
     if (const MobileArchive::Entry *dataGpx = archive.dataGpx()) {
         try {
-            for (GpxTrackData &t : readAllGpxTracks(archive, *dataGpx)) {
+            QVector<GpxTrackData> read = readAllGpxTracks(archive, *dataGpx);
+            gpxTracks = read.size();
+            for (GpxTrackData &t : read) {
+                if (t.nameCut)
+                    warnings.add(nameCutWarning(dataGpx->name, t.name));
                 const QString key = t.name.trimmed();
                 if (areaNameSet.contains(key.toCaseFolded())) {
                     log(QStringLiteral("Skipping prospection polygon in data.gpx: ") + key);
@@ -283,15 +290,24 @@ void ImportRun::importTracks() {
         log(QStringLiteral("Imported/updated %1 tracks total").arg(counter));
 
     int standalone = 0;
-    for (const MobileArchive::Entry *entry : archive.otherGpxEntries()) {
+    const QVector<const MobileArchive::Entry *> entries = archive.otherGpxEntries();
+    qsizetype entriesRead = 0;
+    inBatches(entries.size(), [&](qsizetype i) {
+        if (gpxTracks >= GpxService::kMaxTracks)
+            return;
+        ++entriesRead;
+        const MobileArchive::Entry *entry = entries[i];
         try {
             const auto track = readFirstGpxTrack(archive, *entry);
             if (!track)
-                continue;
+                return;
+            ++gpxTracks;
+            if (track->nameCut)
+                warnings.add(nameCutWarning(entry->name, track->name));
             const TrackShape shape = TrackShape::of(track->points, track->firstTime, track->lastTime);
             if (skipTracks && trackIndex.findEqual(track->name, shape)) {
                 log(QStringLiteral("Skipping duplicate standalone GPX track: ") + track->name);
-                continue;
+                return;
             }
             NewTrack row;
             row.name = track->name;
@@ -304,11 +320,15 @@ void ImportRun::importTracks() {
             log(QStringLiteral("Imported standalone GPX: %1 (%2 points)").arg(track->name).arg(track->points.size()));
             ++standalone;
         } catch (const std::exception &e) {
+            if (!db.connection().inTransaction())
+                throw;
             log(QStringLiteral("Failed to import GPX %1: %2").arg(entry->name, errorText(e)));
             if (isTooLarge(e))
                 warnings.add(QStringLiteral("Failed to import GPX %1: %2").arg(entry->name, errorText(e)));
         }
-    }
+    });
+    if (entriesRead < entries.size())
+        warnings.add(tooManyGpxTracksWarning(entries.size() - entriesRead));
     if (standalone > 0)
         log(QStringLiteral("Imported %1 standalone GPX tracks").arg(standalone));
 }

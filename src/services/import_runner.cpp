@@ -1,5 +1,6 @@
 #include "services/import_runner.h"
 
+#include <QDebug>
 #include <QFutureWatcher>
 #include <QtConcurrentRun>
 
@@ -83,7 +84,7 @@ bool ImportRunner::startArchive(const QString &file, const SkipChoices &choices)
     return true;
 }
 
-bool ImportRunner::startGpx(const QString &file, const QVariantMap &info) {
+bool ImportRunner::startGpx(const QString &file, const QVariantMap &info, std::shared_ptr<const GpxTrackData> track) {
     if (isRunning())
         return false;
     DatabaseLease lease = database_->leaseWorker();
@@ -96,11 +97,17 @@ bool ImportRunner::startGpx(const QString &file, const QVariantMap &info) {
         end_();
         emit gpxFinished(failure);
     });
-    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [file, lease]() mutable -> Outcome {
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [file, lease, track]() mutable -> Outcome {
         const DatabaseLease held = std::move(lease);
         try {
             AppDatabase db(held.filePath());
-            GpxService().importGpxFile(file, db);
+            std::optional<GpxTrackData> read;
+            if (!track)
+                read = GpxService().parseGpxFile(file);
+            const GpxTrackData &written = track ? *track : *read;
+            GpxService::importGpxTrack(written, file, db);
+            if (written.nameCut)
+                qWarning().noquote() << "GPX" << file << ": the track name was cut to" << GpxService::kMaxNameChars << "characters";
             return std::nullopt;
         } catch (const std::exception &e) {
             return textOf(e);

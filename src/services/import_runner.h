@@ -17,6 +17,7 @@
 #include "services/import_service_desktop.h"
 
 class DatabaseProvider;
+struct GpxTrackData;
 
 class ImportRunner : public QObject {
     Q_OBJECT
@@ -54,7 +55,8 @@ public:
     // Each starts the import and yields true, or yields false and starts nothing while an import
     // runs. Throws StateError when no worker connection can be had (during a restore).
     bool startArchive(const QString &file, const SkipChoices &choices);
-    bool startGpx(const QString &file, const QVariantMap &info);
+    // With the track its preview read, that track is written and the file is not read again.
+    bool startGpx(const QString &file, const QVariantMap &info, std::shared_ptr<const GpxTrackData> track = nullptr);
 
 signals:
     void runningChanged();

@@ -196,10 +196,13 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
     };
     QVector<Counted> counted;
     GpxTable table;
+    qsizetype gpxTracks = 0;  // as the import counts them against GpxService::kMaxTracks
     if (const MobileArchive::Entry *dataGpx = archive->dataGpx()) {
         try {
             const QSet<QString> areaNameSet = prospectionNameSet(doc);
-            for (GpxTrackData &t : readAllGpxTracks(*archive, *dataGpx)) {
+            QVector<GpxTrackData> read = readAllGpxTracks(*archive, *dataGpx);
+            gpxTracks = read.size();
+            for (GpxTrackData &t : read) {
                 const QString key = t.name.trimmed();
                 if (!areaNameSet.contains(ImportMatching::foldName(key)))
                     table.add(key, std::move(t));
@@ -225,9 +228,13 @@ ZipInfo ImportServiceDesktop::getZipInfo(const QString &file) {
         counted.push_back({item.key, TrackShape::of(item.track.points, item.track.firstTime, item.track.lastTime)});
     });
     for (const MobileArchive::Entry *e : archive->otherGpxEntries()) {
+        if (gpxTracks >= GpxService::kMaxTracks)
+            break;
         try {
-            if (const auto t = readFirstGpxTrack(*archive, *e))
+            if (const auto t = readFirstGpxTrack(*archive, *e)) {
+                ++gpxTracks;
                 counted.push_back({t->name, TrackShape::of(t->points, t->firstTime, t->lastTime)});
+            }
         } catch (const std::exception &) {
         }
     }

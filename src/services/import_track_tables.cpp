@@ -23,6 +23,16 @@ bool isTooLarge(const std::exception &e) {
     return dynamic_cast<const EntryTooLarge *>(&e) != nullptr || dynamic_cast<const TooManyGpxTracks *>(&e) != nullptr;
 }
 
+QString nameCutWarning(const QString &entryName, const QString &keptName) {
+    return QStringLiteral("GPX %1: a track name longer than %2 characters was cut to \"%3\"")
+        .arg(entryName).arg(GpxService::kMaxNameChars).arg(keptName.left(40) + QStringLiteral("..."));
+}
+
+QString tooManyGpxTracksWarning(qsizetype entriesLeft) {
+    return QStringLiteral("%1 GPX files left out: the archive holds more than %2 GPX tracks")
+        .arg(entriesLeft).arg(GpxService::kMaxTracks);
+}
+
 std::optional<GeoPoint> firstStoredPoint(const QString &pointsJson) {
     const QByteArray utf8 = pointsJson.toUtf8();
     const Json parsed = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);

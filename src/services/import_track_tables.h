@@ -66,6 +66,9 @@ QVector<GpxTrackData> readAllGpxTracks(const MobileArchive &archive, const Mobil
 std::optional<GpxTrackData> readFirstGpxTrack(const MobileArchive &archive, const MobileArchive::Entry &entry);
 // Past a limit: the user must learn that tracks were left out.
 bool isTooLarge(const std::exception &e);
+// The warnings of a track name cut short and of GPX entries left unread past the track limit.
+QString nameCutWarning(const QString &entryName, const QString &keptName);
+QString tooManyGpxTracksWarning(qsizetype entriesLeft);
 // The first point of a stored point list; none when the list is empty or unreadable.
 std::optional<GeoPoint> firstStoredPoint(const QString &pointsJson);
 

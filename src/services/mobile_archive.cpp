@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <zip.h>
@@ -124,9 +125,12 @@ MobileArchive::EntryReader::~EntryReader() {
 QByteArray MobileArchive::EntryReader::next() {
     if (!m_file)
         return QByteArray();
-    constexpr qsizetype kPieceBytes = 1024 * 1024;
-    QByteArray piece(kPieceBytes, Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(m_file, piece.data(), kPieceBytes);
+    constexpr qint64 kPieceBytes = 1024 * 1024;
+    // A small entry costs a small buffer: what its header claims is left, and one byte more to
+    // catch one that holds more.
+    const qint64 want = m_claimed >= 0 ? std::clamp<qint64>(m_claimed - m_total + 1, 1, kPieceBytes) : kPieceBytes;
+    QByteArray piece(static_cast<qsizetype>(want), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(m_file, piece.data(), static_cast<zip_uint64_t>(want));
     if (got < 0)
         throw GeneralException(QStringLiteral("Cannot read entry %1: %2")
                                    .arg(m_name, QString::fromUtf8(zip_file_strerror(m_file))));

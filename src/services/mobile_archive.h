@@ -1,6 +1,7 @@
 #pragma once
 // Read-only view of a mobile export archive over libzip. Entry names are taken with "\" as "/";
 // contents are read with hard size limits so a lying or hostile header cannot exhaust memory.
+#include "services/gpx_service.h"
 #include "utils/errors.h"
 
 #include <QByteArray>
@@ -24,7 +25,7 @@ public:
 struct ArchiveLimits {
     qint64 documentBytes = 64LL * 1024 * 1024;  // data.json, held whole in memory
     qint64 photoBytes = 256LL * 1024 * 1024;    // each photo entry
-    qint64 gpxBytes = 256LL * 1024 * 1024;      // each GPX entry, read as a stream
+    qint64 gpxBytes = GpxService::kMaxFileBytes;  // each GPX entry, read as a stream, as a picked file
 };
 
 class MobileArchive {

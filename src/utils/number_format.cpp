@@ -1,54 +1,80 @@
 #include "utils/number_format.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <cstring>
 
 namespace NumberFormat {
 
-QString shortestDouble(double value) {
+qsizetype writeShortestDouble(double value, char *out) {
+    auto put = [&out](const char *text) {
+        const qsizetype n = qsizetype(std::strlen(text));
+        std::memcpy(out, text, size_t(n));
+        return n;
+    };
     if (std::isnan(value))
-        return QStringLiteral("NaN");
+        return put("NaN");
     if (std::isinf(value))
-        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+        return put(value > 0 ? "Infinity" : "-Infinity");
     if (value == 0.0)
-        return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+        return put(std::signbit(value) ? "-0.0" : "0.0");
 
     // Shortest round-trip digits in scientific form: "-d.ddde+XX".
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string sci(buf, res.ptr);
-    const bool negative = sci[0] == '-';
-    if (negative)
-        sci.erase(0, 1);
-    const auto ePos = sci.find('e');
-    const int exponent = std::stoi(sci.substr(ePos + 1));
-    std::string digits = sci.substr(0, ePos);
-    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    char sci[64];
+    const char *end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char *p = sci;
+    char *o = out;
+    if (*p == '-')
+        *o++ = *p++;
+    char digits[32];
+    int nDigits = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[nDigits++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
 
-    std::string out;
     const double magnitude = std::fabs(value);
     if (magnitude >= 1e21 || magnitude < 1e-6) {
-        out = digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += '.' + digits.substr(1);
-        out += 'e';
-        out += exponent >= 0 ? "+" : "-";
-        out += std::to_string(std::abs(exponent));
+        *o++ = digits[0];
+        if (nDigits > 1) {
+            *o++ = '.';
+            std::memcpy(o, digits + 1, size_t(nDigits - 1));
+            o += nDigits - 1;
+        }
+        *o++ = 'e';
+        *o++ = exponent >= 0 ? '+' : '-';
+        o = std::to_chars(o, o + 8, std::abs(exponent)).ptr;
     } else if (exponent < 0) {
-        out = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        *o++ = '0';
+        *o++ = '.';
+        for (int k = 0; k < -exponent - 1; ++k)
+            *o++ = '0';
+        std::memcpy(o, digits, size_t(nDigits));
+        o += nDigits;
     } else {
-        const size_t intDigits = static_cast<size_t>(exponent) + 1;
-        if (digits.size() <= intDigits) {
-            out = digits + std::string(intDigits - digits.size(), '0') + ".0";
+        const int intDigits = exponent + 1;
+        if (nDigits <= intDigits) {
+            std::memcpy(o, digits, size_t(nDigits));
+            o += nDigits;
+            for (int k = nDigits; k < intDigits; ++k)
+                *o++ = '0';
+            *o++ = '.';
+            *o++ = '0';
         } else {
-            out = digits.substr(0, intDigits) + '.' + digits.substr(intDigits);
+            std::memcpy(o, digits, size_t(intDigits));
+            o += intDigits;
+            *o++ = '.';
+            std::memcpy(o, digits + intDigits, size_t(nDigits - intDigits));
+            o += nDigits - intDigits;
         }
     }
-    if (negative)
-        out.insert(out.begin(), '-');
-    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+    return qsizetype(o - out);
+}
+
+QString shortestDouble(double value) {
+    char buf[kMaxShortestChars];
+    return QString::fromLatin1(buf, writeShortestDouble(value, buf));
 }
 
 }  // namespace NumberFormat

@@ -7,4 +7,8 @@ namespace NumberFormat {
 // "Infinity", "-Infinity" for the non-finite values. Used wherever a real is written as text:
 // record text forms, point lists, CSV cells.
 QString shortestDouble(double value);
+// The same text written to `out`, which holds kMaxShortestChars; yields its length. Writers of
+// millions of numbers use it to spare a string per number.
+constexpr int kMaxShortestChars = 64;
+qsizetype writeShortestDouble(double value, char *out);
 }  // namespace NumberFormat

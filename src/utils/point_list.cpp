@@ -21,10 +21,11 @@ QString write(const QVector<GeoPoint> &points) {
         if (!first)
             out += QLatin1Char(',');
         first = false;
+        char number[NumberFormat::kMaxShortestChars];
         out += QLatin1String("{\"lat\":");
-        out += NumberFormat::shortestDouble(p.lat);
+        out += QLatin1String(number, NumberFormat::writeShortestDouble(p.lat, number));
         out += QLatin1String(",\"lon\":");
-        out += NumberFormat::shortestDouble(p.lon);
+        out += QLatin1String(number, NumberFormat::writeShortestDouble(p.lon, number));
         out += QLatin1Char('}');
     }
     out += QLatin1Char(']');

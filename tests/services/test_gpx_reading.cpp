@@ -131,26 +131,37 @@ private slots:
 
     void coordinates_data() {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("bound");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<double>("value");
-        QTest::newRow("plain") << "49.5" << true << 49.5;
-        QTest::newRow("sign and blanks") << "  -16.25 " << true << -16.25;
-        QTest::newRow("exponent") << "4.95e1" << true << 49.5;
-        QTest::newRow("leading point") << ".5" << true << 0.5;
-        QTest::newRow("plus") << "+7" << true << 7.0;
-        QTest::newRow("empty") << "" << false << 0.0;
-        QTest::newRow("text") << "abc" << false << 0.0;
-        QTest::newRow("comma") << "49,5" << false << 0.0;
-        QTest::newRow("nan") << "nan" << false << 0.0;
-        QTest::newRow("inf") << "-inf" << false << 0.0;
-        QTest::newRow("overflow") << "1e400" << false << 0.0;
-        QTest::newRow("hex") << "0x10" << false << 0.0;
+        const double lat = GpxService::kLatBound, lon = GpxService::kLonBound;
+        QTest::newRow("plain") << "49.5" << lat << true << 49.5;
+        QTest::newRow("sign and blanks") << "  -16.25 " << lon << true << -16.25;
+        QTest::newRow("exponent") << "4.95e1" << lat << true << 49.5;
+        QTest::newRow("leading point") << ".5" << lat << true << 0.5;
+        QTest::newRow("plus") << "+7" << lat << true << 7.0;
+        QTest::newRow("empty") << "" << lat << false << 0.0;
+        QTest::newRow("text") << "abc" << lat << false << 0.0;
+        QTest::newRow("comma") << "49,5" << lat << false << 0.0;
+        QTest::newRow("nan") << "nan" << lat << false << 0.0;
+        QTest::newRow("inf") << "-inf" << lon << false << 0.0;
+        QTest::newRow("overflow") << "1e400" << lat << false << 0.0;
+        QTest::newRow("hex") << "0x10" << lat << false << 0.0;
+        QTest::newRow("latitude at the pole") << "-90" << lat << true << -90.0;
+        QTest::newRow("latitude past the pole") << "90.000001" << lat << false << 0.0;
+        QTest::newRow("latitude 91") << "91" << lat << false << 0.0;
+        QTest::newRow("longitude 91") << "91" << lon << true << 91.0;
+        QTest::newRow("longitude at the antimeridian") << "180" << lon << true << 180.0;
+        QTest::newRow("longitude 180.5") << "180.5" << lon << false << 0.0;
+        QTest::newRow("longitude -180.5") << "-180.5" << lon << false << 0.0;
+        QTest::newRow("huge finite") << "1e300" << lon << false << 0.0;
     }
     void coordinates() {
         QFETCH(QString, text);
+        QFETCH(double, bound);
         QFETCH(bool, ok);
         QFETCH(double, value);
-        const auto v = GpxService::parseCoordinate(text);
+        const auto v = GpxService::parseCoordinate(text, bound);
         QCOMPARE(v.has_value(), ok);
         if (ok)
             QCOMPARE(*v, value);
@@ -237,6 +248,42 @@ private slots:
         bad[bad.indexOf("\xC5\xA1") + 1] = 'x';  // š loses its second byte
         QVERIFY(errorOf([&] { m_gpx.parseAllGpxTracks(source(bad)); }).startsWith("FormatException: Missing extension byte"));
         QVERIFY(errorOf([&] { m_gpx.parseAllGpxTracks(source(bytes + "\xF0\x9F")); }).startsWith("FormatException: Missing extension byte"));
+    }
+
+    // A U+FEFF reads as text wherever a piece begins; only the document's start drops one (as
+    // decoding does) and one more (as the text reader does).
+    void markInPieces_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        const QByteArray mark("\xEF\xBB\xBF");
+        const QByteArray rest = "</name><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>";
+        QTest::newRow("inside a name") << "<gpx><trk><name>ab" + mark + "cd" + rest << QStringLiteral("ab\uFEFFcd");
+        QTest::newRow("a name of marks") << "<gpx><trk><name>" + mark + mark + rest << QStringLiteral("\uFEFF\uFEFF");
+        QTest::newRow("one at the start") << mark + "<gpx><trk><name>x" + rest << QStringLiteral("x");
+        QTest::newRow("two at the start") << mark + mark + "<gpx><trk><name>x" + rest << QStringLiteral("x");
+    }
+    void markInPieces() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        const auto whole = m_gpx.parseAllGpxTracks(QString::fromUtf8(bytes));
+        QCOMPARE(whole.size(), 1);
+        QCOMPARE(whole[0].name, name);
+        for (qsizetype pieceBytes = 1; pieceBytes <= bytes.size(); ++pieceBytes) {
+            qsizetype pos = 0;
+            const GpxService::ByteSource source = [&] {
+                const QByteArray piece = bytes.mid(pos, pieceBytes);
+                pos += piece.size();
+                return piece;
+            };
+            const auto pieced = m_gpx.parseAllGpxTracks(source);
+            QVERIFY2(pieced.size() == 1 && pieced[0].name == name, qPrintable(QStringLiteral("pieces of %1").arg(pieceBytes)));
+        }
+        const QString path = file(QStringLiteral("mark.gpx"), QString());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        QCOMPARE(m_gpx.parseGpxFile(path).name, name);
     }
 
     // What follows the root reads alike whether the root's end tag ends a piece or not: blanks,

@@ -7,6 +7,7 @@
 
 #include "database/app_database.h"
 #include "database/database_provider.h"
+#include "services/gpx_service.h"
 #include "services/import_runner.h"
 #include "support/archive_builder.h"
 #include "support/gpx_builder.h"
@@ -121,6 +122,32 @@ private slots:
         QVERIFY(failure.has_value());
         QVERIFY2(failure->startsWith(QStringLiteral("FormatException: ")), qPrintable(*failure));
         QVERIFY(!runner.isRunning());
+    }
+
+    // What the preview read is what is written: the file is not read again, even when it has
+    // changed or gone since.
+    void writesWhatThePreviewRead_data() {
+        QTest::addColumn<bool>("fileRemoved");
+        QTest::newRow("file rewritten") << false;
+        QTest::newRow("file removed") << true;
+    }
+    void writesWhatThePreviewRead() {
+        QFETCH(bool, fileRemoved);
+        const QString path = gpx();
+        const auto preview = std::make_shared<const GpxTrackData>(GpxService().parseGpxFile(path));
+        if (fileRemoved)
+            QVERIFY(QFile::remove(path));
+        else
+            GpxBuilder().track(QStringLiteral("Other")).points(9, 10.0, 10.0).write(path);
+        ImportRunner runner(provider_.get());
+        QSignalSpy done(&runner, &ImportRunner::gpxFinished);
+        QVERIFY(runner.startGpx(path, GpxService::infoOf(*preview), preview));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+        QCOMPARE(done.first().first().value<std::optional<QString>>(), std::nullopt);
+        const Row row = provider_->database()->querySql(QStringLiteral("SELECT * FROM tracks")).first();
+        QCOMPARE(row.readString(QStringLiteral("nazev_trasy")), QStringLiteral("Walk"));
+        QCOMPARE(row.readInt(QStringLiteral("point_count")), 4);
+        QCOMPARE(row.readString(QStringLiteral("local_path")), path);
     }
 
     void nothingStartsDuringARestore() {

@@ -598,9 +598,10 @@ void ImportDesktopScreen::selectGpxFile_() {
     if (path.isEmpty())
         return;
     try {
-        const QVariantMap info = GpxService().getGpxInfo(path);
+        auto track = std::make_shared<const GpxTrackData>(GpxService().parseGpxFile(path));
         selectedGpxFile_ = path;
-        gpxInfo_ = info;
+        gpxInfo_ = GpxService::infoOf(*track);
+        gpxTrack_ = std::move(track);
         refresh_();
     } catch (const std::exception &e) {
         if (MessageBar *bar = context_->messageBar())
@@ -638,7 +639,7 @@ void ImportDesktopScreen::runGpxImport_() {
     const AppLocalizations &l = context_->l10n();
     bool started = false;
     try {
-        started = runner_->startGpx(selectedGpxFile_, *gpxInfo_);
+        started = runner_->startGpx(selectedGpxFile_, *gpxInfo_, gpxTrack_);
     } catch (const std::exception &e) {
         if (MessageBar *bar = context_->messageBar())
             bar->error(l.importGpxError() + QStringLiteral(": ") + errorText(e), kErrorBarMs);
@@ -676,6 +677,7 @@ void ImportDesktopScreen::onGpxFinished_(const std::optional<QString> &failure) 
             showReloadError_(*reloadError);
         selectedGpxFile_.clear();
         gpxInfo_.reset();
+        gpxTrack_.reset();
     }
     isImportingGpx_ = false;
     refresh_();

@@ -107,6 +107,7 @@ private:
     bool isImporting_ = false;
     QString selectedGpxFile_;
     std::optional<QVariantMap> gpxInfo_;
+    std::shared_ptr<const GpxTrackData> gpxTrack_;  // what the preview read, written by the import
     bool isImportingGpx_ = false;
 
     QTimer *progressTimer_;
