@@ -4,10 +4,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -15,6 +18,7 @@
 #include "database/app_database.h"
 #include "database/data_folder.h"
 #include "database/database_provider.h"
+#include "database/tables/track.h"
 #include "providers/finds_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
@@ -74,6 +78,36 @@ void click(QWidget *root, const QString &name) {
     QVERIFY2(b->isEnabled(), qPrintable(name));
     QTest::mouseClick(b, Qt::LeftButton);
 }
+
+// Keeps every thread of the program's worker pool waiting until released (or destroyed), so
+// work handed to the pool meanwhile cannot have run.
+class PoolHold {
+public:
+    PoolHold() : gates_(std::make_shared<Gates>()), threads_(WorkerPool::instance()->maxThreadCount()) {
+        for (int i = 0; i < threads_; ++i) {
+            std::shared_ptr<Gates> gates = gates_;
+            WorkerPool::instance()->start([gates] {
+                gates->started.release();
+                gates->open.acquire();
+            });
+        }
+        gates_->started.acquire(threads_);
+    }
+    ~PoolHold() { release(); }
+    void release() {
+        if (!released_)
+            gates_->open.release(threads_);
+        released_ = true;
+    }
+
+private:
+    struct Gates {
+        QSemaphore started, open;
+    };
+    std::shared_ptr<Gates> gates_;
+    int threads_;
+    bool released_ = false;
+};
 
 }  // namespace
 
@@ -155,7 +189,36 @@ class ImportScreenTest : public QObject {
             files_->filePath(name + QStringLiteral(".gpx")));
         dialogs_->openAnswers << gpx;
         QTest::mouseClick(button("selectGpxButton"), Qt::LeftButton);
-        return screen_->selectedGpxFile() == gpx ? gpx : QString();
+        return waitGpxPreview() && screen_->selectedGpxFile() == gpx ? gpx : QString();
+    }
+    QString writeGpx(const QString &name, int points) {
+        return GpxBuilder().track(name).points(points, 49.5, 16.5).write(
+            files_->filePath(QStringLiteral("%1.gpx").arg(++written_)));
+    }
+    bool waitGpxPreview(int timeoutMs = 10000) {
+        QElapsedTimer t;
+        t.start();
+        while (screen_->isPreviewingGpx() && t.elapsed() < timeoutMs)
+            QTest::qWait(5);
+        return !screen_->isPreviewingGpx();
+    }
+    // Picks through the keyboard: Space on the focused select button.
+    void pickGpxByKey(const QString &path) {
+        dialogs_->openAnswers << path;
+        QPushButton *select = button("selectGpxButton");
+        select->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(select));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    }
+    // Confirms the import of the chosen GPX file and waits for its end.
+    void importChosenGpx() {
+        QTest::mouseClick(button("startGpxButton"), Qt::LeftButton);
+        QDialog *confirm = waitDialog(QStringLiteral("gpxConfirmDialog"));
+        QVERIFY(confirm);
+        click(confirm, QStringLiteral("confirmButton"));
+        QTRY_VERIFY(screen_->selectedGpxFile().isEmpty());
+        QVERIFY(!screen_->isImportingGpx());
+        QCOMPARE(bar_->text(), QStringLiteral("Track imported successfully"));
     }
     void grab(const QString &name) {
         QTest::qWait(30);  // let pending layouts run, as the event loop would before painting
@@ -596,6 +659,7 @@ private slots:
         const QString empty = GpxBuilder().waypoint(49.0, 16.0).write(files_->filePath(QStringLiteral("empty.gpx")));
         dialogs_->openAnswers << empty;
         QTest::mouseClick(button("selectGpxButton"), Qt::LeftButton);
+        QVERIFY(waitGpxPreview());
         QCOMPARE(bar_->kind(), MessageBar::Kind::Error);
         QCOMPARE(bar_->text(), QStringLiteral("Error importing GPX: FormatException: GPX file does not contain a <trk> element"));
         QVERIFY(screen_->selectedGpxFile().isEmpty());
@@ -607,6 +671,7 @@ private slots:
             files_->filePath(QStringLiteral("pole.gpx")));
         dialogs_->openAnswers << gpx;
         QTest::mouseClick(button("selectGpxButton"), Qt::LeftButton);
+        QVERIFY(waitGpxPreview());
         QCOMPARE(labelText(screen_, QStringLiteral("gpxFileInfo")), QStringLiteral("Track: Pole u lesa, 12 points"));
         QCOMPARE(labelText(screen_, QStringLiteral("gpxFilePath")), gpx);
         grab(QStringLiteral("import_gpx_chosen.png"));
@@ -632,6 +697,143 @@ private slots:
         QCOMPARE(count("tracks"), 1);
         QCOMPARE(context_->tracksProvider()->tracks().size(), 1);
         QVERIFY(!button("startGpxButton")->isVisible());
+    }
+
+    // The pick hands the read to the worker pool and returns: with every worker held the page
+    // shows the file being read, keeps painting and keeps the focus on the select button.
+    void gpxPickIsReadOnAWorker() {
+        const QString gpx = writeGpx(QStringLiteral("Long walk"), 2000);
+        QPushButton *start = button("startGpxButton");
+        {
+            PoolHold hold;
+            pickGpxByKey(gpx);
+            QVERIFY(screen_->isPreviewingGpx());
+            QTest::qWait(50);
+            QVERIFY(screen_->isPreviewingGpx());
+            QVERIFY(screen_->selectedGpxFile().isEmpty());
+            QVERIFY(!screen_->findChild<QWidget *>(QStringLiteral("gpxFileCard"))->isVisible());
+            QVERIFY(start->isVisible());
+            QVERIFY(!start->isEnabled());
+            QCOMPARE(start->text(), QStringLiteral("Importing..."));
+            auto *spinner = start->findChild<Spinner *>();
+            QVERIFY(spinner && spinner->isVisible() && spinner->isSpinning());
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(start);
+            QVERIFY(iface && iface->state().disabled);
+            QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Importing..."));
+            // Another pick stays open, and the archive section is not held up.
+            QVERIFY(button("selectGpxButton")->isEnabled());
+            QVERIFY(button("selectZipButton")->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button("selectGpxButton")));
+            // Its start cannot be reached meanwhile.
+            QMetaObject::invokeMethod(start, "click");
+            QTest::qWait(20);
+            QVERIFY(!findDialog(QStringLiteral("gpxConfirmDialog")));
+        }
+        QVERIFY(waitGpxPreview());
+        QCOMPARE(screen_->selectedGpxFile(), gpx);
+        QCOMPARE(labelText(screen_, QStringLiteral("gpxFileInfo")), QStringLiteral("Track: Long walk, 2000 points"));
+        QVERIFY(start->isEnabled());
+        QCOMPARE(start->text(), QStringLiteral("Start import"));
+        QVERIFY(!start->findChild<Spinner *>()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button("selectGpxButton")));
+        // Tab reaches the start button that came with the track.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(start));
+    }
+
+    // The import writes the track the preview read, not what the file holds by then.
+    void gpxImportWritesThePreviewedTrack() {
+        const QString gpx = writeGpx(QStringLiteral("Field edge"), 12);
+        pickGpxByKey(gpx);
+        QVERIFY(waitGpxPreview());
+        QCOMPARE(screen_->selectedGpxFile(), gpx);
+        GpxBuilder().track(QStringLiteral("Rewritten")).points(3, 48.0, 15.0).write(gpx);
+        importChosenGpx();
+        const QList<Track> &tracks = context_->tracksProvider()->tracks();
+        QCOMPARE(tracks.size(), 1);
+        QCOMPARE(tracks.first().name, QStringLiteral("Field edge"));
+        QCOMPARE(tracks.first().pointCount, 12);
+    }
+
+    // A pick while a read runs overtakes it: the earlier file's track, read last, is dropped.
+    void laterGpxPickOvertakesTheEarlier() {
+        const QString first = writeGpx(QStringLiteral("First walk"), 200000);
+        const QString second = writeGpx(QStringLiteral("Second walk"), 7);
+        {
+            PoolHold hold;
+            pickGpxByKey(first);
+            pickGpxByKey(second);
+            QVERIFY(screen_->isPreviewingGpx());
+        }
+        QVERIFY(waitGpxPreview());
+        WorkerPool::instance()->waitForDone();
+        QTest::qWait(20);  // the first read's end is delivered as well
+        QVERIFY(!screen_->isPreviewingGpx());
+        QCOMPARE(screen_->selectedGpxFile(), second);
+        QCOMPARE(labelText(screen_, QStringLiteral("gpxFileInfo")), QStringLiteral("Track: Second walk, 7 points"));
+        importChosenGpx();
+        QCOMPARE(context_->tracksProvider()->tracks().size(), 1);
+        QCOMPARE(context_->tracksProvider()->tracks().first().name, QStringLiteral("Second walk"));
+        QCOMPARE(context_->tracksProvider()->tracks().first().pointCount, 7);
+    }
+
+    // A file that cannot be read shows its error; the file chosen before stays chosen.
+    void gpxPickErrorKeepsTheEarlierFile_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("no track") << GpxBuilder().waypoint(49.0, 16.0).text()
+                                  << QStringLiteral("FormatException: GPX file does not contain a <trk> element");
+        QTest::addRow("no point") << GpxBuilder().track(QStringLiteral("Empty")).text()
+                                  << QStringLiteral("FormatException: GPX file does not contain any track points");
+        QTest::addRow("cut XML") << QStringLiteral("<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\">") << QString();
+        QTest::addRow("missing file") << QString() << QString();
+    }
+    void gpxPickErrorKeepsTheEarlierFile() {
+        QFETCH(QString, content);
+        QFETCH(QString, message);
+        const QString good = chooseGpx(QStringLiteral("Kept"));
+        QVERIFY(!good.isEmpty());
+        const QString bad = files_->filePath(QStringLiteral("bad.gpx"));
+        if (!content.isEmpty()) {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content.toUtf8());
+        }
+        pickGpxByKey(bad);
+        QVERIFY(waitGpxPreview());
+        QCOMPARE(bar_->kind(), MessageBar::Kind::Error);
+        QVERIFY2(bar_->text().startsWith(QStringLiteral("Error importing GPX: ")), qPrintable(bar_->text()));
+        if (!message.isEmpty())
+            QCOMPARE(bar_->text(), QStringLiteral("Error importing GPX: ") + message);
+        else
+            QVERIFY2(bar_->text().size() > QStringLiteral("Error importing GPX: ").size() + 3, qPrintable(bar_->text()));
+        QCOMPARE(screen_->selectedGpxFile(), good);
+        QCOMPARE(labelText(screen_, QStringLiteral("gpxFileInfo")), QStringLiteral("Track: Kept, 5 points"));
+        QVERIFY(button("startGpxButton")->isEnabled());
+        QCOMPARE(button("startGpxButton")->text(), QStringLiteral("Start import"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button("selectGpxButton")));
+    }
+
+    // Leaving the page while a file is read neither waits for the read nor lets its end reach
+    // anything; the page entered again starts without it.
+    void leavingWhileAGpxIsReadDropsIt() {
+        HomeDesktopScreen *home = showInHome();
+        QVERIFY(screen_);
+        const QString gpx = writeGpx(QStringLiteral("Left behind"), 50);
+        PoolHold hold;
+        dialogs_->openAnswers << gpx;
+        QTest::mouseClick(button("selectGpxButton"), Qt::LeftButton);
+        QVERIFY(screen_->isPreviewingGpx());
+        QVERIFY(leaveAndReturn(home));
+        QVERIFY(!screen_->isPreviewingGpx());
+        QVERIFY(!button("startGpxButton")->isVisible());
+        hold.release();
+        WorkerPool::instance()->waitForDone();
+        QTest::qWait(50);  // let any queued delivery happen
+        QVERIFY(!bar_->isShowing());
+        QVERIFY(screen_->selectedGpxFile().isEmpty());
+        QVERIFY(!button("startGpxButton")->isVisible());
+        QCOMPARE(count("tracks"), 0);
     }
 
     void failedReloadStillReportsTheImport() {

@@ -213,7 +213,7 @@ ImportDesktopScreen::ImportDesktopScreen(AppContext *context, QWidget *parent)
     retranslate();
 }
 
-// A running preview keeps its own connection and finishes on its own; its watcher dies here,
+// A running preview (archive or GPX) finishes on its own on the worker; its watcher dies here,
 // so nothing it yields reaches this page. A running import goes on in the runner.
 ImportDesktopScreen::~ImportDesktopScreen() = default;
 
@@ -336,11 +336,13 @@ void ImportDesktopScreen::refresh_() {
                                               gpxInfo_->value(QStringLiteral("pointCount")).toInt()));
         gpxCardPath_->setText(selectedGpxFile_);
     }
+    // Another pick stays open while a file is read: it overtakes the read.
     selectGpxButton_->setEnabled(!isImportingGpx_);
-    startGpxButton_->setVisible(gpxChosen);
-    startGpxButton_->setText(isImportingGpx_ ? l.desktopImportLoading() : l.desktopImportStartButton());
-    startGpxButton_->setEnabled(!isImportingGpx_ && !zipRunning);
-    startGpxButton_->setBusy(isImportingGpx_);
+    const bool gpxBusy = isImportingGpx_ || isPreviewingGpx_;
+    startGpxButton_->setVisible(gpxChosen || isPreviewingGpx_);
+    startGpxButton_->setText(gpxBusy ? l.desktopImportLoading() : l.desktopImportStartButton());
+    startGpxButton_->setEnabled(!gpxBusy && !zipRunning);
+    startGpxButton_->setBusy(gpxBusy);
 }
 
 QWidget *ImportDesktopScreen::dialogParent_() { return this; }
@@ -597,20 +599,59 @@ void ImportDesktopScreen::selectGpxFile_() {
         this, l.importGpxSelectButton(), {FileTypeGroup{l.importGpxLabel(), {QStringLiteral("gpx")}}});
     if (path.isEmpty())
         return;
-    try {
-        auto track = std::make_shared<const GpxTrackData>(GpxService().parseGpxFile(path));
-        selectedGpxFile_ = path;
-        gpxInfo_ = GpxService::infoOf(*track);
-        gpxTrack_ = std::move(track);
-        refresh_();
-    } catch (const std::exception &e) {
+    previewGpx_(path);
+}
+
+// A long recording takes seconds to read, so it is read on a worker; the page stays live and
+// another pick meanwhile makes this read's result stale.
+void ImportDesktopScreen::previewGpx_(const QString &path) {
+    const quint64 serial = ++gpxPreviewSerial_;
+    isPreviewingGpx_ = true;
+    refresh_();
+    auto *watcher = new QFutureWatcher<GpxPreviewOutcome>(this);
+    connect(watcher, &QFutureWatcher<GpxPreviewOutcome>::finished, this, [this, watcher, serial, path] {
+        watcher->deleteLater();
+        if (serial != gpxPreviewSerial_)
+            return;  // a later pick owns the page's state
+        isPreviewingGpx_ = false;
+        if (isHidden() || watcher->future().resultCount() == 0) {
+            refresh_();  // the page was left, or the read never ran
+            return;
+        }
+        onGpxPreview_(path, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(WorkerPool::instance(), [path]() -> GpxPreviewOutcome {
+        GpxPreviewOutcome out;
+        try {
+            auto track = std::make_shared<const GpxTrackData>(GpxService().parseGpxFile(path));
+            out.info = GpxService::infoOf(*track);
+            out.track = std::move(track);
+        } catch (const std::exception &e) {
+            out.errorText = errorText(e);
+        } catch (...) {
+            out.errorText = QStringLiteral("Exception: unknown error");
+        }
+        return out;
+    }));
+}
+
+void ImportDesktopScreen::onGpxPreview_(const QString &path, const GpxPreviewOutcome &outcome) {
+    if (!outcome.track) {
+        // The file chosen before, if any, stays chosen.
         if (MessageBar *bar = context_->messageBar())
-            bar->error(l.importGpxError() + QStringLiteral(": ") + errorText(e));
+            bar->error(context_->l10n().importGpxError() + QStringLiteral(": ") + outcome.errorText);
+        refresh_();
+        return;
     }
+    selectedGpxFile_ = path;
+    gpxInfo_ = outcome.info;
+    gpxTrack_ = outcome.track;
+    refresh_();
 }
 
 void ImportDesktopScreen::startGpxImport_() {
-    if (selectedGpxFile_.isEmpty() || !gpxInfo_ || isImportingGpx_ || isImporting_ || runner_->isRunning())
+    if (selectedGpxFile_.isEmpty() || !gpxInfo_ || isImportingGpx_ || isPreviewingGpx_ || isImporting_ ||
+        runner_->isRunning())
         return;
     const AppLocalizations &l = context_->l10n();
     DialogParts parts = makeDialog(dialogParent_(), QStringLiteral("gpxConfirmDialog"), l.importGpxConfirmTitle());
@@ -634,7 +675,7 @@ void ImportDesktopScreen::startGpxImport_() {
 }
 
 void ImportDesktopScreen::runGpxImport_() {
-    if (isImportingGpx_ || !gpxInfo_)
+    if (isImportingGpx_ || isPreviewingGpx_ || !gpxInfo_)
         return;
     const AppLocalizations &l = context_->l10n();
     bool started = false;

@@ -2,7 +2,7 @@
 // The import page: import of a mobile export archive (preview, confirmation with per-kind duplicate
 // switches, import) and of one GPX file as a track.
 //
-// The preview runs on a worker thread of the page; both imports are run by the application's
+// Both previews (the archive's and the GPX file's) run on a worker thread of the page; both imports are run by the application's
 // ImportRunner, so they outlive the page: a page made while one runs shows it running with its
 // progress and handles its result, and only one import of either kind runs at a time. The page
 // keeps painting meanwhile. A result that arrives while no page is shown is dropped. Dialogs are window-modal QDialogs opened with open(), never exec(), so the chain goes on
@@ -49,6 +49,8 @@ public:
 
     bool isImporting() const { return isImporting_; }
     bool isImportingGpx() const { return isImportingGpx_; }
+    // A picked GPX file is being read; its card shows once the read has ended.
+    bool isPreviewingGpx() const { return isPreviewingGpx_; }
     const QString &selectedFile() const { return selectedFile_; }
     const QString &selectedGpxFile() const { return selectedGpxFile_; }
 
@@ -63,6 +65,12 @@ private:
         std::optional<ZipInfo> info;
         QString errorText;
         bool formatError = false;
+    };
+    // The GPX preview's outcome, made on the worker: the track read, or the error text.
+    struct GpxPreviewOutcome {
+        std::shared_ptr<const GpxTrackData> track;
+        QVariantMap info;
+        QString errorText;
     };
     using ImportOutcome = ImportRunner::ArchiveOutcome;
     using SkipChoices = ImportRunner::SkipChoices;
@@ -88,6 +96,8 @@ private:
     void pollProgress_();
 
     void selectGpxFile_();
+    void previewGpx_(const QString &path);
+    void onGpxPreview_(const QString &path, const GpxPreviewOutcome &outcome);
     void startGpxImport_();
     void runGpxImport_();
     void onGpxFinished_(const std::optional<QString> &failure);
@@ -109,6 +119,9 @@ private:
     std::optional<QVariantMap> gpxInfo_;
     std::shared_ptr<const GpxTrackData> gpxTrack_;  // what the preview read, written by the import
     bool isImportingGpx_ = false;
+    bool isPreviewingGpx_ = false;
+    // A new serial with every pick: a read started for an older one is dropped.
+    quint64 gpxPreviewSerial_ = 0;
 
     QTimer *progressTimer_;
 
