@@ -785,8 +785,10 @@ private slots:
                                   << QStringLiteral("FormatException: GPX file does not contain a <trk> element");
         QTest::addRow("no point") << GpxBuilder().track(QStringLiteral("Empty")).text()
                                   << QStringLiteral("FormatException: GPX file does not contain any track points");
-        QTest::addRow("cut XML") << QStringLiteral("<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\">") << QString();
-        QTest::addRow("missing file") << QString() << QString();
+        QTest::addRow("cut XML") << QStringLiteral("<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\">")
+                                 << QStringLiteral("FormatException: XML parse error at line 1, column 41: Premature end of document.");
+        QTest::addRow("missing file") << QString()
+                                      << QStringLiteral("Exception: Cannot open file, path = '{path}' (No such file or directory)");
     }
     void gpxPickErrorKeepsTheEarlierFile() {
         QFETCH(QString, content);
@@ -802,11 +804,7 @@ private slots:
         pickGpxByKey(bad);
         QVERIFY(waitGpxPreview());
         QCOMPARE(bar_->kind(), MessageBar::Kind::Error);
-        QVERIFY2(bar_->text().startsWith(QStringLiteral("Error importing GPX: ")), qPrintable(bar_->text()));
-        if (!message.isEmpty())
-            QCOMPARE(bar_->text(), QStringLiteral("Error importing GPX: ") + message);
-        else
-            QVERIFY2(bar_->text().size() > QStringLiteral("Error importing GPX: ").size() + 3, qPrintable(bar_->text()));
+        QCOMPARE(bar_->text(), QStringLiteral("Error importing GPX: ") + QString(message).replace(QStringLiteral("{path}"), bad));
         QCOMPARE(screen_->selectedGpxFile(), good);
         QCOMPARE(labelText(screen_, QStringLiteral("gpxFileInfo")), QStringLiteral("Track: Kept, 5 points"));
         QVERIFY(button("startGpxButton")->isEnabled());
