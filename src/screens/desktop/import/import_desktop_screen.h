@@ -3,10 +3,11 @@
 // switches, import) and of one GPX file as a track.
 //
 // Both previews (the archive's, the GPX file's) run on a worker thread of the page; both imports
-// are run by the application's ImportRunner, so they outlive the page: a page made while one runs shows it running with its
-// progress and handles its result, and only one import of either kind runs at a time. The page
-// keeps painting meanwhile. A result that arrives while no page is shown is dropped. Dialogs are window-modal QDialogs opened with open(), never exec(), so the chain goes on
-// from their finished() signal and tests can answer them by objectName.
+// are run by the application's ImportRunner, so they outlive the page: a page made while one runs
+// shows it running with its progress and handles its result, and only one import of either kind
+// runs at a time. The page keeps painting meanwhile. A result that arrives while no page is shown
+// is dropped. Dialogs are window-modal QDialogs opened with open(), never exec(), so the chain
+// goes on from their finished() signal and tests can answer them by objectName.
 #include "database/database_provider.h"
 #include <QPointer>
 #include <QPushButton>
