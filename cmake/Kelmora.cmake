@@ -1,5 +1,19 @@
 # Shared helpers for the project's CMake files.
 
+# The tests link some ninety programs against the same libraries; GNU ld spends most of a test
+# build's link time reading them, mold or lld a fraction of it. The first one installed is used.
+option(KELMORA_FAST_LINKER "Link with mold or lld where the compiler can use one" ON)
+if(KELMORA_FAST_LINKER AND NOT MSVC)
+  include(CheckLinkerFlag)
+  foreach(ld mold lld)
+    check_linker_flag(CXX -fuse-ld=${ld} KELMORA_LINKER_${ld})
+    if(KELMORA_LINKER_${ld})
+      add_link_options(-fuse-ld=${ld})
+      break()
+    endif()
+  endforeach()
+endif()
+
 # kelmora_empty_source(<var> <name>): an empty generated .cpp in the current build folder, for a
 # target that must have one source.
 function(kelmora_empty_source var name)
