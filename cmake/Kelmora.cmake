@@ -1,5 +1,19 @@
 # Shared helpers for the project's CMake files.
 
+# The tests link some ninety programs against the same libraries; GNU ld spends most of a test
+# build's link time reading them, mold or lld a fraction of it. The first one installed is used.
+option(KELMORA_FAST_LINKER "Link with mold or lld where the compiler can use one" ON)
+if(KELMORA_FAST_LINKER AND NOT MSVC)
+  include(CheckLinkerFlag)
+  foreach(ld mold lld)
+    check_linker_flag(CXX -fuse-ld=${ld} KELMORA_LINKER_${ld})
+    if(KELMORA_LINKER_${ld})
+      add_link_options(-fuse-ld=${ld})
+      break()
+    endif()
+  endforeach()
+endif()
+
 # kelmora_empty_source(<var> <name>): an empty generated .cpp in the current build folder, for a
 # target that must have one source.
 function(kelmora_empty_source var name)
@@ -117,15 +131,21 @@ function(kelmora_tests)
     # precompiled set would cost more than it saves.
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
       PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    # Until CTest has timed a run, it starts the tests by cost: the long ones (the program's
+    # own walk, then the windows) first, so the short ones fill the end of a parallel run.
     set(label unit)
+    set(cost 1)
     if(name MATCHES "_ui$")
       set(label ui)
+      set(cost 2)
     elseif(name MATCHES "_e2e$")
       set(label e2e)
+      set(cost 3)
     endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       LABELS ${label}
+      COST ${cost}
       TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;KELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-artifacts")
   endforeach()

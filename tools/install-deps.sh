@@ -2,7 +2,7 @@
 # Installs, on Debian 12, every package that the build, the tests and the program need.
 # Does nothing when all of them are present already.
 set -e
-PACKAGES="build-essential cmake ninja-build pkg-config
+PACKAGES="build-essential cmake ninja-build pkg-config lld
 qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-pdf-dev libqt6pdf6 qt6-translations-l10n
 qt6-image-formats-plugins libgl-dev
 libsqlite3-dev libzip-dev nlohmann-json3-dev

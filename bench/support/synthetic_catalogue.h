@@ -18,7 +18,7 @@ struct Options {
     unsigned seed = 20240501;
     // The folder the photo rows' local paths name (files are not written); empty: a made-up
     // documents folder.
-    QString photosFolder;
+    QString photosFolder = {};
 };
 
 struct Summary {

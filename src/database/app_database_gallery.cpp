@@ -49,7 +49,9 @@ QList<Photo> AppDatabase::getGalleryPhotos(std::optional<qint64> afterFindId, in
     // The limit may have cut the last find's photos short: the rest of them come along.
     if (out.size() >= std::max(1, minRows)) {
         Statement s(db(), kGalleryColumns + QStringLiteral("WHERE find_id = ? AND id > ? ORDER BY id ASC"));
-        s.bindAll({out.last().findId, out.last().id});
+        const Photo &last = out.last();
+        const SqlArgs args{last.findId, last.id};
+        s.bindAll(args);
         readGalleryPhotos(s, out);
     }
     return out;

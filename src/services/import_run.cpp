@@ -10,6 +10,7 @@
 #include "utils/point_list.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 using ArchiveValues::Json;
@@ -131,12 +132,14 @@ qint64 ImportRun::insertAndIndex(const NewTrack &t, const QVector<GeoPoint> &poi
 // cost a commit per batch, not one each. Each step handles its own errors.
 template <typename Step>
 void ImportRun::inBatches(qsizetype n, Step &&step) {
-    qsizetype i = 0;
-    while (i < n)
+    constexpr qsizetype kBatch = 1000;
+    for (qsizetype start = 0; start < n; start += kBatch) {
+        const qsizetype end = std::min(n, start + kBatch);
         db.transaction([&] {
-            for (int k = 0; k < 1000 && i < n; ++k, ++i)
+            for (qsizetype i = start; i < end; ++i)
                 step(i);
         });
+    }
 }
 
 void ImportRun::importTracks() {

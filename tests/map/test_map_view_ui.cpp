@@ -83,8 +83,8 @@ private slots:
         QCOMPARE(v.view.zoom(), 13.0);
         const auto at = [&](double x, double y) { return cam.toLatLng({x, y}); };
         v.view.setPolygons({{{at(450, 350), at(650, 350), at(650, 550), at(450, 550)}, kGreen, 2.0,
-                             QColor(kGreen.red(), kGreen.green(), kGreen.blue(), int(0.15 * 255)), {}}});
-        v.view.setPolylines({{{at(100, 400), at(300, 400)}, kTrack, 4.0, {}}});
+                             QColor(kGreen.red(), kGreen.green(), kGreen.blue(), int(0.15 * 255)), std::nullopt}});
+        v.view.setPolylines({{{at(100, 400), at(300, 400)}, kTrack, 4.0, std::nullopt}});
         v.view.setMarkers({marker("find_1", at(200, 150)), marker("find_2", at(600, 150)),
                            marker("find_3", at(605, 152)), marker("find_4", at(300, 250), kBlue, MarkerLook::circle, true),
                            marker("find_5", at(100, 250), kGreen, MarkerLook::pin)});
@@ -713,9 +713,9 @@ private slots:
         QVector<LatLng> track;
         for (int i = 0; i <= 60; ++i)
             track.push_back(at(80 + i * 8, 330 + 60 * std::sin(i / 6.0)));
-        v.view.setPolylines({{track, kTrack, 4.0, {}}});
+        v.view.setPolylines({{track, kTrack, 4.0, std::nullopt}});
         v.view.setPolygons({{{at(520, 380), at(760, 420), at(820, 600), at(560, 640), at(480, 520)}, kGreen, 2.0,
-                             QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 38), {}}});
+                             QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 38), std::nullopt}});
         const QImage img = v.shot();
         QVERIFY(img.save(TestEnv::artifactPath("map_view_demo.png")));
         QVERIFY(!v.view.drawnClusters().isEmpty());
