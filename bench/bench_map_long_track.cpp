@@ -15,6 +15,7 @@
 #include "screens/desktop/map/map_overlay_data.h"
 #include "support/bench_app.h"
 #include "support/bench_memory.h"
+#include "support/stall_probe.h"
 #include "support/synthetic_catalogue.h"
 #include "support/tile_server_process.h"
 #include "utils/worker_pool.h"
@@ -48,52 +49,6 @@ void wait(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-qint64 threadCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// Longest gap between the ticks of a 5 ms timer while it runs; beside it, the most CPU time the
-// UI thread spent between two ticks (on a loaded machine a gap also counts waiting for a core).
-struct StallProbe {
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    qint64 longestAt = 0;  // when the longest gap began
-    qint64 lastCpu = 0;
-    qint64 longestCpu = 0;  // the UI thread's own CPU time between two ticks, at most
-    StallProbe() {
-        timer.setInterval(5);
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            const qint64 cpu = threadCpuNs();
-            if (now - last > longest) {
-                longest = now - last;
-                longestAt = last;
-            }
-            longestCpu = std::max(longestCpu, cpu - lastCpu);
-            last = now;
-            lastCpu = cpu;
-        });
-    }
-    void start() {
-        longest = 0;
-        longestCpu = 0;
-        clock.start();
-        last = 0;
-        lastCpu = threadCpuNs();
-        timer.start();
-    }
-    double stopMs() {
-        timer.stop();
-        longest = std::max(longest, clock.nsecsElapsed() - last);
-        return longest / 1e6;
-    }
-};
 
 // A walk of a GPS logger, one point a second, heading drifting: the text in the written
 // form, straight into the table in one transaction.

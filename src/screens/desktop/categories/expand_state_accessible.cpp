@@ -1,22 +1,19 @@
 #include "screens/desktop/categories/expand_state_accessible.h"
 
-#include <QAbstractButton>
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QVariant>
+#include "widgets/desktop/button_accessible.h"
 
 namespace {
 
-const char *const kMarker = "kelmoraExpandState";
 const char *const kExpandable = "kelmoraExpandable";
 const char *const kExpanded = "kelmoraExpanded";
 
-class ExpandButtonAccessible : public QAccessibleWidget {
+class ExpandButtonAccessible : public ButtonAccessible {
 public:
-    explicit ExpandButtonAccessible(QAbstractButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+    static constexpr const char *kMarker = "kelmoraExpandState";
+    explicit ExpandButtonAccessible(QAbstractButton *button) : ButtonAccessible(button, QAccessible::Button) {}
 
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = ButtonAccessible::state();
         if (widget()->property(kExpandable).toBool()) {
             const bool open = widget()->property(kExpanded).toBool();
             s.expandable = true;
@@ -25,37 +22,14 @@ public:
         }
         return s;
     }
-
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-
-    void doAction(const QString &action) override {
-        if (action == pressAction()) {
-            if (widget()->isEnabled())
-                static_cast<QAbstractButton *>(widget())->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
 };
-
-QAccessibleInterface *expandFactory(const QString &, QObject *object) {
-    auto *button = qobject_cast<QAbstractButton *>(object);
-    if (!button || !button->property(kMarker).toBool())
-        return nullptr;
-    return new ExpandButtonAccessible(button);
-}
 
 }  // namespace
 
 namespace ExpandStateAccessible {
 
 void install(QAbstractButton *button) {
-    static const bool installed = [] {
-        QAccessible::installFactory(expandFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    button->setProperty(kMarker, true);
+    ButtonAccessible::install<ExpandButtonAccessible>(button);
 }
 
 void set(QAbstractButton *button, bool expandable, bool expanded) {

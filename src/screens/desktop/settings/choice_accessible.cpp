@@ -1,55 +1,30 @@
 #include "screens/desktop/settings/choice_accessible.h"
 
-#include <QAbstractButton>
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include "widgets/desktop/button_accessible.h"
 
 namespace {
 
-const char *const kMarker = "kelmoraChoice";
 const char *const kChecked = "kelmoraChoiceChecked";
 
-class ChoiceButtonAccessible : public QAccessibleWidget {
+class ChoiceButtonAccessible : public ButtonAccessible {
 public:
-    explicit ChoiceButtonAccessible(QAbstractButton *button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
+    static constexpr const char *kMarker = "kelmoraChoice";
+    explicit ChoiceButtonAccessible(QAbstractButton *button) : ButtonAccessible(button, QAccessible::RadioButton) {}
 
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = ButtonAccessible::state();
         s.checkable = true;
         s.checked = widget()->property(kChecked).toBool();
         return s;
     }
-
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-
-    void doAction(const QString &action) override {
-        if (action == pressAction()) {
-            if (widget()->isEnabled())
-                static_cast<QAbstractButton *>(widget())->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
 };
-
-QAccessibleInterface *choiceFactory(const QString &, QObject *object) {
-    auto *button = qobject_cast<QAbstractButton *>(object);
-    if (!button || !button->property(kMarker).toBool())
-        return nullptr;
-    return new ChoiceButtonAccessible(button);
-}
 
 }  // namespace
 
 namespace ChoiceAccessible {
 
 void install(QAbstractButton *button) {
-    static const bool installed = [] {
-        QAccessible::installFactory(choiceFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    button->setProperty(kMarker, true);
+    ButtonAccessible::install<ChoiceButtonAccessible>(button);
 }
 
 void setChecked(QAbstractButton *button, bool checked) {
