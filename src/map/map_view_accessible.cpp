@@ -107,29 +107,11 @@ private:
     quint64 key_;
 };
 
-QAccessibleInterface *mapViewFactory(const QString &key, QObject *object) {
-    if (key != QLatin1String("MapView"))
-        return nullptr;
-    auto *view = qobject_cast<MapView *>(object);
-    return view ? new MapViewAccessible(view) : nullptr;
-}
-
 }  // namespace
 
-void MapViewAccessible::install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(mapViewFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
+void MapViewAccessible::install() { installAccessibleFactory<MapView, MapViewAccessible>(); }
 
 MapViewAccessible::MapViewAccessible(MapView *view) : QAccessibleWidget(view) {}
-
-MapViewAccessible::~MapViewAccessible() {
-    for (QAccessible::Id id : std::as_const(children_))
-        QAccessible::deleteAccessibleInterface(id);
-}
 
 MapView *MapViewAccessible::view_() const { return static_cast<MapView *>(widget()); }
 
@@ -140,14 +122,7 @@ void MapViewAccessible::dropGoneChildren_() const {
     QSet<quint64> shown;
     for (const MapView::KeyItem &item : items)
         shown.insert(itemKey(item));
-    for (auto it = children_.begin(); it != children_.end();) {
-        if (shown.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        QAccessible::deleteAccessibleInterface(it.value());
-        it = children_.erase(it);
-    }
+    children_.dropIf([&shown](quint64 key) { return !shown.contains(key); });
 }
 
 int MapViewAccessible::childCount() const { return int(view_()->keyItems().size()); }
@@ -157,22 +132,16 @@ QAccessibleInterface *MapViewAccessible::child(int index) const {
     if (index < 0 || index >= items.size())
         return nullptr;
     const quint64 key = itemKey(items[index]);
-    if (const auto it = children_.constFind(key); it != children_.constEnd())
-        if (QAccessibleInterface *iface = QAccessible::accessibleInterface(*it))
-            return iface;
-    dropGoneChildren_();
-    auto *iface = new MapItemAccessible(view_(), key);
-    children_.insert(key, QAccessible::registerAccessibleInterface(iface));
-    return iface;
+    return children_.get(key, [this, key] {
+        dropGoneChildren_();
+        return new MapItemAccessible(view_(), key);
+    });
 }
 
 int MapViewAccessible::indexOfChild(const QAccessibleInterface *child) const {
-    if (!child || child->object())
+    if (!child || child->object() || !children_.keyOf(child))
         return -1;
-    for (auto it = children_.cbegin(); it != children_.cend(); ++it)
-        if (QAccessible::accessibleInterface(it.value()) == child)
-            return static_cast<const MapItemAccessible *>(child)->index();
-    return -1;
+    return static_cast<const MapItemAccessible *>(child)->index();
 }
 
 QAccessibleInterface *MapViewAccessible::childAt(int x, int y) const {

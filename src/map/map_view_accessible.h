@@ -4,14 +4,14 @@
 // is reported focused while the view has the focus; a child's press action taps it, its focus
 // action puts the ring on it.
 #include <QAccessibleWidget>
-#include <QHash>
+
+#include "utils/accessible_children.h"
 
 class MapView;
 
 class MapViewAccessible : public QAccessibleWidget {
 public:
     explicit MapViewAccessible(MapView *view);
-    ~MapViewAccessible() override;
 
     // Registers the factory that gives every MapView this interface (once; the view's
     // constructor calls it).
@@ -28,5 +28,5 @@ private:
     // Children of items no longer shown are let go once they outnumber the shown ones.
     void dropGoneChildren_() const;
 
-    mutable QHash<quint64, QAccessible::Id> children_;  // by item
+    mutable AccessibleChildren<quint64> children_;  // by item
 };

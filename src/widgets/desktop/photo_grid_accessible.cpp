@@ -117,29 +117,11 @@ private:
     quint64 generation_;
 };
 
-QAccessibleInterface *gridFactory(const QString &key, QObject *object) {
-    if (key != QLatin1String("PhotoGridView"))
-        return nullptr;
-    auto *view = qobject_cast<PhotoGridView *>(object);
-    return view ? new PhotoGridAccessible(view) : nullptr;
-}
-
 }  // namespace
 
-void PhotoGridAccessible::install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(gridFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
+void PhotoGridAccessible::install() { installAccessibleFactory<PhotoGridView, PhotoGridAccessible>(); }
 
 PhotoGridAccessible::PhotoGridAccessible(PhotoGridView *view) : QAccessibleWidget(view, QAccessible::List) {}
-
-PhotoGridAccessible::~PhotoGridAccessible() {
-    for (QAccessible::Id id : std::as_const(children_))
-        QAccessible::deleteAccessibleInterface(id);
-}
 
 PhotoGridView *PhotoGridAccessible::view_() const { return static_cast<PhotoGridView *>(widget()); }
 
@@ -148,10 +130,7 @@ void PhotoGridAccessible::dropStaleChildren_() const {
     if (now == generation_)
         return;
     generation_ = now;
-    const QList<QAccessible::Id> ids = children_.values();
     children_.clear();
-    for (QAccessible::Id id : ids)
-        QAccessible::deleteAccessibleInterface(id);
 }
 
 int PhotoGridAccessible::childCount() const {
@@ -164,23 +143,15 @@ QAccessibleInterface *PhotoGridAccessible::child(int index) const {
     if (index < 0 || index >= childCount())
         return nullptr;
     dropStaleChildren_();
-    const auto it = children_.constFind(index);
-    if (it != children_.constEnd())
-        if (QAccessibleInterface *iface = QAccessible::accessibleInterface(*it))
-            return iface;
-    auto *iface = new PhotoGridItemAccessible(view_(), index, generation_);
-    children_.insert(index, QAccessible::registerAccessibleInterface(iface));
-    return iface;
+    return children_.get(index, [this, index] { return new PhotoGridItemAccessible(view_(), index, generation_); });
 }
 
 int PhotoGridAccessible::indexOfChild(const QAccessibleInterface *child) const {
     if (!child || child->object() || child->parent() != this)
         return -1;
     dropStaleChildren_();
-    for (auto it = children_.cbegin(); it != children_.cend(); ++it)
-        if (QAccessible::accessibleInterface(it.value()) == child)
-            return it.key();
-    return -1;
+    const int *row = children_.keyOf(child);
+    return row ? *row : -1;
 }
 
 QAccessibleInterface *PhotoGridAccessible::childAt(int x, int y) const {

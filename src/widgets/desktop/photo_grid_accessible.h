@@ -5,14 +5,14 @@
 // while the view has the focus; a child's press action does what a click on it does, its focus
 // action makes it the current row.
 #include <QAccessibleWidget>
-#include <QHash>
+
+#include "utils/accessible_children.h"
 
 class PhotoGridView;
 
 class PhotoGridAccessible : public QAccessibleWidget {
 public:
     explicit PhotoGridAccessible(PhotoGridView *view);
-    ~PhotoGridAccessible() override;
 
     // Registers the factory that gives every PhotoGridView this interface (once; call before
     // anything asks for a grid's interface: the view's constructor does).
@@ -29,6 +29,6 @@ private:
     // Children made for rows that now stand for other photos are dropped (new ids).
     void dropStaleChildren_() const;
 
-    mutable QHash<int, QAccessible::Id> children_;
+    mutable AccessibleChildren<int> children_;  // by row
     mutable quint64 generation_ = 0;
 };
