@@ -160,7 +160,8 @@ private slots:
 
     void emptyCatalogueOffersTheImport() {
         openScreen();
-        QCOMPARE(screen_->bodyState(), QStringLiteral("empty"));
+        QVERIFY2(screen_->bodyState() == QLatin1String("empty"),
+                 qPrintable(screen_->bodyState() + QStringLiteral(": ") + screen_->stateView()->messageLabel()->text()));
         QCOMPARE(screen_->stateView()->titleLabel()->text(), QStringLiteral("No finds on map"));
         QTest::mouseClick(screen_->stateView()->button(), Qt::LeftButton);
         QCOMPARE(navigated_, QList<int>{3});
