@@ -6,31 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 namespace {
-
-// The rules of the reader, on the whole document.
-std::optional<QVector<GeoPoint>> documentReading(const QString &text) {
-    const QByteArray utf8 = text.toUtf8();
-    const nlohmann::json doc = nlohmann::json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_array())
-        return std::nullopt;
-    QVector<GeoPoint> points;
-    for (const nlohmann::json &item : doc) {
-        if (!item.is_object())
-            return std::nullopt;
-        const auto lat = item.find("lat");
-        const auto lon = item.find("lon");
-        if (lat == item.end() || lon == item.end() || !lat->is_number() || !lon->is_number())
-            return std::nullopt;
-        const GeoPoint p{lat->get<double>(), lon->get<double>()};
-        if (!std::isfinite(p.lat) || !std::isfinite(p.lon))
-            return std::nullopt;
-        points.append(p);
-    }
-    return points;
-}
 
 bool same(const QVector<GeoPoint> &a, const QVector<GeoPoint> &b) {
     if (a.size() != b.size())
@@ -49,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto fast = PointList::read(text);
-    const auto whole = documentReading(text);
+    const auto whole = PointList::readDocument(text);
     if (fast.has_value() != whole.has_value() || (fast && !same(*fast, *whole)))
         std::abort();
     return 0;

@@ -135,6 +135,10 @@ std::optional<QVector<GeoPoint>> readWritten(const QString &text) {
 std::optional<QVector<GeoPoint>> read(const QString &text) {
     if (std::optional<QVector<GeoPoint>> written = readWritten(text))
         return written;
+    return readDocument(text);
+}
+
+std::optional<QVector<GeoPoint>> readDocument(const QString &text) {
     const QByteArray utf8 = text.toUtf8();
     const nlohmann::json doc = nlohmann::json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
     if (doc.is_discarded() || !doc.is_array())

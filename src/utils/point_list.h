@@ -21,6 +21,10 @@ QString write(const QVector<GeoPoint> &points);
 // are ignored). Any deviation fails the whole list: not JSON, not an array, an element that is no
 // object, a missing or non-numeric coordinate, or a number that is not finite.
 std::optional<QVector<GeoPoint>> read(const QString &text);
+
+// The same rules on the text read as one whole JSON document: what read() falls back to when the
+// text is not in the form write() gives, and the reference its quick reading is checked against.
+std::optional<QVector<GeoPoint>> readDocument(const QString &text);
 }  // namespace PointList
 
 // A position a map can show: both coordinates finite, |lat| <= 90 and |lon| <= 180.
